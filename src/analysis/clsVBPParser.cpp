@@ -1,0 +1,289 @@
+#include "clsVBPParser.h"
+
+#include "FolderListing.h"
+#include "MareldoError.h"
+#include "NameFailureReporter.h"
+#include "TextFile.h"
+#include "WinPath.h"
+
+#include <QHash>
+
+#include <utility>
+
+namespace {
+
+const QString kSource = QStringLiteral("clsVBPParser");
+
+// The project file's own trimming: spaces only, as the original tool did, not tabs.
+QString trimSpaces(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text[start] == QLatin1Char(' '))
+        ++start;
+    while (end > start && text[end - 1] == QLatin1Char(' '))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QString afterLastSemicolon(const QString& line)
+{
+    const qsizetype semicolon = line.lastIndexOf(QLatin1Char(';'));
+    return semicolon < 0 ? line : line.mid(semicolon + 1);
+}
+
+// Lines naming a source file that is resolved against the project folder. The first two take the
+// text after the last ";" of the whole line; the rest take the text after the prefix. VB writes
+// the last four with quotes, and without them a changed resource or property page would leave a
+// stale binary reported as up to date.
+struct SourcePrefix
+{
+    QString prefix;
+    bool afterSemicolon;
+    bool removeQuotes;
+};
+
+const QList<SourcePrefix>& resolvedSourcePrefixes()
+{
+    static const QList<SourcePrefix> prefixes = {
+        {QStringLiteral("Module="), true, false},
+        {QStringLiteral("Class="), true, false},
+        {QStringLiteral("UserControl="), false, false},
+        {QStringLiteral("PropertyPage="), false, true},
+        {QStringLiteral("UserDocument="), false, true},
+        {QStringLiteral("Designer="), false, true},
+        {QStringLiteral("ResFile32="), false, true},
+    };
+    return prefixes;
+}
+
+// The binary VB keeps next to a source: form images, control and page property data.
+QString companionOf(const QString& source)
+{
+    static const QHash<QString, QString> companions = {
+        {QStringLiteral("frm"), QStringLiteral("frx")}, {QStringLiteral("ctl"), QStringLiteral("ctx")},
+        {QStringLiteral("pag"), QStringLiteral("pgx")}, {QStringLiteral("dob"), QStringLiteral("dox")},
+        {QStringLiteral("dsr"), QStringLiteral("dsx")},
+    };
+    const QString extension = WinPath::extension(source);
+    const auto it = companions.constFind(extension.toLower());
+    if (extension.isEmpty() || it == companions.cend())
+        return {};
+    return source.left(source.size() - extension.size()) + it.value();
+}
+
+} // namespace
+
+clsVBPParser::clsVBPParser(OutputLog log, NameFailureReporter* reporter)
+    : m_log(std::move(log)), m_reporter(reporter)
+{
+}
+
+void clsVBPParser::AbreProjeto(const QString& projeto)
+{
+    const QString pastaProjeto = retPath(projeto);
+    ProjectNames names;
+    const QStringList linhas = TextFile::readLines(projeto, kSource + QStringLiteral(".AbreProjeto"));
+    for (const QString& linha : linhas) {
+        sl_LeLinha(linha, pastaProjeto, names);
+        PopulaPropriedades(linha);
+    }
+    sl_DefineBinario(projeto, pastaProjeto, names);
+    sl_LeDatas();
+}
+
+void clsVBPParser::sl_LeLinha(const QString& linha, const QString& pastaProjeto,
+                              ProjectNames& names)
+{
+    for (const SourcePrefix& source : resolvedSourcePrefixes()) {
+        if (!linha.startsWith(source.prefix))
+            continue;
+        QString arquivo = source.afterSemicolon ? afterLastSemicolon(linha)
+                                                : linha.mid(source.prefix.size());
+        if (source.removeQuotes)
+            arquivo = fl_RetiraAspas(arquivo);
+        sl_AdicionaFonte(fl_CorrigePath(pastaProjeto, trimSpaces(arquivo), pastaProjeto));
+        return;
+    }
+    static const QString form = QStringLiteral("Form=");
+    static const QString exeName = QStringLiteral("ExeName32=");
+    static const QString path32 = QStringLiteral("Path32=");
+    if (linha.startsWith(form))
+        sl_AdicionaFonte(pastaProjeto + linha.mid(form.size())); // neither trimmed nor resolved
+    else if (linha.startsWith(exeName))
+        names.exeName = fl_RetiraAspas(linha.mid(exeName.size()));
+    else if (linha.startsWith(path32))
+        names.path32 = fl_RetiraAspas(linha.mid(path32.size()));
+}
+
+void clsVBPParser::sl_AdicionaFonte(const QString& arquivo)
+{
+    colArquivos.append(arquivo);
+    const QString companion = companionOf(arquivo);
+    if (!companion.isEmpty() && WinPath::fileExists(companion))
+        colArquivos.append(companion);
+}
+
+void clsVBPParser::sl_DefineBinario(const QString& projeto, const QString& pastaProjeto,
+                                    const ProjectNames& names)
+{
+    NomeBinario = names.exeName;
+    if (trimSpaces(NomeBinario).isEmpty()) {
+        ErroLeitura = true;
+        AdicionaErroSaida(QStringLiteral("O projeto ") + WinPath::fileNamePart(projeto) +
+                          QStringLiteral(" precisa ser compilado pela IDE do Visual Basic na sua "
+                                         "primeira compilação."));
+        return;
+    }
+    PathArqCompilado = fl_CorrigePath(names.path32, NomeBinario, pastaProjeto);
+    ExtensaoBinario = WinPath::extension(PathArqCompilado);
+}
+
+QString clsVBPParser::retPath(const QString& projeto) const
+{
+    const QString nome = WinPath::storedFileName(projeto);
+    if (nome.isEmpty())
+        return projeto;
+    return WinPath::toNative(projeto.left(projeto.size() - nome.size()));
+}
+
+QString clsVBPParser::fl_CorrigePath(const QString& caminho, const QString& arq,
+                                     const QString& path)
+{
+    if (WinPath::hasDriveLetter(path) && WinPath::driveRoot(path[0]).isEmpty()) {
+        sl_FalhaNome(QStringLiteral("Device unavailable"));
+        return {};
+    }
+    const QString pasta = WinPath::locate(path);
+    if (pasta.isEmpty() || !WinPath::folderExists(pasta)) {
+        sl_FalhaNome(MareldoError::pathNotFoundText());
+        return {};
+    }
+
+    QString candidato;
+    // A name with a drive letter stands as written, as a Path32 folder with one does.
+    if (WinPath::startsWithSeparator(arq) || WinPath::hasDriveLetter(arq) || caminho.isEmpty())
+        candidato = arq;
+    else if (WinPath::isSeparator(caminho.back()))
+        candidato = caminho + arq;
+    else
+        candidato = caminho + QLatin1Char('\\') + arq;
+
+    // A leading separator starts at the root of the project's drive; anything else is taken
+    // under the folder just entered.
+    const QString base = WinPath::startsWithSeparator(candidato) ? path : pasta;
+    const QString resultado = WinPath::absolute(candidato, base);
+    if (resultado.isEmpty())
+        sl_FalhaNome(QStringLiteral("Device unavailable"));
+    return resultado;
+}
+
+void clsVBPParser::sl_FalhaNome(const QString& descricao)
+{
+    if (m_reporter)
+        m_reporter->nameResolutionFailed(descricao);
+}
+
+void clsVBPParser::PopulaPropriedades(const QString& linha)
+{
+    if (linha.isEmpty() || !linha.contains(QLatin1Char('=')))
+        return;
+    const QStringList partes = linha.split(QLatin1Char('='));
+    Propriedades.append(clsPropVBP{trimSpaces(partes[0]), trimSpaces(partes[1])});
+}
+
+bool clsVBPParser::PrecisaRecompilar() const
+{
+    return DataUltAquivoModificado > DataUltCompilacao;
+}
+
+void clsVBPParser::AdicionaErroSaida(const QString& erro)
+{
+    UltimoErro = erro;
+    m_log.append(erro);
+}
+
+void clsVBPParser::sl_LeDatas()
+{
+    DataUltCompilacao = FileTime::zero();
+    DataUltAquivoModificado = FileTime::zero();
+    sl_LeDataBinario();
+
+    const QString origem = kSource + QStringLiteral(".sl_LeDatas");
+    for (const QString& arquivo : std::as_const(colArquivos)) {
+        QString falha;
+        try {
+            const FileTime data = FileTimes::lastModified(arquivo, origem);
+            if (data > DataUltAquivoModificado)
+                DataUltAquivoModificado = data;
+            continue;
+        } catch (const MareldoError& e) {
+            falha = e.description();
+        }
+        ErroLeitura = true;
+        AdicionaErroSaida(falha + QStringLiteral(" Arq: ") + arquivo);
+    }
+}
+
+void clsVBPParser::sl_LeDataBinario()
+{
+    if (!WinPath::fileExists(PathArqCompilado)) {
+        ErroLeitura = true;
+        const QString nome =
+            PathArqCompilado.isEmpty() ? QStringLiteral("Nenhum") : PathArqCompilado;
+        AdicionaErroSaida(QStringLiteral("Arquivo ") + nome + QStringLiteral(" não existe."));
+        return;
+    }
+    QString falha;
+    try {
+        DataUltCompilacao =
+            FileTimes::lastModified(PathArqCompilado, kSource + QStringLiteral(".sl_LeDatas"));
+        return;
+    } catch (const MareldoError& e) {
+        falha = e.description();
+    }
+    // The compiled file is there but its time cannot be had: report it like a source file.
+    ErroLeitura = true;
+    AdicionaErroSaida(falha + QStringLiteral(" Arq: ") + PathArqCompilado);
+}
+
+QString clsVBPParser::fl_RetiraAspas(const QString& texto)
+{
+    QString sem = texto;
+    sem.remove(QLatin1Char('"'));
+    return sem;
+}
+
+void clsVBPParser::CarregaColProjetos(const QString& path)
+{
+    // Depth first with an explicit stack, so that a very deep tree cannot exhaust the call stack:
+    // a folder's own projects, then each subfolder's whole tree in listing order.
+    QStringList pendentes{path};
+    const QString origem = kSource + QStringLiteral(".CarregaColProjetos");
+    while (!pendentes.isEmpty()) {
+        const QString pasta = pendentes.takeLast();
+        FolderListing listagem;
+        QString falha;
+        try {
+            listagem = FolderListings::list(pasta, origem);
+        } catch (const MareldoError& e) {
+            falha = e.description();
+        }
+        if (!falha.isEmpty()) {
+            // A folder that cannot be listed is passed over, and named in the output log.
+            AdicionaErroSaida(falha + QStringLiteral(" Arq: ") + pasta);
+            continue;
+        }
+        sl_ProcuraVBPs(listagem.files);
+        for (auto it = listagem.folders.crbegin(); it != listagem.folders.crend(); ++it)
+            pendentes.append(*it);
+    }
+}
+
+void clsVBPParser::sl_ProcuraVBPs(const QStringList& arquivos)
+{
+    for (const QString& arquivo : arquivos) {
+        if (WinPath::extension(arquivo).toLower() == QLatin1String("vbp"))
+            colProjetos.append(arquivo);
+    }
+}

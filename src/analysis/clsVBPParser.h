@@ -1,0 +1,60 @@
+#pragma once
+
+#include "clsPropVBP.h"
+#include "FileTime.h"
+#include "OutputLog.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class NameFailureReporter;
+
+// Reads one VB6 project file: its source files, its compiled file and every key=value line, then
+// the times that decide whether it must be rebuilt. One parser serves one reading; every caller
+// makes a fresh one. Lines about files that cannot be read go to the output log.
+class clsVBPParser
+{
+public:
+    explicit clsVBPParser(OutputLog log, NameFailureReporter* reporter = nullptr);
+
+    QStringList colArquivos;
+    QList<clsPropVBP> Propriedades;
+    QString PathArqCompilado;
+    FileTime DataUltCompilacao;
+    FileTime DataUltAquivoModificado;
+    QString NomeBinario;
+    bool ErroLeitura = false;
+    QString UltimoErro;
+    QString ExtensaoBinario;
+    QStringList colProjetos;
+
+    // Throws MareldoError when the project file cannot be read, or the output log not written.
+    void AbreProjeto(const QString& projeto);
+    QString retPath(const QString& projeto) const;
+    QString fl_CorrigePath(const QString& caminho, const QString& arq, const QString& path);
+    void PopulaPropriedades(const QString& linha);
+    bool PrecisaRecompilar() const;
+    void AdicionaErroSaida(const QString& erro);
+    void CarregaColProjetos(const QString& path);
+
+private:
+    struct ProjectNames
+    {
+        QString exeName;
+        QString path32;
+    };
+
+    void sl_LeLinha(const QString& linha, const QString& pastaProjeto, ProjectNames& names);
+    void sl_AdicionaFonte(const QString& arquivo);
+    void sl_DefineBinario(const QString& projeto, const QString& pastaProjeto,
+                          const ProjectNames& names);
+    void sl_LeDatas();
+    void sl_LeDataBinario();
+    static QString fl_RetiraAspas(const QString& texto);
+    void sl_ProcuraVBPs(const QStringList& arquivos);
+    void sl_FalhaNome(const QString& descricao);
+
+    OutputLog m_log;
+    NameFailureReporter* m_reporter;
+};

@@ -1,0 +1,61 @@
+#include "CliApplication.h"
+
+#include "FindCommand.h"
+#include "StatusCommand.h"
+
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace CliApplication {
+
+QString usage()
+{
+    return QStringLiteral(
+        "Usage: mareldo-cli COMMAND [OPTIONS] ...\n"
+        "\n"
+        "Commands:\n"
+        "  status [--json] [--log FILE] TARGET...\n"
+        "      Analyse every project of the targets (list files .vbc or project files .vbp)\n"
+        "      and print one line per project: status, checked, type, name, path, error.\n"
+        "  find DIR\n"
+        "      Print the project files under DIR, in the order they are found.\n"
+        "\n"
+        "Options:\n"
+        "  --help       Show this text.\n"
+        "  --version    Show the version.\n"
+        "\n"
+        "Exit codes: 0 success, 2 bad usage or a target that cannot be read.\n");
+}
+
+int run(const QStringList& arguments)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return run(arguments, out, err);
+}
+
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    const QString command = arguments.value(1);
+    const QStringList rest = arguments.mid(2);
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        out << usage();
+        return Success;
+    }
+    if (command == QLatin1String("--version")) {
+        out << "mareldo-cli " << MARELDO_VERSION << '\n';
+        return Success;
+    }
+    if (command == QLatin1String("status"))
+        return StatusCommand::run(rest, out, err);
+    if (command == QLatin1String("find"))
+        return FindCommand::run(rest, out, err);
+    err << "mareldo-cli: "
+        << (command.isEmpty() ? QStringLiteral("no command given")
+                              : QStringLiteral("unknown command '%1'").arg(command))
+        << "; see mareldo-cli --help\n";
+    return UsageOrInput;
+}
+
+} // namespace CliApplication

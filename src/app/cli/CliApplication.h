@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+
+class QTextStream;
+
+// The command line's face: picks the command from the arguments and runs it.
+// Exit codes: 0 success, 1 a build that did not end well, 2 bad usage or an unreadable target.
+namespace CliApplication {
+
+enum ExitCode { Success = 0, Failed = 1, UsageOrInput = 2 };
+
+int run(const QStringList& arguments);
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err);
+
+QString usage();
+
+} // namespace CliApplication

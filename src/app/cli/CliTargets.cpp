@@ -1,0 +1,67 @@
+#include "CliTargets.h"
+
+#include "clsINIParser.h"
+#include "MareldoError.h"
+#include "ProjectListFile.h"
+#include "WinPath.h"
+
+#include <QFileInfo>
+
+namespace {
+
+MareldoError aboutTarget(const QString& target, const MareldoError& error)
+{
+    return MareldoError(error.number(), error.source(), target + QStringLiteral(": ") +
+                                                            error.description());
+}
+
+CliTarget loadOne(const QString& path)
+{
+    CliTarget target{path, WinPath::extension(path).toLower() == QLatin1String("vbc"), 0};
+    const QString onDisk = WinPath::locate(path);
+    if (onDisk.isEmpty())
+        throw MareldoError(53, QStringLiteral("CliTargets"), MareldoError::fileNotFoundText());
+    const QFileInfo info(onDisk);
+    if (info.isDir() || !info.isReadable())
+        throw MareldoError(75, QStringLiteral("CliTargets"),
+                           QStringLiteral("Path/File access error"));
+    if (target.isList) {
+        clsINIParser ini;
+        // A list with no count stored has no projects; nothing is written to it here.
+        target.count = std::max(0, ProjectListFile::readCount(ini, path));
+    }
+    return target;
+}
+
+} // namespace
+
+namespace CliTargets {
+
+QList<CliTarget> load(const QStringList& paths)
+{
+    QList<CliTarget> targets;
+    for (const QString& path : paths) {
+        try {
+            targets.append(loadOne(path));
+        } catch (const MareldoError& error) {
+            throw aboutTarget(path, error);
+        }
+    }
+    return targets;
+}
+
+void forEachProject(const QList<CliTarget>& targets,
+                    const std::function<void(const QString&)>& visit)
+{
+    clsINIParser ini;
+    for (const CliTarget& target : targets) {
+        if (!target.isList) {
+            visit(target.path);
+            continue;
+        }
+        for (int i = 1; i <= target.count; ++i)
+            visit(ProjectListFile::readProjectPath(ini, i, target.path));
+    }
+}
+
+} // namespace CliTargets

@@ -1,0 +1,44 @@
+#include "FindCommand.h"
+
+#include "CliApplication.h"
+#include "clsVBPParser.h"
+#include "MareldoError.h"
+#include "WinPath.h"
+
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace FindCommand {
+
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    if (arguments.size() != 1 || arguments[0].startsWith(QLatin1String("--"))) {
+        err << "mareldo-cli find: give exactly one folder; see mareldo-cli --help\n";
+        return CliApplication::UsageOrInput;
+    }
+    const QString folder = WinPath::locate(arguments[0]);
+    if (folder.isEmpty() || !WinPath::folderExists(folder)) {
+        err << "mareldo-cli find: " << arguments[0] << ": " << MareldoError::pathNotFoundText()
+            << '\n';
+        return CliApplication::UsageOrInput;
+    }
+
+    // Folders that cannot be listed are noted by the search in a log of its own, which this
+    // command passes on to standard error instead of touching the user's output log.
+    QTemporaryDir scratch;
+    const OutputLog notes(scratch.filePath(QStringLiteral("saida.txt")));
+    clsVBPParser parser(notes);
+    try {
+        parser.CarregaColProjetos(folder);
+    } catch (const MareldoError& error) {
+        err << "mareldo-cli find: " << error.description() << '\n';
+        return CliApplication::UsageOrInput;
+    }
+    for (const QString& project : std::as_const(parser.colProjetos))
+        out << project << '\n';
+    for (const QString& note : notes.lines())
+        err << "mareldo-cli find: " << note << '\n';
+    return CliApplication::Success;
+}
+
+} // namespace FindCommand

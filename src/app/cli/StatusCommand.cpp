@@ -1,0 +1,108 @@
+#include "StatusCommand.h"
+
+#include "CliApplication.h"
+#include "CliTargets.h"
+#include "MareldoError.h"
+#include "OutputLog.h"
+#include "ProjectStatus.h"
+#include "StderrNameReporter.h"
+
+#include <QCommandLineParser>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTextStream>
+
+namespace {
+
+struct StatusOptions
+{
+    bool json = false;
+    QString logFile;
+    QStringList targets;
+};
+
+std::optional<StatusOptions> parseOptions(const QStringList& arguments, QTextStream& err)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption log(QStringLiteral("log"), QString(), QStringLiteral("FILE"));
+    parser.addOption(json);
+    parser.addOption(log);
+    if (!parser.parse(QStringList{QStringLiteral("mareldo-cli status")} + arguments)) {
+        err << "mareldo-cli status: " << parser.errorText() << '\n';
+        return std::nullopt;
+    }
+    if (parser.positionalArguments().isEmpty()) {
+        err << "mareldo-cli status: no target given; see mareldo-cli --help\n";
+        return std::nullopt;
+    }
+    return StatusOptions{parser.isSet(json), parser.value(log), parser.positionalArguments()};
+}
+
+} // namespace
+
+namespace StatusCommand {
+
+QString formatLine(const ProjectRowFields& row)
+{
+    return QStringList{row.statusKey,
+                       row.checked ? QStringLiteral("yes") : QStringLiteral("no"),
+                       row.extension.toUpper(),
+                       row.text,
+                       row.path,
+                       row.errorText}
+        .join(QLatin1Char('\t'));
+}
+
+QJsonObject toJson(const ProjectRowFields& row)
+{
+    return QJsonObject{{QStringLiteral("path"), row.path},
+                       {QStringLiteral("name"), row.text},
+                       {QStringLiteral("status"), row.statusKey},
+                       {QStringLiteral("checked"), row.checked},
+                       {QStringLiteral("type"), row.extension.toUpper()},
+                       {QStringLiteral("error"), row.errorText}};
+}
+
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    const std::optional<StatusOptions> options = parseOptions(arguments, err);
+    if (!options)
+        return CliApplication::UsageOrInput;
+
+    const OutputLog log = options->logFile.isEmpty() ? OutputLog::standard()
+                                                     : OutputLog(options->logFile);
+    StderrNameReporter reporter(err);
+    QJsonArray projects;
+    QString current;
+    try {
+        const QList<CliTarget> targets = CliTargets::load(options->targets);
+        log.remove();
+        CliTargets::forEachProject(targets, [&](const QString& path) {
+            current = path;
+            reporter.setProject(path);
+            const ProjectRowFields row = ProjectStatus::classify(path, log, &reporter);
+            if (options->json) {
+                projects.append(toJson(row));
+            } else {
+                out << formatLine(row) << '\n';
+                out.flush();
+            }
+        });
+    } catch (const MareldoError& error) {
+        err << "mareldo-cli status: " << error.description();
+        if (!current.isEmpty())
+            err << " (Projeto: " << current << ')';
+        err << '\n';
+        return CliApplication::UsageOrInput;
+    }
+
+    if (options->json) {
+        const QJsonObject document{{QStringLiteral("projects"), projects},
+                                   {QStringLiteral("log"), QJsonArray::fromStringList(log.lines())}};
+        out << QJsonDocument(document).toJson(QJsonDocument::Indented);
+    }
+    return CliApplication::Success;
+}
+
+} // namespace StatusCommand

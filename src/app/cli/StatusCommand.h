@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QStringList>
+
+struct ProjectRowFields;
+class QTextStream;
+
+// mareldo-cli status: the analysis of opening a list, without the window.
+namespace StatusCommand {
+
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err);
+
+// One project as a line: status, checked, type, name, path, error, separated by tabs.
+QString formatLine(const ProjectRowFields& row);
+QJsonObject toJson(const ProjectRowFields& row);
+
+} // namespace StatusCommand

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <compare>
+#include <limits>
+
+// A last-modified time at the full precision the file system gives (nanoseconds on Linux).
+// The zero time stands for no time at all and lies below every real time.
+struct FileTime
+{
+    qint64 ticks = std::numeric_limits<qint64>::min();
+
+    static FileTime zero() { return {}; }
+    bool isZero() const { return ticks == std::numeric_limits<qint64>::min(); }
+
+    auto operator<=>(const FileTime&) const = default;
+};
+
+namespace FileTimes {
+
+// The last-modified time of the file or folder the text names (looked up as WinPath::locate
+// does). Throws MareldoError with `source` when it cannot be had ("File not found" when nothing
+// is there).
+FileTime lastModified(const QString& text, const QString& source);
+
+// Nanoseconds since the Unix epoch, for setting and showing times.
+qint64 toUnixNanoseconds(FileTime time);
+FileTime fromUnixNanoseconds(qint64 nanoseconds);
+
+// Sets a file's last-modified time; false when it cannot. Tests and the demo set-up use it.
+bool setLastModified(const QString& path, FileTime time);
+
+} // namespace FileTimes

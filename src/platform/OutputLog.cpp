@@ -1,0 +1,61 @@
+#include "OutputLog.h"
+
+#include "MareldoError.h"
+#include "TextFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+const QString kLogName = QStringLiteral("saida.txt");
+
+bool isWritableFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    return !folder.isEmpty() && info.isDir() && info.isWritable();
+}
+
+} // namespace
+
+OutputLog::OutputLog(QString path) : m_path(std::move(path)) {}
+
+OutputLog OutputLog::standard()
+{
+    const QString overridden = qEnvironmentVariable("MARELDO_OUTPUT_DIR");
+    if (!overridden.isEmpty())
+        return OutputLog(QDir(overridden).filePath(kLogName));
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    if (isWritableFolder(programFolder))
+        return OutputLog(QDir(programFolder).filePath(kLogName));
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(dataFolder);
+    return OutputLog(QDir(dataFolder).filePath(kLogName));
+}
+
+bool OutputLog::exists() const
+{
+    return QFileInfo::exists(m_path);
+}
+
+void OutputLog::append(const QString& line) const
+{
+    TextFile::appendLine(m_path, line, QStringLiteral("OutputLog"));
+}
+
+void OutputLog::remove() const
+{
+    QFile file(m_path);
+    if (file.exists() && !file.remove())
+        throw MareldoError(75, QStringLiteral("OutputLog"), file.errorString());
+}
+
+QStringList OutputLog::lines() const
+{
+    if (!exists())
+        return {};
+    return TextFile::readLines(m_path, QStringLiteral("OutputLog"));
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The output log, saida.txt: the analysis appends its error lines there and the compiler its
+// report. Each append opens, writes one line ended by CRLF and closes the file again.
+class OutputLog
+{
+public:
+    explicit OutputLog(QString path);
+
+    // MARELDO_OUTPUT_DIR when set; else the program's folder when it is writable; else the
+    // per-user application data folder.
+    static OutputLog standard();
+
+    const QString& path() const { return m_path; }
+    bool exists() const;
+
+    // Throws MareldoError when the log cannot be opened for appending or written.
+    void append(const QString& line) const;
+    // Deletes the log when it exists; throws MareldoError when it cannot.
+    void remove() const;
+    // The log's lines, empty when there is no log.
+    QStringList lines() const;
+
+private:
+    QString m_path;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// How the program's text files are read and written. Files from Windows are 8-bit text in the
+// ANSI code page, files edited on Linux are often UTF-8: each line is taken as UTF-8 when it is
+// valid UTF-8 and as Windows-1252 otherwise. Writing uses Windows-1252 when every character fits,
+// so that the files stay readable to the Windows tools, and UTF-8 otherwise, so nothing is lost.
+namespace TextCodec {
+
+// Splits at CR, CRLF or a lone LF; the line ends are not part of the lines. A final line end
+// does not start another (empty) line, so "a\r\n" is one line.
+QList<QByteArray> splitLines(const QByteArray& bytes);
+
+QString decodeLine(const QByteArray& line);
+QByteArray encodeLine(const QString& text);
+
+bool fitsWindows1252(const QString& text);
+
+} // namespace TextCodec

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+// Paths with the meaning Windows gives them, on any system. Project files, list files and command
+// lines come from Windows: "\" and "/" both separate, letter case does not tell files apart, and
+// a drive letter names a folder of the Wine prefix. Paths the program computes use the native
+// separator; texts kept as read are looked up through locate().
+namespace WinPath {
+
+bool isSeparator(QChar c);
+bool hasDriveLetter(const QString& text);
+bool startsWithSeparator(const QString& text);
+QString toNative(const QString& text);
+
+// The folder a drive letter stands for: the Wine prefix's dosdevices link ($WINEPREFIX, default
+// ~/.wine) on POSIX. Empty when the drive is not mapped.
+QString driveRoot(QChar letter);
+
+// The text made absolute against `base` (a folder) without touching the disk: a drive letter maps
+// through driveRoot(), a leading separator starts at the root of base's drive, "." and ".." are
+// collapsed. Empty when a drive letter has no mapping.
+QString absolute(const QString& text, const QString& base);
+
+// The path of the file or folder the text names as the file system stores it, or empty when there
+// is none. Where the exact path is missing each component is matched without regard to case:
+// an exact match wins, among several others the first in byte order.
+QString locate(const QString& text);
+
+// A name starting with "." counts as hidden, as the system's hidden attribute would.
+bool isHiddenName(const QString& name);
+
+// The last component of the text, after either separator.
+QString fileNamePart(const QString& text);
+// The text after the last "." of the last component, without the dot; empty when there is none.
+QString extension(const QString& text);
+
+bool fileExists(const QString& text);
+bool folderExists(const QString& text);
+
+// The name of the file at the path as the file system stores it, without its folder; empty when
+// no file is there, the path names a folder, or the file is hidden.
+QString storedFileName(const QString& text);
+
+} // namespace WinPath

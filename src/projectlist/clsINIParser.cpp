@@ -1,0 +1,193 @@
+#include "clsINIParser.h"
+
+#include "TextCodec.h"
+#include "WinPath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QSaveFile>
+
+#include <optional>
+
+namespace {
+
+// The value buffer of the system's reader holds 255 characters and the final zero.
+constexpr qsizetype kMaxValue = 255;
+
+QString blanksRemoved(const QString& text)
+{
+    return text.trimmed();
+}
+
+// The section a line opens, when it is a section header.
+std::optional<QString> sectionName(const QString& line)
+{
+    const QString trimmed = blanksRemoved(line);
+    if (!trimmed.startsWith(QLatin1Char('[')))
+        return std::nullopt;
+    const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
+    return blanksRemoved(trimmed.mid(1, close < 0 ? -1 : close - 1));
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return blanksRemoved(a).compare(blanksRemoved(b), Qt::CaseInsensitive) == 0;
+}
+
+// The key of a "key=value" line; nothing for comments and lines without "=".
+std::optional<QString> keyOf(const QString& line)
+{
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (equals < 0 || blanksRemoved(line).startsWith(QLatin1Char(';')))
+        return std::nullopt;
+    return blanksRemoved(line.left(equals));
+}
+
+QString valueOf(const QString& line)
+{
+    QString value = blanksRemoved(line.mid(line.indexOf(QLatin1Char('=')) + 1));
+    if (value.size() >= 2 && value.front() == value.back() &&
+        (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')))
+        value = value.mid(1, value.size() - 2);
+    return value;
+}
+
+QString dropTrailingBlanks(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1].isSpace())
+        --end;
+    return text.left(end);
+}
+
+// An INI file's lines as bytes, so that lines we do not change are written back unchanged.
+struct IniLines
+{
+    QList<QByteArray> raw;
+
+    QString text(qsizetype i) const { return TextCodec::decodeLine(raw[i]); }
+
+    // The index of the first header of `section`, or -1.
+    qsizetype findSection(const QString& section) const
+    {
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            const auto name = sectionName(text(i));
+            if (name && sameName(*name, section))
+                return i;
+        }
+        return -1;
+    }
+
+    // One past the last line of the section whose header is at `header`.
+    qsizetype sectionEnd(qsizetype header) const
+    {
+        qsizetype i = header + 1;
+        while (i < raw.size() && !sectionName(text(i)))
+            ++i;
+        return i;
+    }
+
+    qsizetype findKey(qsizetype header, const QString& key) const
+    {
+        const qsizetype end = sectionEnd(header);
+        for (qsizetype i = header + 1; i < end; ++i) {
+            const auto name = keyOf(text(i));
+            if (name && sameName(*name, key))
+                return i;
+        }
+        return -1;
+    }
+};
+
+std::optional<IniLines> readIni(const QString& path)
+{
+    const QString onDisk = WinPath::locate(path);
+    if (onDisk.isEmpty() || QFileInfo(onDisk).isDir())
+        return std::nullopt;
+    QFile file(onDisk);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return IniLines{TextCodec::splitLines(bytes)};
+}
+
+// Where a write goes: the existing file as stored, or the new file's absolute path.
+QString writePath(const QString& path)
+{
+    const QString onDisk = WinPath::locate(path);
+    if (!onDisk.isEmpty())
+        return onDisk;
+    const QString absolute = WinPath::absolute(path, QDir::currentPath());
+    if (absolute.isEmpty())
+        return {};
+    // The folder may be named with other letter case than it has on disk.
+    const QString folder = WinPath::locate(QFileInfo(absolute).path());
+    return folder.isEmpty() ? absolute : QDir(folder).filePath(QFileInfo(absolute).fileName());
+}
+
+void writeIni(const QString& path, const IniLines& lines)
+{
+    QByteArray bytes;
+    for (const QByteArray& line : lines.raw)
+        bytes += line + "\r\n";
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(bytes);
+    file.commit(); // a failed write is lost, as the system's writer loses it
+}
+
+} // namespace
+
+const QString& clsINIParser::fl_Arquivo(const QString& mArquivoIni) const
+{
+    return mArquivoIni.isEmpty() ? ArquivoINI : mArquivoIni;
+}
+
+QString clsINIParser::Le(const QString& Secao, const QString& Key, const QString& Default,
+                         const QString& mArquivoIni) const
+{
+    const QString fallback = dropTrailingBlanks(Default).left(kMaxValue);
+    const std::optional<IniLines> lines = readIni(fl_Arquivo(mArquivoIni));
+    if (!lines)
+        return fallback;
+    const qsizetype header = lines->findSection(Secao);
+    if (header < 0)
+        return fallback;
+    const qsizetype line = lines->findKey(header, Key);
+    if (line < 0)
+        return fallback;
+    return valueOf(lines->text(line)).left(kMaxValue);
+}
+
+void clsINIParser::Grava(const QString& strLocal, const QString& Chave, QString Dado,
+                         const QString& mArquivoIni) const
+{
+    const QString path = writePath(fl_Arquivo(mArquivoIni));
+    if (path.isEmpty())
+        return;
+    const QFileInfo info(path);
+    if (info.exists() && (!info.isFile() || !info.isWritable()))
+        return;
+
+    IniLines lines = readIni(path).value_or(IniLines{});
+    const QByteArray entry = TextCodec::encodeLine(Chave + QLatin1Char('=') + Dado);
+    const qsizetype header = lines.findSection(strLocal);
+    if (header < 0) {
+        lines.raw.append(TextCodec::encodeLine(QLatin1Char('[') + strLocal + QLatin1Char(']')));
+        lines.raw.append(entry);
+    } else if (const qsizetype line = lines.findKey(header, Chave); line >= 0) {
+        lines.raw[line] = entry;
+    } else {
+        // After the section's last non-blank line, so blank lines stay between sections.
+        qsizetype at = lines.sectionEnd(header);
+        while (at > header + 1 && lines.text(at - 1).trimmed().isEmpty())
+            --at;
+        lines.raw.insert(at, entry);
+    }
+    writeIni(path, lines);
+}
