@@ -6,6 +6,7 @@
 #include "TextFile.h"
 #include "WinPath.h"
 
+#include <QDir>
 #include <QHash>
 
 #include <utility>
@@ -144,7 +145,12 @@ QString clsVBPParser::retPath(const QString& projeto) const
     const QString nome = WinPath::storedFileName(projeto);
     if (nome.isEmpty())
         return projeto;
-    return WinPath::toNative(projeto.left(projeto.size() - nome.size()));
+    const QString pasta = WinPath::toNative(projeto.left(projeto.size() - nome.size()));
+    // A project named relative to the current folder gets the full folder, so that names joined
+    // to it are not taken under it twice.
+    if (pasta.isEmpty() || (!WinPath::hasDriveLetter(pasta) && !WinPath::startsWithSeparator(pasta)))
+        return QDir::currentPath() + QLatin1Char('/') + pasta;
+    return pasta;
 }
 
 QString clsVBPParser::fl_CorrigePath(const QString& caminho, const QString& arq,

@@ -1,9 +1,475 @@
+#include "clsVBPParser.h"
+#include "MareldoError.h"
+#include "NameFailureReporter.h"
+#include "ProjectStatus.h"
+#include "TestFixture.h"
+
 #include <QtTest>
+
+namespace {
+
+constexpr qint64 T = 1'700'000'000; // a file time, in seconds
+
+class RecordingReporter : public NameFailureReporter
+{
+public:
+    void nameResolutionFailed(const QString& description) override { failures.append(description); }
+    QStringList failures;
+};
+
+QByteArray crlf(const QStringList& lines)
+{
+    return lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+}
+
+} // namespace
 
 class Tst_analysis : public QObject
 {
     Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void sourceLines_data();
+    void sourceLines();
+    void compiledFileName_data();
+    void compiledFileName();
+    void compiledFileThroughWineDrive();
+    void properties_data();
+    void properties();
+    void hiddenProjectFailsEveryName();
+    void status_data();
+    void status();
+    void timesAtFullPrecision();
+    void missingProjectFile();
+    void relativeProjectPath();
+    void mendedSourcesCount_data();
+    void mendedSourcesCount();
+    void companionFollowsItsSource();
+    void badInputGivesAClearResult_data();
+    void badInputGivesAClearResult();
+    void unreadableProjectPassesOut();
+    void unwritableLogPassesOut();
+    void folderSearchOrderAndNames();
+    void folderSearchSurvivesLinksAndDepth();
 };
+
+// Where each kind of source line lands in colArquivos.
+void Tst_analysis::sourceLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("expected"); // relative to the project folder; "" for no entry
+
+    QTest::newRow("module after ;") << "Module=Util; Util.bas" << "Util.bas";
+    QTest::newRow("module after last ;") << "Module=A;B; sub\\Util.bas  " << "sub/Util.bas";
+    QTest::newRow("class with ..") << "Class=Cls; ..\\shared\\Lista.cls" << "../shared/Lista.cls";
+    QTest::newRow("module without ; is taken whole") << "Module=Util.bas" << "Module=Util.bas";
+    QTest::newRow("form is not resolved") << "Form=..\\forms\\frmA.frm" << "..\\forms\\frmA.frm";
+    QTest::newRow("form is not trimmed") << "Form= frmA.frm" << " frmA.frm";
+    QTest::newRow("user control trimmed") << "UserControl=  ctlGrade.ctl " << "ctlGrade.ctl";
+    QTest::newRow("prefix in other case") << "module=Util; Util.bas" << "";
+    QTest::newRow("indented prefix") << " Module=Util; Util.bas" << "";
+    QTest::newRow("reference") << "Reference=*\\G{000}#2.0#0#stdole2.tlb#OLE" << "";
+}
+
+void Tst_analysis::sourceLines()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, expected);
+    TestFixture fx;
+    const QString vbp = fx.write(QStringLiteral("proj/App.vbp"),
+                                 crlf({line, QStringLiteral("ExeName32=\"App.exe\"")}));
+    clsVBPParser parser(fx.log());
+    parser.AbreProjeto(vbp);
+
+    if (expected.isEmpty()) {
+        QVERIFY(parser.colArquivos.isEmpty());
+    } else {
+        QCOMPARE(parser.colArquivos.size(), 1);
+        const QString folder = fx.path(QStringLiteral("proj/"));
+        const bool unresolved = line.startsWith(QLatin1String("Form="));
+        QCOMPARE(parser.colArquivos[0], unresolved
+                                            ? folder + expected
+                                            : QDir::cleanPath(folder + expected));
+    }
+    // Every line with "=" becomes a pair, recognised or not.
+    QCOMPARE(parser.Propriedades.size(), 2);
+}
+
+void Tst_analysis::compiledFileName_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("nomeBinario");
+    QTest::addColumn<QString>("compiled"); // relative to the fixture root
+    QTest::addColumn<QString>("extensao");
+
+    QTest::newRow("no Path32: project folder")
+        << QStringList{"ExeName32=\"App.exe\""} << "App.exe" << "proj/App.exe" << "exe";
+    QTest::newRow("relative Path32")
+        << QStringList{"ExeName32=\"Lib.DLL\"", "Path32=\"..\\bin\""} << "Lib.DLL" << "bin/Lib.DLL"
+        << "DLL";
+    QTest::newRow("Path32 ending in separator")
+        << QStringList{"ExeName32=App.exe", "Path32=out\\"} << "App.exe" << "proj/out/App.exe"
+        << "exe";
+    QTest::newRow("second ExeName32 wins")
+        << QStringList{"ExeName32=\"Old.exe\"", "ExeName32=\"New.ocx\""} << "New.ocx"
+        << "proj/New.ocx" << "ocx";
+    QTest::newRow("spaces kept in the name")
+        << QStringList{"ExeName32= \"My App.exe\" "} << " My App.exe " << "proj/ My App.exe "
+        << "exe ";
+    QTest::newRow("no extension") << QStringList{"ExeName32=\"Tool\""} << "Tool" << "proj/Tool"
+                                  << "";
+}
+
+void Tst_analysis::compiledFileName()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, nomeBinario);
+    QFETCH(QString, compiled);
+    QFETCH(QString, extensao);
+    TestFixture fx;
+    const QString vbp = fx.write(QStringLiteral("proj/App.vbp"), crlf(lines));
+    clsVBPParser parser(fx.log());
+    parser.AbreProjeto(vbp);
+    QCOMPARE(parser.NomeBinario, nomeBinario);
+    QCOMPARE(parser.PathArqCompilado, fx.path(compiled));
+    QCOMPARE(parser.ExtensaoBinario, extensao);
+}
+
+void Tst_analysis::compiledFileThroughWineDrive()
+{
+    // A Path32 with a drive letter stands as written, through the prefix's drive mapping; a name
+    // beginning with "\" ignores Path32 and starts at the root of the project's drive.
+    TestFixture fx;
+    fx.mkdir(QStringLiteral("prefix/dosdevices"));
+    fx.mkdir(QStringLiteral("drive_c/Fontes/Cadastro"));
+    QVERIFY(QFile::link(fx.path(QStringLiteral("drive_c")),
+                        fx.path(QStringLiteral("prefix/dosdevices/c:"))));
+    const QByteArray oldPrefix = qgetenv("WINEPREFIX");
+    qputenv("WINEPREFIX", fx.path(QStringLiteral("prefix")).toUtf8());
+    fx.write(QStringLiteral("drive_c/Fontes/Cadastro/Cadastro.vbp"),
+             crlf({"ExeName32=\"Cadastro.exe\"", "Path32=\"C:\\Saida\""}));
+    fx.write(QStringLiteral("drive_c/Fontes/Cadastro/Raiz.vbp"),
+             crlf({"ExeName32=\"\\Bin\\Raiz.exe\"", "Path32=\"C:\\Saida\""}));
+
+    clsVBPParser viaDrive(fx.log());
+    viaDrive.AbreProjeto(QStringLiteral("C:\\Fontes\\Cadastro\\Cadastro.vbp"));
+    clsVBPParser fromRoot(fx.log());
+    fromRoot.AbreProjeto(QStringLiteral("c:\\fontes\\cadastro\\raiz.vbp"));
+    qputenv("WINEPREFIX", oldPrefix);
+
+    QCOMPARE(viaDrive.PathArqCompilado, fx.path(QStringLiteral("drive_c/Saida/Cadastro.exe")));
+    QCOMPARE(fromRoot.PathArqCompilado, fx.path(QStringLiteral("drive_c/Bin/Raiz.exe")));
+}
+
+void Tst_analysis::properties_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("added");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("plain") << "Title=Cadastro" << true << "Title" << "Cadastro";
+    QTest::newRow("blanks trimmed") << "  Name = \"App\"  " << true << "Name" << "\"App\"";
+    QTest::newRow("two =") << "A=B=C" << true << "A" << "B";
+    QTest::newRow("starts with =") << "=x" << true << "" << "x";
+    QTest::newRow("only =") << "=" << true << "" << "";
+    QTest::newRow("no =") << "[MS Transaction Server]" << false << "" << "";
+    QTest::newRow("empty") << "" << false << "" << "";
+}
+
+void Tst_analysis::properties()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, added);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    TestFixture fx;
+    clsVBPParser parser(fx.log());
+    parser.PopulaPropriedades(line);
+    QCOMPARE(parser.Propriedades.size(), added ? 1 : 0);
+    if (added) {
+        QCOMPARE(parser.Propriedades[0].Propriedade, key);
+        QCOMPARE(parser.Propriedades[0].Valor, value);
+    }
+}
+
+void Tst_analysis::hiddenProjectFailsEveryName()
+{
+    // A listing cannot see a hidden project file, so its folder cannot be found and every name
+    // fails with one report of its own.
+    TestFixture fx;
+    fx.write(QStringLiteral("proj/a.bas"), "x", T);
+    const QString vbp = fx.write(QStringLiteral("proj/.Hidden.vbp"),
+                                 crlf({"Module=A; a.bas", "Class=B; b.cls", "ExeName32=\"H.exe\""}));
+    RecordingReporter reporter;
+    clsVBPParser parser(fx.log(), &reporter);
+    QCOMPARE(parser.retPath(vbp), vbp);
+    parser.AbreProjeto(vbp);
+    QCOMPARE(reporter.failures, QStringList(3, QStringLiteral("Path not found")));
+    QCOMPARE(parser.colArquivos, QStringList({QString(), QString()}));
+    QCOMPARE(parser.PathArqCompilado, QString());
+    QVERIFY(parser.ErroLeitura);
+    QCOMPARE(fx.log().lines(), QStringList({"Arquivo Nenhum não existe.", "File not found Arq: ",
+                                            "File not found Arq: "}));
+}
+
+// The rebuild rule and the row it gives. Times are seconds after T; -1 means no such file.
+void Tst_analysis::status_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<qint64>("compiledTime");
+    QTest::addColumn<QList<qint64>>("sourceTimes"); // a.bas, b.bas, c.bas
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QStringList>("log");
+
+    const QStringList three = {"Module=A; a.bas", "Module=B; b.bas", "Module=C; c.bas",
+                               "ExeName32=\"App.exe\""};
+    const QString a = QStringLiteral("File not found Arq: %1a.bas");
+    const QString missingExe = QStringLiteral("Arquivo %1App.exe não existe.");
+    const QString firstBuild = QStringLiteral("O projeto App.vbp precisa ser compilado pela IDE do "
+                                              "Visual Basic na sua primeira compilação.");
+    const QString nenhum = QStringLiteral("Arquivo Nenhum não existe.");
+
+    QTest::newRow("equal times: up to date")
+        << three << 10LL << QList<qint64>{5, 10, 3} << "nao_prec_compilar" << "" << QStringList();
+    QTest::newRow("one source a second newer")
+        << three << 10LL << QList<qint64>{5, 11, 3} << "compilavel" << "" << QStringList();
+    QTest::newRow("no sources, compiled file there")
+        << QStringList{"ExeName32=\"App.exe\""} << 10LL << QList<qint64>{} << "nao_prec_compilar"
+        << "" << QStringList();
+    QTest::newRow("never built, no sources")
+        << QStringList{"ExeName32=\"App.exe\""} << -1LL << QList<qint64>{} << "nao_prec_compilar"
+        << "" << QStringList{missingExe};
+    QTest::newRow("never built, sources readable")
+        << three << -1LL << QList<qint64>{1, 2, 3} << "nao_verificado" << missingExe
+        << QStringList{missingExe};
+    QTest::newRow("no ExeName32, sources readable")
+        << three.mid(0, 3) << -1LL << QList<qint64>{1, 2, 3} << "nao_verificado" << nenhum
+        << QStringList{firstBuild, nenhum};
+    QTest::newRow("empty ExeName32 counts as none")
+        << (three.mid(0, 3) << "ExeName32=\"  \"") << -1LL << QList<qint64>{1, 2, 3}
+        << "nao_verificado" << nenhum << QStringList{firstBuild, nenhum};
+    QTest::newRow("missing first source, newer readable ones")
+        << three << 10LL << QList<qint64>{-1, 20, 3} << "nao_verificado" << a << QStringList{a};
+    QTest::newRow("two missing, compiled newer than the rest")
+        << three << 10LL << QList<qint64>{-1, -1, 3} << "nao_prec_compilar" << ""
+        << QStringList{a, QStringLiteral("File not found Arq: %1b.bas")};
+}
+
+void Tst_analysis::status()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(qint64, compiledTime);
+    QFETCH(QList<qint64>, sourceTimes);
+    QFETCH(QString, status);
+    QFETCH(QString, error);
+    QFETCH(QStringList, log);
+
+    TestFixture fx;
+    const QString vbp = fx.write(QStringLiteral("proj/App.vbp"), crlf(lines), T);
+    if (compiledTime >= 0)
+        fx.write(QStringLiteral("proj/App.exe"), "MZ", T + compiledTime);
+    const QStringList names = {"a.bas", "b.bas", "c.bas"};
+    for (qsizetype i = 0; i < sourceTimes.size(); ++i) {
+        if (sourceTimes[i] >= 0)
+            fx.write(QStringLiteral("proj/") + names[i], "Attribute", T + sourceTimes[i]);
+    }
+
+    const ProjectRowFields row = ProjectStatus::classify(vbp, fx.log(), nullptr);
+    const QString folder = fx.path(QStringLiteral("proj/"));
+    QCOMPARE(row.statusKey, status);
+    QCOMPARE(row.checked, status == QLatin1String("compilavel"));
+    QCOMPARE(row.errorText, QString(error).replace(QLatin1String("%1"), folder));
+    QCOMPARE(row.text, QStringLiteral("App.vbp"));
+    QCOMPARE(row.path, vbp);
+    QStringList expectedLog;
+    for (const QString& line : log)
+        expectedLog.append(QString(line).replace(QLatin1String("%1"), folder));
+    QCOMPARE(fx.log().lines(), expectedLog);
+}
+
+void Tst_analysis::timesAtFullPrecision()
+{
+    // A source saved a millisecond after the build is newer, and so is one a nanosecond after.
+    TestFixture fx;
+    const QString vbp = fx.write(QStringLiteral("App.vbp"), crlf({"Module=A; a.bas",
+                                                                  "ExeName32=\"App.exe\""}));
+    fx.write(QStringLiteral("App.exe"), "MZ");
+    fx.write(QStringLiteral("a.bas"), "x");
+    fx.setTime(QStringLiteral("App.exe"), T, 500);
+    fx.setTime(QStringLiteral("a.bas"), T, 501);
+    QCOMPARE(ProjectStatus::classify(vbp, fx.log(), nullptr).statusKey, StatusKey::Compilavel);
+    fx.setTime(QStringLiteral("a.bas"), T, 500);
+    QCOMPARE(ProjectStatus::classify(vbp, fx.log(), nullptr).statusKey, StatusKey::NaoPrecCompilar);
+}
+
+void Tst_analysis::missingProjectFile()
+{
+    // No file at the path (or a folder there): a grey row with no name, and nothing in the log.
+    TestFixture fx;
+    fx.mkdir(QStringLiteral("Folder.vbp"));
+    for (const QString& path : {fx.path(QStringLiteral("Nada.vbp")),
+                                fx.path(QStringLiteral("Folder.vbp")), QStringLiteral("ERRO")}) {
+        const ProjectRowFields row = ProjectStatus::classify(path, fx.log(), nullptr);
+        QCOMPARE(row.statusKey, StatusKey::NaoVerificado);
+        QCOMPARE(row.text, QString());
+        QCOMPARE(row.extension, QString());
+        QCOMPARE(row.errorText, QString());
+        QCOMPARE(row.path, path);
+        QVERIFY(!row.checked);
+    }
+    QVERIFY(!fx.log().exists());
+}
+
+void Tst_analysis::relativeProjectPath()
+{
+    // A project named relative to the current folder: its sources are taken under its folder
+    // once, and the row keeps the path as given.
+    TestFixture fx;
+    fx.write(QStringLiteral("proj/App.vbp"), crlf({"Module=A; a.bas", "ExeName32=\"App.exe\""}));
+    fx.write(QStringLiteral("proj/a.bas"), "x", T + 5);
+    fx.write(QStringLiteral("proj/App.exe"), "MZ", T);
+    const QString old = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(fx.root()));
+    clsVBPParser parser(fx.log());
+    parser.AbreProjeto(QStringLiteral("proj\\App.vbp"));
+    const ProjectRowFields row = ProjectStatus::classify(QStringLiteral("proj\\App.vbp"), fx.log(),
+                                                         nullptr);
+    QDir::setCurrent(old);
+    QCOMPARE(parser.colArquivos, QStringList{fx.path(QStringLiteral("proj/a.bas"))});
+    QCOMPARE(row.statusKey, StatusKey::Compilavel);
+    QCOMPARE(row.path, QStringLiteral("proj\\App.vbp"));
+}
+
+// A resource, property page, document or designer changed after the build calls for a rebuild.
+void Tst_analysis::mendedSourcesCount_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("resource") << "ResFile32=\"Recursos.RES\"" << "Recursos.RES";
+    QTest::newRow("property page") << "PropertyPage=pagCor.pag" << "pagCor.pag";
+    QTest::newRow("user document") << "UserDocument=docA.dob" << "docA.dob";
+    QTest::newRow("designer") << "Designer=Relatorio.Dsr" << "Relatorio.Dsr";
+    QTest::newRow("form image") << "Form=frmA.frm" << "frmA.frx";
+    QTest::newRow("control data") << "UserControl=ctlA.ctl" << "ctlA.ctx";
+}
+
+void Tst_analysis::mendedSourcesCount()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, file);
+    TestFixture fx;
+    const QString vbp = fx.write(QStringLiteral("App.vbp"), crlf({line, "ExeName32=\"App.exe\""}));
+    fx.write(QStringLiteral("App.exe"), "MZ", T + 10);
+    for (const char* old : {"frmA.frm", "ctlA.ctl"})
+        fx.write(QString::fromLatin1(old), "old", T);
+    fx.write(file, "changed", T + 20);
+    QCOMPARE(ProjectStatus::classify(vbp, fx.log(), nullptr).statusKey, StatusKey::Compilavel);
+}
+
+void Tst_analysis::companionFollowsItsSource()
+{
+    TestFixture fx;
+    const QString vbp = fx.write(QStringLiteral("App.vbp"),
+                                 crlf({"Form=frmA.frm", "Form=frmB.FRM", "Module=M; m.bas",
+                                       "ExeName32=\"App.exe\""}));
+    fx.write(QStringLiteral("frmA.frm"), "x");
+    fx.write(QStringLiteral("frmA.frx"), "x");
+    fx.write(QStringLiteral("frmB.FRM"), "x"); // no image of its own
+    clsVBPParser parser(fx.log());
+    parser.AbreProjeto(vbp);
+    const QString dir = fx.path(QString()) + QLatin1Char('/');
+    QCOMPARE(parser.colArquivos, QStringList({dir + "frmA.frm", dir + "frmA.frx", dir + "frmB.FRM",
+                                              dir + "m.bas"}));
+}
+
+void Tst_analysis::badInputGivesAClearResult_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("status");
+
+    QByteArray junk(4096, '\0');
+    for (int i = 0; i < junk.size(); ++i)
+        junk[i] = static_cast<char>((i * 7919) % 256);
+    QTest::newRow("binary junk") << junk << "nao_prec_compilar";
+    QTest::newRow("10 MB line") << QByteArray(10 * 1024 * 1024, 'M') << "nao_prec_compilar";
+    QTest::newRow("only =") << QByteArray("=\r\n==\r\n===\n=") << "nao_prec_compilar";
+    QTest::newRow("empty file") << QByteArray() << "nao_prec_compilar";
+    QTest::newRow("Windows-1252 names, bare LF")
+        << QByteArray("Module=A; Ação.bas\nExeName32=\"Sa\xED" "da.exe\"\n") << "compilavel";
+}
+
+void Tst_analysis::badInputGivesAClearResult()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, status);
+    TestFixture fx;
+    const QString vbp = fx.write(QStringLiteral("Bad.vbp"), content);
+    fx.write(QStringLiteral("Ação.bas"), "x", T + 5);
+    fx.write(QStringLiteral("Saída.exe"), "MZ", T);
+    const ProjectRowFields row = ProjectStatus::classify(vbp, fx.log(), nullptr);
+    QCOMPARE(row.statusKey, status);
+    QCOMPARE(row.text, QStringLiteral("Bad.vbp"));
+}
+
+void Tst_analysis::unreadableProjectPassesOut()
+{
+    // A project file that exists but cannot be read gives no row: the failure reaches the caller.
+    // /proc/self/mem opens but cannot be read from its start, even for root.
+    TestFixture fx;
+    if (!QFileInfo::exists(QStringLiteral("/proc/self/mem")))
+        QSKIP("needs /proc");
+    try {
+        ProjectStatus::classify(QStringLiteral("/proc/self/mem"), fx.log(), nullptr);
+        QFAIL("the read failure did not pass out");
+    } catch (const MareldoError& error) {
+        QVERIFY(!error.description().isEmpty());
+    }
+    QVERIFY(!fx.log().exists());
+}
+
+void Tst_analysis::unwritableLogPassesOut()
+{
+    TestFixture fx;
+    const QString vbp = fx.write(QStringLiteral("App.vbp"), crlf({"Module=A; a.bas"}));
+    clsVBPParser parser(OutputLog(fx.path(QStringLiteral("no/such/folder/saida.txt"))));
+    QVERIFY_THROWS_EXCEPTION(MareldoError, parser.AbreProjeto(vbp));
+    // The line is remembered before the write fails.
+    QVERIFY(parser.UltimoErro.startsWith(QLatin1String("O projeto App.vbp")));
+}
+
+void Tst_analysis::folderSearchOrderAndNames()
+{
+    TestFixture fx;
+    for (const char* name : {"b/Beta.vbp", "a/deep/Deep.vbp", "a/Alfa.VBP", "Raiz.vbp", "Z.vbp",
+                             "a/Grupo.vbg", "a/Velho.vbp.bak", "a/vbp", "b/x.vbproj"})
+        fx.write(QString::fromLatin1(name), "x");
+    clsVBPParser parser(fx.log());
+    parser.CarregaColProjetos(fx.root());
+    const QString r = fx.root() + QLatin1Char('/');
+    QCOMPARE(parser.colProjetos, QStringList({r + "Raiz.vbp", r + "Z.vbp", r + "a/Alfa.VBP",
+                                              r + "a/deep/Deep.vbp", r + "b/Beta.vbp"}));
+    // A second search appends again: nothing is compared with what was found before.
+    parser.CarregaColProjetos(fx.path(QStringLiteral("b")));
+    QCOMPARE(parser.colProjetos.size(), 6);
+}
+
+void Tst_analysis::folderSearchSurvivesLinksAndDepth()
+{
+    TestFixture fx;
+    QString deep = QStringLiteral("t");
+    for (int i = 0; i < 200; ++i)
+        deep += QStringLiteral("/d");
+    fx.write(deep + QStringLiteral("/Fundo.vbp"), "x");
+    QVERIFY(QFile::link(fx.root(), fx.path(QStringLiteral("t/loop"))));
+    clsVBPParser parser(fx.log());
+    parser.CarregaColProjetos(fx.root());
+    QCOMPARE(parser.colProjetos, QStringList{fx.path(deep + QStringLiteral("/Fundo.vbp"))});
+}
 
 QTEST_GUILESS_MAIN(Tst_analysis)
 #include "tst_analysis.moc"

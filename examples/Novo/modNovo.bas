@@ -1,0 +1,3 @@
+Attribute VB_Name = "modNovo"
+Sub Main()
+End Sub

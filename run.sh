@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts Mareldo on the example list.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --parallel "$(nproc 2>/dev/null || echo 2)"
+./examples/prepare.sh
+
+# The example list names its projects relative to this folder.
+exec ./build/bin/mareldo-cli status examples/demo.vbc
