@@ -5,8 +5,7 @@
 
 namespace ProjectStatus {
 
-ProjectRowFields classify(const QString& path, const OutputLog& log,
-                          NameFailureReporter* reporter)
+ProjectRowFields classify(const QString& path, const OutputLog& log, NameFailureReporter* reporter)
 {
     ProjectRowFields row;
     row.path = path;

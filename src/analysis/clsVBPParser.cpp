@@ -62,8 +62,10 @@ const QList<SourcePrefix>& resolvedSourcePrefixes()
 QString companionOf(const QString& source)
 {
     static const QHash<QString, QString> companions = {
-        {QStringLiteral("frm"), QStringLiteral("frx")}, {QStringLiteral("ctl"), QStringLiteral("ctx")},
-        {QStringLiteral("pag"), QStringLiteral("pgx")}, {QStringLiteral("dob"), QStringLiteral("dox")},
+        {QStringLiteral("frm"), QStringLiteral("frx")},
+        {QStringLiteral("ctl"), QStringLiteral("ctx")},
+        {QStringLiteral("pag"), QStringLiteral("pgx")},
+        {QStringLiteral("dob"), QStringLiteral("dox")},
         {QStringLiteral("dsr"), QStringLiteral("dsx")},
     };
     const QString extension = WinPath::extension(source);
@@ -84,7 +86,8 @@ void clsVBPParser::AbreProjeto(const QString& projeto)
 {
     const QString pastaProjeto = retPath(projeto);
     ProjectNames names;
-    const QStringList linhas = TextFile::readLines(projeto, kSource + QStringLiteral(".AbreProjeto"));
+    const QStringList linhas =
+        TextFile::readLines(projeto, kSource + QStringLiteral(".AbreProjeto"));
     for (const QString& linha : linhas) {
         sl_LeLinha(linha, pastaProjeto, names);
         PopulaPropriedades(linha);
@@ -99,8 +102,8 @@ void clsVBPParser::sl_LeLinha(const QString& linha, const QString& pastaProjeto,
     for (const SourcePrefix& source : resolvedSourcePrefixes()) {
         if (!linha.startsWith(source.prefix))
             continue;
-        QString arquivo = source.afterSemicolon ? afterLastSemicolon(linha)
-                                                : linha.mid(source.prefix.size());
+        QString arquivo =
+            source.afterSemicolon ? afterLastSemicolon(linha) : linha.mid(source.prefix.size());
         if (source.removeQuotes)
             arquivo = fl_RetiraAspas(arquivo);
         sl_AdicionaFonte(fl_CorrigePath(pastaProjeto, trimSpaces(arquivo), pastaProjeto));
@@ -148,7 +151,8 @@ QString clsVBPParser::retPath(const QString& projeto) const
     const QString pasta = WinPath::toNative(projeto.left(projeto.size() - nome.size()));
     // A project named relative to the current folder gets the full folder, so that names joined
     // to it are not taken under it twice.
-    if (pasta.isEmpty() || (!WinPath::hasDriveLetter(pasta) && !WinPath::startsWithSeparator(pasta)))
+    if (pasta.isEmpty() ||
+        (!WinPath::hasDriveLetter(pasta) && !WinPath::startsWithSeparator(pasta)))
         return QDir::currentPath() + QLatin1Char('/') + pasta;
     return pasta;
 }

@@ -1,9 +1,275 @@
+#include "CliApplication.h"
+#include "TestFixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
 #include <QtTest>
+
+namespace {
+
+constexpr qint64 T = 1'700'000'000;
+
+struct CliRun
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+CliRun runCli(const QStringList& arguments)
+{
+    CliRun run;
+    QTextStream out(&run.out);
+    QTextStream err(&run.err);
+    run.code =
+        CliApplication::run(QStringList{QStringLiteral("mareldo-cli")} + arguments, out, err);
+    out.flush();
+    err.flush();
+    return run;
+}
+
+QByteArray listFile(int count, const QStringList& paths)
+{
+    QByteArray text =
+        "[DadosProjetos]\r\nCount=" + QByteArray::number(count) + "\r\n[Projetos]\r\n";
+    for (int i = 0; i < paths.size(); ++i)
+        text += QStringLiteral("prj%1=%2\r\n")
+                    .arg(i + 1, 2, 10, QLatin1Char('0'))
+                    .arg(paths[i])
+                    .toUtf8();
+    return text;
+}
+
+// Two projects: Ok up to date, Stale with a newer source.
+void writeProjects(const TestFixture& fx)
+{
+    fx.write("Ok/Ok.vbp", "Module=M; m.bas\r\nExeName32=\"Ok.exe\"\r\n", T);
+    fx.write("Ok/m.bas", "x", T);
+    fx.write("Ok/Ok.exe", "MZ", T + 10);
+    fx.write("Stale/Stale.vbp", "Class=C; c.cls\r\nExeName32=\"Stale.dll\"\r\n", T);
+    fx.write("Stale/c.cls", "x", T + 20);
+    fx.write("Stale/Stale.dll", "MZ", T + 10);
+}
+
+} // namespace
 
 class Tst_cli : public QObject
 {
     Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void statusPrintsOneLinePerProject();
+    void statusJson();
+    void statusUsesTheOutputLogFolderSetting();
+    void listCountCases_data();
+    void listCountCases();
+    void badUsageAndUnreadableTargets_data();
+    void badUsageAndUnreadableTargets();
+    void unreadableProjectStopsTheRun();
+    void nameFailuresGoToStandardError();
+    void findPrintsProjectsInSearchOrder();
+    void helpAndVersion();
 };
+
+void Tst_cli::statusPrintsOneLinePerProject()
+{
+    TestFixture fx;
+    writeProjects(fx);
+    const QString list = fx.write(
+        "demo.vbc",
+        listFile(3, {fx.path("Ok/Ok.vbp"), fx.path("Stale/Stale.vbp"), fx.path("Gone/Gone.vbp")}));
+    // A log left by an earlier run is deleted first.
+    const QString log = fx.write("out/saida.txt", "old line\r\n");
+
+    const CliRun run = runCli({"status", "--log", log, list, fx.path("stale/STALE.VBP")});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.err, QString());
+    const QStringList expected = {
+        "nao_prec_compilar\tno\tEXE\tOk.vbp\t" + fx.path("Ok/Ok.vbp") + "\t",
+        "compilavel\tyes\tDLL\tStale.vbp\t" + fx.path("Stale/Stale.vbp") + "\t",
+        "nao_verificado\tno\t\t\t" + fx.path("Gone/Gone.vbp") + "\t",
+        "compilavel\tyes\tDLL\tStale.vbp\t" + fx.path("stale/STALE.VBP") + "\t",
+    };
+    QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts), expected);
+    QVERIFY(!QFile::exists(log));
+}
+
+void Tst_cli::statusJson()
+{
+    TestFixture fx;
+    writeProjects(fx);
+    fx.write("Novo/Novo.vbp", "Module=M; m.bas\r\nExeName32=\"Novo.exe\"\r\n", T);
+    fx.write("Novo/m.bas", "x", T);
+    const QString list =
+        fx.write("demo.vbc", listFile(2, {fx.path("Stale/Stale.vbp"), fx.path("Novo/Novo.vbp")}));
+    const CliRun run = runCli({"status", "--json", "--log", fx.path("saida.txt"), list});
+    QCOMPARE(run.code, 0);
+
+    QJsonParseError error;
+    const QJsonObject document = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonArray projects = document["projects"].toArray();
+    QCOMPARE(projects.size(), 2);
+    const QString missing = "Arquivo " + fx.path("Novo/Novo.exe") + " não existe.";
+    QCOMPARE(projects[0].toObject(), (QJsonObject{{"path", fx.path("Stale/Stale.vbp")},
+                                                  {"name", "Stale.vbp"},
+                                                  {"status", "compilavel"},
+                                                  {"checked", true},
+                                                  {"type", "DLL"},
+                                                  {"error", ""}}));
+    QCOMPARE(projects[1].toObject()["status"].toString(), QString("nao_verificado"));
+    QCOMPARE(projects[1].toObject()["error"].toString(), missing);
+    QCOMPARE(document["log"].toArray(), QJsonArray{missing});
+}
+
+void Tst_cli::statusUsesTheOutputLogFolderSetting()
+{
+    TestFixture fx;
+    fx.write("Novo/Novo.vbp", "ExeName32=\"Novo.exe\"\r\n", T);
+    const QByteArray old = qgetenv("MARELDO_OUTPUT_DIR");
+    qputenv("MARELDO_OUTPUT_DIR", fx.mkdir("logs").toUtf8());
+    const CliRun run = runCli({"status", fx.path("Novo/Novo.vbp")});
+    qputenv("MARELDO_OUTPUT_DIR", old);
+    QCOMPARE(run.code, 0);
+    QFile log(fx.path("logs/saida.txt"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    // The log is Windows text: Windows-1252 and CRLF.
+    QCOMPARE(log.readAll(), "Arquivo " + fx.path("Novo/Novo.exe").toUtf8() + " n\xE3o existe.\r\n");
+}
+
+void Tst_cli::listCountCases_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("paths"); // the path column of each line, in order
+    QTest::addColumn<QString>("error");
+
+    const QString a = QStringLiteral("/nowhere/a.vbp");
+    const QString b = QStringLiteral("/nowhere/b.vbp");
+    QTest::newRow("keys beyond the count ignored")
+        << listFile(1, {a, b}) << 0 << QStringList{a} << "";
+    QTest::newRow("missing key reads ERRO")
+        << QByteArray("[dadosprojetos]\ncount = "
+                      "3\n[PROJETOS]\nprj01=/nowhere/a.vbp\nprj03=/nowhere/b.vbp\n")
+        << 0 << QStringList{a, "ERRO", b} << "";
+    QTest::newRow("negative count") << listFile(-5, {a}) << 0 << QStringList{} << "";
+    QTest::newRow("no count stored")
+        << QByteArray("[Projetos]\nprj01=/x.vbp\n") << 0 << QStringList{} << "";
+    QTest::newRow("count not a number")
+        << QByteArray("[DadosProjetos]\nCount=abc\n") << 2 << QStringList{} << "Type mismatch";
+    QTest::newRow("value of 300 characters read as 255")
+        << listFile(1, {"/" + QString(299, 'p')}) << 0 << QStringList{"/" + QString(254, 'p')}
+        << "";
+    QTest::newRow("not an INI file") << QByteArray("\x7F"
+                                                   "ELF\0\0\x01\xFF",
+                                                   8)
+                                     << 0 << QStringList{} << "";
+}
+
+void Tst_cli::listCountCases()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(int, code);
+    QFETCH(QStringList, paths);
+    QFETCH(QString, error);
+    TestFixture fx;
+    const QString file = fx.write("list.vbc", list);
+    const CliRun run = runCli({"status", "--log", fx.path("saida.txt"), file});
+    QCOMPARE(run.code, code);
+    QStringList shown;
+    for (const QString& line : run.out.split('\n', Qt::SkipEmptyParts))
+        shown.append(line.section('\t', 4, 4));
+    QCOMPARE(shown, paths);
+    QVERIFY(run.err.contains(error));
+    // Reading a list never writes to it.
+    QFile again(file);
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), list);
+}
+
+void Tst_cli::badUsageAndUnreadableTargets_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("no command") << QStringList{} << "no command";
+    QTest::newRow("unknown command") << QStringList{"compile"} << "unknown command";
+    QTest::newRow("no target") << QStringList{"status", "--json"} << "no target";
+    QTest::newRow("unknown option") << QStringList{"status", "--fast", "x.vbc"} << "fast";
+    QTest::newRow("missing list") << QStringList{"status", "/nowhere/x.vbc"} << "File not found";
+    QTest::newRow("missing project") << QStringList{"status", "/nowhere/x.vbp"} << "File not found";
+    QTest::newRow("folder as target") << QStringList{"status", "/tmp"} << "/tmp";
+    QTest::newRow("find without folder") << QStringList{"find"} << "one folder";
+    QTest::newRow("find on a missing folder")
+        << QStringList{"find", "/nowhere"} << "Path not found";
+}
+
+void Tst_cli::badUsageAndUnreadableTargets()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    const CliRun run = runCli(arguments);
+    QCOMPARE(run.code, 2);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err.count('\n'), 1);
+    QVERIFY2(run.err.contains(error), qPrintable(run.err));
+}
+
+void Tst_cli::unreadableProjectStopsTheRun()
+{
+    // A project file that is there but cannot be read ends the run like the window's open: the
+    // rows before it are out, the failure names the project.
+    if (!QFileInfo::exists("/proc/self/mem"))
+        QSKIP("needs /proc");
+    TestFixture fx;
+    writeProjects(fx);
+    const QString list = fx.write(
+        "l.vbc", listFile(3, {fx.path("Ok/Ok.vbp"), "/proc/self/mem", fx.path("Stale/Stale.vbp")}));
+    const CliRun run = runCli({"status", "--log", fx.path("saida.txt"), list});
+    QCOMPARE(run.code, 2);
+    QCOMPARE(run.out.count('\n'), 1);
+    QVERIFY2(run.err.contains("Projeto: /proc/self/mem"), qPrintable(run.err));
+}
+
+void Tst_cli::nameFailuresGoToStandardError()
+{
+    // Path32 on a drive the Wine prefix does not map: the name cannot be made absolute.
+    TestFixture fx;
+    const QByteArray old = qgetenv("WINEPREFIX");
+    qputenv("WINEPREFIX", fx.mkdir("empty-prefix").toUtf8());
+    const QString vbp = fx.write("P/P.vbp", "ExeName32=\"P.exe\"\r\nPath32=\"Q:\\out\"\r\n");
+    const CliRun run = runCli({"status", "--log", fx.path("saida.txt"), vbp});
+    qputenv("WINEPREFIX", old);
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.err, "mareldo-cli: " + vbp + ": Device unavailable\n");
+    QVERIFY(run.out.startsWith("nao_prec_compilar\tno\t\tP.vbp"));
+}
+
+void Tst_cli::findPrintsProjectsInSearchOrder()
+{
+    TestFixture fx;
+    for (const char* name :
+         {"b/B.vbp", "a/A.VBP", "a/x/X.vbp", "Top.vbp", "a/G.vbg", "a/A.vbp.bak"})
+        fx.write(QString::fromLatin1(name), "x");
+    const CliRun run = runCli({"find", fx.root()});
+    QCOMPARE(run.code, 0);
+    const QString r = fx.root() + '/';
+    QCOMPARE(run.out, r + "Top.vbp\n" + r + "a/A.VBP\n" + r + "a/x/X.vbp\n" + r + "b/B.vbp\n");
+}
+
+void Tst_cli::helpAndVersion()
+{
+    const CliRun help = runCli({"--help"});
+    QCOMPARE(help.code, 0);
+    QVERIFY(help.out.contains("status [--json] [--log FILE] TARGET..."));
+    const CliRun version = runCli({"--version"});
+    QCOMPARE(version.code, 0);
+    QCOMPARE(version.out, QStringLiteral("mareldo-cli %1\n").arg(MARELDO_VERSION));
+}
 
 QTEST_GUILESS_MAIN(Tst_cli)
 #include "tst_cli.moc"

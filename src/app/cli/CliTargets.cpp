@@ -11,8 +11,8 @@ namespace {
 
 MareldoError aboutTarget(const QString& target, const MareldoError& error)
 {
-    return MareldoError(error.number(), error.source(), target + QStringLiteral(": ") +
-                                                            error.description());
+    return MareldoError(error.number(), error.source(),
+                        target + QStringLiteral(": ") + error.description());
 }
 
 CliTarget loadOne(const QString& path)

@@ -70,8 +70,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     if (!options)
         return CliApplication::UsageOrInput;
 
-    const OutputLog log = options->logFile.isEmpty() ? OutputLog::standard()
-                                                     : OutputLog(options->logFile);
+    const OutputLog log =
+        options->logFile.isEmpty() ? OutputLog::standard() : OutputLog(options->logFile);
     StderrNameReporter reporter(err);
     QJsonArray projects;
     QString current;
@@ -98,8 +98,9 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     }
 
     if (options->json) {
-        const QJsonObject document{{QStringLiteral("projects"), projects},
-                                   {QStringLiteral("log"), QJsonArray::fromStringList(log.lines())}};
+        const QJsonObject document{
+            {QStringLiteral("projects"), projects},
+            {QStringLiteral("log"), QJsonArray::fromStringList(log.lines())}};
         out << QJsonDocument(document).toJson(QJsonDocument::Indented);
     }
     return CliApplication::Success;
