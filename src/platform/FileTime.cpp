@@ -49,8 +49,9 @@ FileTime fromUnixNanoseconds(qint64 nanoseconds)
 bool setLastModified(const QString& path, FileTime time)
 {
     std::error_code error;
-    const std::filesystem::file_time_type fileTime{std::chrono::duration_cast<
-        std::filesystem::file_time_type::duration>(std::chrono::nanoseconds(time.ticks))};
+    const std::filesystem::file_time_type fileTime{
+        std::chrono::duration_cast<std::filesystem::file_time_type::duration>(
+            std::chrono::nanoseconds(time.ticks))};
     std::filesystem::last_write_time(FsPath::from(path), fileTime, error);
     return !error;
 }

@@ -14,8 +14,7 @@ QStringList fullPaths(const QString& folder, std::vector<std::filesystem::path>&
 {
     std::sort(names.begin(), names.end(),
               [](const auto& a, const auto& b) { return a.native() < b.native(); });
-    const QString prefix =
-        folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     QStringList paths;
     paths.reserve(static_cast<qsizetype>(names.size()));
     for (const auto& name : names)

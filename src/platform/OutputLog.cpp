@@ -2,6 +2,7 @@
 
 #include "MareldoError.h"
 #include "TextFile.h"
+#include "WinPath.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,9 +37,11 @@ OutputLog OutputLog::standard()
     return OutputLog(QDir(dataFolder).filePath(kLogName));
 }
 
+// The log is looked up as append() finds it, so that a path in other letter case or with
+// backslashes names the same file for every operation.
 bool OutputLog::exists() const
 {
-    return QFileInfo::exists(m_path);
+    return !WinPath::locate(m_path).isEmpty();
 }
 
 void OutputLog::append(const QString& line) const
@@ -48,8 +51,11 @@ void OutputLog::append(const QString& line) const
 
 void OutputLog::remove() const
 {
-    QFile file(m_path);
-    if (file.exists() && !file.remove())
+    const QString onDisk = WinPath::locate(m_path);
+    if (onDisk.isEmpty())
+        return;
+    QFile file(onDisk);
+    if (!file.remove())
         throw MareldoError(75, QStringLiteral("OutputLog"), file.errorString());
 }
 

@@ -15,9 +15,8 @@ QString winePrefix()
 // The on-disk child of `dir` whose name matches `name` without regard to case.
 QString matchChild(const QString& dir, const QString& name)
 {
-    const QStringList entries =
-        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                            QDir::NoSort);
+    const QStringList entries = QDir(dir).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     QString best;
     QByteArray bestBytes;
     for (const QString& entry : entries) {
@@ -35,6 +34,23 @@ QString matchChild(const QString& dir, const QString& name)
 QString joined(const QString& dir, const QString& name)
 {
     return dir.endsWith(QLatin1Char('/')) ? dir + name : dir + QLatin1Char('/') + name;
+}
+
+// `rest` joined to `root` with "." and ".." collapsed as Windows collapses them: ".." at the
+// root stays at the root, so a path never climbs out of its drive.
+QString joinedCollapsed(const QString& root, QString rest)
+{
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QStringList parts;
+    for (const QString& part : rest.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("..")) {
+            if (!parts.isEmpty())
+                parts.removeLast();
+        } else if (part != QLatin1String(".")) {
+            parts.append(part);
+        }
+    }
+    return parts.isEmpty() ? root : joined(root, parts.join(QLatin1Char('/')));
 }
 
 } // namespace
@@ -84,27 +100,25 @@ QString driveRoot(QChar letter)
 
 QString absolute(const QString& text, const QString& base)
 {
-    QString rest;
-    QString start;
     if (hasDriveLetter(text)) {
-        start = driveRoot(text[0]);
-        if (start.isEmpty())
-            return {};
-        rest = text.mid(2);
-    } else if (startsWithSeparator(text)) {
-        start = hasDriveLetter(base) ? driveRoot(base[0]) : QStringLiteral("/");
-        if (start.isEmpty())
-            return {};
-        rest = text;
-    } else {
-        start = hasDriveLetter(base) ? absolute(base, QString()) : toNative(base);
-        if (start.isEmpty())
-            return {};
-        if (QDir::isRelativePath(start))
-            start = QDir::current().absoluteFilePath(start);
-        rest = text;
+        const QString root = driveRoot(text[0]);
+        return root.isEmpty() ? QString() : joinedCollapsed(root, text.mid(2));
     }
-    return QDir::cleanPath(joined(start, toNative(rest)));
+    if (hasDriveLetter(base)) {
+        const QString root = driveRoot(base[0]);
+        if (root.isEmpty())
+            return {};
+        return joinedCollapsed(
+            root, startsWithSeparator(text) ? text : base.mid(2) + QLatin1Char('/') + text);
+    }
+    if (startsWithSeparator(text))
+        return joinedCollapsed(QStringLiteral("/"), text);
+    QString start = toNative(base);
+    if (QDir::isRelativePath(start))
+        start = QDir::current().absoluteFilePath(start);
+    if (hasDriveLetter(start)) // the current folder on Windows
+        return absolute(text, start);
+    return joinedCollapsed(QStringLiteral("/"), start + QLatin1Char('/') + text);
 }
 
 QString locate(const QString& text)

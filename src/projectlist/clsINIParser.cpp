@@ -135,6 +135,8 @@ void writeIni(const QString& path, const IniLines& lines)
     for (const QByteArray& line : lines.raw)
         bytes += line + "\r\n";
     QSaveFile file(path);
+    // A folder that refuses new files does not stop a write to a list that may be written.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return;
     file.write(bytes);

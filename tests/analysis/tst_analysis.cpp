@@ -61,16 +61,26 @@ void Tst_analysis::sourceLines_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("expected"); // relative to the project folder; "" for no entry
 
-    QTest::newRow("module after ;") << "Module=Util; Util.bas" << "Util.bas";
-    QTest::newRow("module after last ;") << "Module=A;B; sub\\Util.bas  " << "sub/Util.bas";
-    QTest::newRow("class with ..") << "Class=Cls; ..\\shared\\Lista.cls" << "../shared/Lista.cls";
-    QTest::newRow("module without ; is taken whole") << "Module=Util.bas" << "Module=Util.bas";
-    QTest::newRow("form is not resolved") << "Form=..\\forms\\frmA.frm" << "..\\forms\\frmA.frm";
-    QTest::newRow("form is not trimmed") << "Form= frmA.frm" << " frmA.frm";
-    QTest::newRow("user control trimmed") << "UserControl=  ctlGrade.ctl " << "ctlGrade.ctl";
-    QTest::newRow("prefix in other case") << "module=Util; Util.bas" << "";
-    QTest::newRow("indented prefix") << " Module=Util; Util.bas" << "";
-    QTest::newRow("reference") << "Reference=*\\G{000}#2.0#0#stdole2.tlb#OLE" << "";
+    QTest::newRow("module after ;") << "Module=Util; Util.bas"
+                                    << "Util.bas";
+    QTest::newRow("module after last ;") << "Module=A;B; sub\\Util.bas  "
+                                         << "sub/Util.bas";
+    QTest::newRow("class with ..") << "Class=Cls; ..\\shared\\Lista.cls"
+                                   << "../shared/Lista.cls";
+    QTest::newRow("module without ; is taken whole") << "Module=Util.bas"
+                                                     << "Module=Util.bas";
+    QTest::newRow("form is not resolved") << "Form=..\\forms\\frmA.frm"
+                                          << "..\\forms\\frmA.frm";
+    QTest::newRow("form is not trimmed") << "Form= frmA.frm"
+                                         << " frmA.frm";
+    QTest::newRow("user control trimmed") << "UserControl=  ctlGrade.ctl "
+                                          << "ctlGrade.ctl";
+    QTest::newRow("prefix in other case") << "module=Util; Util.bas"
+                                          << "";
+    QTest::newRow("indented prefix") << " Module=Util; Util.bas"
+                                     << "";
+    QTest::newRow("reference") << "Reference=*\\G{000}#2.0#0#stdole2.tlb#OLE"
+                               << "";
 }
 
 void Tst_analysis::sourceLines()
@@ -89,9 +99,8 @@ void Tst_analysis::sourceLines()
         QCOMPARE(parser.colArquivos.size(), 1);
         const QString folder = fx.path(QStringLiteral("proj/"));
         const bool unresolved = line.startsWith(QLatin1String("Form="));
-        QCOMPARE(parser.colArquivos[0], unresolved
-                                            ? folder + expected
-                                            : QDir::cleanPath(folder + expected));
+        QCOMPARE(parser.colArquivos[0],
+                 unresolved ? folder + expected : QDir::cleanPath(folder + expected));
     }
     // Every line with "=" becomes a pair, recognised or not.
     QCOMPARE(parser.Propriedades.size(), 2);
@@ -104,21 +113,27 @@ void Tst_analysis::compiledFileName_data()
     QTest::addColumn<QString>("compiled"); // relative to the fixture root
     QTest::addColumn<QString>("extensao");
 
-    QTest::newRow("no Path32: project folder")
-        << QStringList{"ExeName32=\"App.exe\""} << "App.exe" << "proj/App.exe" << "exe";
+    QTest::newRow("no Path32: project folder") << QStringList{"ExeName32=\"App.exe\""} << "App.exe"
+                                               << "proj/App.exe"
+                                               << "exe";
     QTest::newRow("relative Path32")
-        << QStringList{"ExeName32=\"Lib.DLL\"", "Path32=\"..\\bin\""} << "Lib.DLL" << "bin/Lib.DLL"
+        << QStringList{"ExeName32=\"Lib.DLL\"", "Path32=\"..\\bin\""} << "Lib.DLL"
+        << "bin/Lib.DLL"
         << "DLL";
     QTest::newRow("Path32 ending in separator")
-        << QStringList{"ExeName32=App.exe", "Path32=out\\"} << "App.exe" << "proj/out/App.exe"
+        << QStringList{"ExeName32=App.exe", "Path32=out\\"} << "App.exe"
+        << "proj/out/App.exe"
         << "exe";
     QTest::newRow("second ExeName32 wins")
         << QStringList{"ExeName32=\"Old.exe\"", "ExeName32=\"New.ocx\""} << "New.ocx"
-        << "proj/New.ocx" << "ocx";
+        << "proj/New.ocx"
+        << "ocx";
     QTest::newRow("spaces kept in the name")
-        << QStringList{"ExeName32= \"My App.exe\" "} << " My App.exe " << "proj/ My App.exe "
+        << QStringList{"ExeName32= \"My App.exe\" "} << " My App.exe "
+        << "proj/ My App.exe "
         << "exe ";
-    QTest::newRow("no extension") << QStringList{"ExeName32=\"Tool\""} << "Tool" << "proj/Tool"
+    QTest::newRow("no extension") << QStringList{"ExeName32=\"Tool\""} << "Tool"
+                                  << "proj/Tool"
                                   << "";
 }
 
@@ -170,13 +185,20 @@ void Tst_analysis::properties_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
 
-    QTest::newRow("plain") << "Title=Cadastro" << true << "Title" << "Cadastro";
-    QTest::newRow("blanks trimmed") << "  Name = \"App\"  " << true << "Name" << "\"App\"";
-    QTest::newRow("two =") << "A=B=C" << true << "A" << "B";
-    QTest::newRow("starts with =") << "=x" << true << "" << "x";
-    QTest::newRow("only =") << "=" << true << "" << "";
-    QTest::newRow("no =") << "[MS Transaction Server]" << false << "" << "";
-    QTest::newRow("empty") << "" << false << "" << "";
+    QTest::newRow("plain") << "Title=Cadastro" << true << "Title"
+                           << "Cadastro";
+    QTest::newRow("blanks trimmed") << "  Name = \"App\"  " << true << "Name"
+                                    << "\"App\"";
+    QTest::newRow("two =") << "A=B=C" << true << "A"
+                           << "B";
+    QTest::newRow("starts with =") << "=x" << true << ""
+                                   << "x";
+    QTest::newRow("only =") << "=" << true << ""
+                            << "";
+    QTest::newRow("no =") << "[MS Transaction Server]" << false << ""
+                          << "";
+    QTest::newRow("empty") << "" << false << ""
+                           << "";
 }
 
 void Tst_analysis::properties()
@@ -201,8 +223,9 @@ void Tst_analysis::hiddenProjectFailsEveryName()
     // fails with one report of its own.
     TestFixture fx;
     fx.write(QStringLiteral("proj/a.bas"), "x", T);
-    const QString vbp = fx.write(QStringLiteral("proj/.Hidden.vbp"),
-                                 crlf({"Module=A; a.bas", "Class=B; b.cls", "ExeName32=\"H.exe\""}));
+    const QString vbp =
+        fx.write(QStringLiteral("proj/.Hidden.vbp"),
+                 crlf({"Module=A; a.bas", "Class=B; b.cls", "ExeName32=\"H.exe\""}));
     RecordingReporter reporter;
     clsVBPParser parser(fx.log(), &reporter);
     QCOMPARE(parser.retPath(vbp), vbp);
@@ -211,8 +234,8 @@ void Tst_analysis::hiddenProjectFailsEveryName()
     QCOMPARE(parser.colArquivos, QStringList({QString(), QString()}));
     QCOMPARE(parser.PathArqCompilado, QString());
     QVERIFY(parser.ErroLeitura);
-    QCOMPARE(fx.log().lines(), QStringList({"Arquivo Nenhum não existe.", "File not found Arq: ",
-                                            "File not found Arq: "}));
+    QCOMPARE(fx.log().lines(), QStringList({"Arquivo Nenhum não existe.",
+                                            "File not found Arq: ", "File not found Arq: "}));
 }
 
 // The rebuild rule and the row it gives. Times are seconds after T; -1 means no such file.
@@ -234,9 +257,11 @@ void Tst_analysis::status_data()
     const QString nenhum = QStringLiteral("Arquivo Nenhum não existe.");
 
     QTest::newRow("equal times: up to date")
-        << three << 10LL << QList<qint64>{5, 10, 3} << "nao_prec_compilar" << "" << QStringList();
+        << three << 10LL << QList<qint64>{5, 10, 3} << "nao_prec_compilar"
+        << "" << QStringList();
     QTest::newRow("one source a second newer")
-        << three << 10LL << QList<qint64>{5, 11, 3} << "compilavel" << "" << QStringList();
+        << three << 10LL << QList<qint64>{5, 11, 3} << "compilavel"
+        << "" << QStringList();
     QTest::newRow("no sources, compiled file there")
         << QStringList{"ExeName32=\"App.exe\""} << 10LL << QList<qint64>{} << "nao_prec_compilar"
         << "" << QStringList();
@@ -255,8 +280,8 @@ void Tst_analysis::status_data()
     QTest::newRow("missing first source, newer readable ones")
         << three << 10LL << QList<qint64>{-1, 20, 3} << "nao_verificado" << a << QStringList{a};
     QTest::newRow("two missing, compiled newer than the rest")
-        << three << 10LL << QList<qint64>{-1, -1, 3} << "nao_prec_compilar" << ""
-        << QStringList{a, QStringLiteral("File not found Arq: %1b.bas")};
+        << three << 10LL << QList<qint64>{-1, -1, 3} << "nao_prec_compilar"
+        << "" << QStringList{a, QStringLiteral("File not found Arq: %1b.bas")};
 }
 
 void Tst_analysis::status()
@@ -295,8 +320,8 @@ void Tst_analysis::timesAtFullPrecision()
 {
     // A source saved a millisecond after the build is newer, and so is one a nanosecond after.
     TestFixture fx;
-    const QString vbp = fx.write(QStringLiteral("App.vbp"), crlf({"Module=A; a.bas",
-                                                                  "ExeName32=\"App.exe\""}));
+    const QString vbp =
+        fx.write(QStringLiteral("App.vbp"), crlf({"Module=A; a.bas", "ExeName32=\"App.exe\""}));
     fx.write(QStringLiteral("App.exe"), "MZ");
     fx.write(QStringLiteral("a.bas"), "x");
     fx.setTime(QStringLiteral("App.exe"), T, 500);
@@ -336,8 +361,8 @@ void Tst_analysis::relativeProjectPath()
     QVERIFY(QDir::setCurrent(fx.root()));
     clsVBPParser parser(fx.log());
     parser.AbreProjeto(QStringLiteral("proj\\App.vbp"));
-    const ProjectRowFields row = ProjectStatus::classify(QStringLiteral("proj\\App.vbp"), fx.log(),
-                                                         nullptr);
+    const ProjectRowFields row =
+        ProjectStatus::classify(QStringLiteral("proj\\App.vbp"), fx.log(), nullptr);
     QDir::setCurrent(old);
     QCOMPARE(parser.colArquivos, QStringList{fx.path(QStringLiteral("proj/a.bas"))});
     QCOMPARE(row.statusKey, StatusKey::Compilavel);
@@ -350,12 +375,18 @@ void Tst_analysis::mendedSourcesCount_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("file");
 
-    QTest::newRow("resource") << "ResFile32=\"Recursos.RES\"" << "Recursos.RES";
-    QTest::newRow("property page") << "PropertyPage=pagCor.pag" << "pagCor.pag";
-    QTest::newRow("user document") << "UserDocument=docA.dob" << "docA.dob";
-    QTest::newRow("designer") << "Designer=Relatorio.Dsr" << "Relatorio.Dsr";
-    QTest::newRow("form image") << "Form=frmA.frm" << "frmA.frx";
-    QTest::newRow("control data") << "UserControl=ctlA.ctl" << "ctlA.ctx";
+    QTest::newRow("resource") << "ResFile32=\"Recursos.RES\""
+                              << "Recursos.RES";
+    QTest::newRow("property page") << "PropertyPage=pagCor.pag"
+                                   << "pagCor.pag";
+    QTest::newRow("user document") << "UserDocument=docA.dob"
+                                   << "docA.dob";
+    QTest::newRow("designer") << "Designer=Relatorio.Dsr"
+                              << "Relatorio.Dsr";
+    QTest::newRow("form image") << "Form=frmA.frm"
+                                << "frmA.frx";
+    QTest::newRow("control data") << "UserControl=ctlA.ctl"
+                                  << "ctlA.ctx";
 }
 
 void Tst_analysis::mendedSourcesCount()
@@ -374,17 +405,17 @@ void Tst_analysis::mendedSourcesCount()
 void Tst_analysis::companionFollowsItsSource()
 {
     TestFixture fx;
-    const QString vbp = fx.write(QStringLiteral("App.vbp"),
-                                 crlf({"Form=frmA.frm", "Form=frmB.FRM", "Module=M; m.bas",
-                                       "ExeName32=\"App.exe\""}));
+    const QString vbp = fx.write(
+        QStringLiteral("App.vbp"),
+        crlf({"Form=frmA.frm", "Form=frmB.FRM", "Module=M; m.bas", "ExeName32=\"App.exe\""}));
     fx.write(QStringLiteral("frmA.frm"), "x");
     fx.write(QStringLiteral("frmA.frx"), "x");
     fx.write(QStringLiteral("frmB.FRM"), "x"); // no image of its own
     clsVBPParser parser(fx.log());
     parser.AbreProjeto(vbp);
     const QString dir = fx.path(QString()) + QLatin1Char('/');
-    QCOMPARE(parser.colArquivos, QStringList({dir + "frmA.frm", dir + "frmA.frx", dir + "frmB.FRM",
-                                              dir + "m.bas"}));
+    QCOMPARE(parser.colArquivos,
+             QStringList({dir + "frmA.frm", dir + "frmA.frx", dir + "frmB.FRM", dir + "m.bas"}));
 }
 
 void Tst_analysis::badInputGivesAClearResult_data()
@@ -400,7 +431,9 @@ void Tst_analysis::badInputGivesAClearResult_data()
     QTest::newRow("only =") << QByteArray("=\r\n==\r\n===\n=") << "nao_prec_compilar";
     QTest::newRow("empty file") << QByteArray() << "nao_prec_compilar";
     QTest::newRow("Windows-1252 names, bare LF")
-        << QByteArray("Module=A; Ação.bas\nExeName32=\"Sa\xED" "da.exe\"\n") << "compilavel";
+        << QByteArray("Module=A; Ação.bas\nExeName32=\"Sa\xED"
+                      "da.exe\"\n")
+        << "compilavel";
 }
 
 void Tst_analysis::badInputGivesAClearResult()

@@ -1,0 +1,9 @@
+#include "AppStart.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    return AppStart::run(app);
+}

@@ -1,0 +1,28 @@
+#include "ResultLog.h"
+
+#include "TextFile.h"
+
+namespace ResultLog {
+
+QStringList fl_LinhasVisiveis(const QStringList& linhas)
+{
+    QStringList visiveis;
+    QString anterior;
+    for (const QString& linha : linhas) {
+        if (!linha.isEmpty() && linha != anterior)
+            visiveis.append(linha);
+        anterior = linha; // shown or not, it is the line before the next one
+    }
+    return visiveis;
+}
+
+QString fl_TextoDoLog(const QString& logPath)
+{
+    QString texto;
+    for (const QString& linha :
+         fl_LinhasVisiveis(TextFile::readLines(logPath, QStringLiteral("frmResultado"))))
+        texto += linha + QStringLiteral("\r\n");
+    return texto;
+}
+
+} // namespace ResultLog

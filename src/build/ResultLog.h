@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+
+// What the result window shows of the output log: no empty lines, and a line equal to the one
+// just before it shown once.
+namespace ResultLog {
+
+QStringList fl_LinhasVisiveis(const QStringList& linhas);
+
+// The log's text as shown, every line ended by CRLF. Throws MareldoError when the log cannot be
+// read (a missing log among them).
+QString fl_TextoDoLog(const QString& logPath);
+
+} // namespace ResultLog

@@ -1,0 +1,163 @@
+#include "ProjectListModel.h"
+
+#include "WinPath.h"
+
+namespace {
+
+struct ColumnInfo
+{
+    const char* key;
+    const char* header;
+    int widthTwips;
+};
+
+constexpr ColumnInfo kColumns[] = {
+    {"nm_proj", "Nome Projeto", 3000},
+    {"tipo", "Tipo", 540},
+    {"caminho", "Caminho Completo", 5000},
+    {"erro", "Erro", 4000},
+};
+
+} // namespace
+
+QString ProjectListModel::columnKey(int column)
+{
+    return QString::fromLatin1(kColumns[column].key);
+}
+
+int ProjectListModel::columnWidthTwips(int column)
+{
+    return kColumns[column].widthTwips;
+}
+
+ProjectListModel::ProjectListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void ProjectListModel::setStatusImages(std::function<QVariant(const QString&)> images)
+{
+    m_statusImages = std::move(images);
+}
+
+int ProjectListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+int ProjectListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant ProjectListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= count())
+        return {};
+    const ProjectRow& r = m_rows[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case ColNomeProjeto:
+            return r.text;
+        case ColTipo:
+            return r.tipo;
+        case ColCaminho:
+            return r.caminho;
+        case ColErro:
+            return r.erro;
+        }
+        return {};
+    case Qt::ToolTipRole:
+        return index.column() == ColErro && !r.erro.isEmpty() ? QVariant(r.erro) : QVariant();
+    case Qt::CheckStateRole:
+        if (index.column() == ColNomeProjeto)
+            return r.checked ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::DecorationRole:
+        // A row whose status is undecided shows no image.
+        if (index.column() == ColNomeProjeto && m_statusImages && !r.statusKey.isEmpty())
+            return m_statusImages(r.statusKey);
+        return {};
+    case StatusKeyRole:
+        return r.statusKey;
+    case TagRole:
+        return r.tag;
+    }
+    return {};
+}
+
+bool ProjectListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || index.column() != ColNomeProjeto || role != Qt::CheckStateRole)
+        return false;
+    setChecked(index.row(), value.value<Qt::CheckState>() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags ProjectListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (index.column() == ColNomeProjeto)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+QVariant ProjectListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return {};
+    if (role == Qt::DisplayRole)
+        return QString::fromLatin1(kColumns[section].header);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+}
+
+void ProjectListModel::sl_AdicionaItem(const QString& path, const QString& statusKey, bool checked,
+                                       const QString& extension, const QString& erro)
+{
+    ProjectRow r;
+    r.text = WinPath::storedFileName(path);
+    r.statusKey = statusKey;
+    r.tag = path;
+    r.checked = checked;
+    r.tipo = extension.toUpper();
+    r.caminho = path;
+    r.erro = erro;
+    beginInsertRows({}, count(), count());
+    m_rows.append(std::move(r));
+    endInsertRows();
+}
+
+void ProjectListModel::setStatusKey(int position, const QString& key)
+{
+    m_rows[position].statusKey = key;
+    emitRowChanged(position);
+}
+
+void ProjectListModel::setChecked(int position, bool checked)
+{
+    if (m_rows[position].checked == checked)
+        return;
+    m_rows[position].checked = checked;
+    emitRowChanged(position);
+}
+
+void ProjectListModel::removeRowAt(int position)
+{
+    beginRemoveRows({}, position, position);
+    m_rows.removeAt(position);
+    endRemoveRows();
+}
+
+void ProjectListModel::clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+void ProjectListModel::emitRowChanged(int position)
+{
+    Q_EMIT dataChanged(index(position, 0), index(position, ColumnCount - 1));
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// Every modal exchange with the user goes through here: the window shows real dialogs, tests
+// answer from a script and record what was asked.
+class Prompts
+{
+public:
+    enum class Icon { None, Information, Warning, Error, Question };
+    enum class Answer { Ok, Yes, No };
+
+    virtual ~Prompts() = default;
+
+    // A message box titled "Mareldo" with an OK button.
+    virtual void message(const QString& text, Icon icon) = 0;
+    // A Yes/No question titled "Mareldo".
+    virtual Answer askYesNo(const QString& text, Icon icon) = 0;
+    // File dialogs: the chosen path, or empty when cancelled. `fileName` is what the dialog
+    // starts with.
+    virtual QString openFile(const QString& filter, const QString& fileName) = 0;
+    virtual QStringList openFiles(const QString& filter, const QString& fileName) = 0;
+    virtual QString saveFile(const QString& filter, const QString& fileName) = 0;
+    // The folder chooser: the chosen folder's full path, or empty when cancelled.
+    virtual QString chooseFolder(const QString& title) = 0;
+    // The result window with the output log, modally.
+    virtual void showResult(const QString& logPath) = 0;
+};

@@ -1,0 +1,71 @@
+#include "QtPrompts.h"
+
+#include "frmResultado.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Mareldo");
+
+QMessageBox::Icon boxIcon(Prompts::Icon icon)
+{
+    switch (icon) {
+    case Prompts::Icon::Information:
+        return QMessageBox::Information;
+    case Prompts::Icon::Warning:
+        return QMessageBox::Warning;
+    case Prompts::Icon::Error:
+        return QMessageBox::Critical;
+    case Prompts::Icon::Question:
+        return QMessageBox::Question;
+    case Prompts::Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+void QtPrompts::message(const QString& text, Icon icon)
+{
+    QMessageBox box(boxIcon(icon), kTitle, text, QMessageBox::Ok, m_parent);
+    box.exec();
+}
+
+Prompts::Answer QtPrompts::askYesNo(const QString& text, Icon icon)
+{
+    QMessageBox box(boxIcon(icon), kTitle, text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+QString QtPrompts::openFile(const QString& filter, const QString& fileName)
+{
+    return QFileDialog::getOpenFileName(m_parent, QString(), fileName, filter);
+}
+
+QStringList QtPrompts::openFiles(const QString& filter, const QString& fileName)
+{
+    return QFileDialog::getOpenFileNames(m_parent, QString(), fileName, filter);
+}
+
+QString QtPrompts::saveFile(const QString& filter, const QString& fileName)
+{
+    // The name is taken as typed: no extension is added to it.
+    QFileDialog dialog(m_parent, QString(), fileName, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QString());
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+QString QtPrompts::chooseFolder(const QString& title)
+{
+    return QFileDialog::getExistingDirectory(m_parent, title);
+}
+
+void QtPrompts::showResult(const QString& logPath)
+{
+    frmResultado window(logPath, m_parent);
+    window.exec();
+}

@@ -1,0 +1,432 @@
+#include "frmMareldo.h"
+
+#include "AppStart.h"
+#include "clsCarregaImagens.h"
+#include "LocalizedTexts.h"
+#include "MareldoError.h"
+#include "ProjectListFile.h"
+#include "ProjectListModel.h"
+#include "ProjectStatus.h"
+#include "QtPrompts.h"
+#include "Twips.h"
+#include "WindowPosition.h"
+#include "WinPath.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QTreeView>
+
+// Marks the run of a long command: while one runs, commands that would change the rows or the
+// list file, or start another long command, are refused.
+class frmMareldo::LongCommand
+{
+public:
+    explicit LongCommand(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~LongCommand() { m_flag = false; }
+    LongCommand(const LongCommand&) = delete;
+    LongCommand& operator=(const LongCommand&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+namespace {
+
+const QStringList kStatusKeys = {StatusKey::Compilando,      StatusKey::Ok,
+                                 StatusKey::NaoPrecCompilar, StatusKey::NaoVerificado,
+                                 StatusKey::Compilavel,      StatusKey::Erro};
+
+QString listFilter()
+{
+    return LocalizedTexts::text(1024) + QStringLiteral(" *.vbc (*.vbc)");
+}
+
+} // namespace
+
+frmMareldo::frmMareldo(QSettings* settings, QWidget* parent)
+    : QMainWindow(parent), m_model(new ProjectListModel(this)), m_log(OutputLog::standard()),
+      m_settings(settings)
+{
+    if (!m_settings) {
+        m_ownSettings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                                    QString(), QStringLiteral("Mareldo"));
+        m_settings = m_ownSettings.get();
+    }
+    m_ownPrompts = std::make_unique<QtPrompts>(this);
+    m_prompts = m_ownPrompts.get();
+
+    AppStart::initResources();
+    m_ui.setupUi(this);
+    for (const QString& key : kStatusKeys)
+        m_ilLVW.add(key, QPixmap(QStringLiteral(":/images/status/") + key + QStringLiteral(".png")));
+    m_model->setStatusImages([this](const QString& key) -> QVariant {
+        return m_ilLVW.contains(key) ? QVariant(m_ilLVW.picture(key)) : QVariant();
+    });
+    m_ui.lstProjetos->setModel(m_model);
+    const qreal dpi = logicalDpiX();
+    for (int column = 0; column < ProjectListModel::ColumnCount; ++column)
+        m_ui.lstProjetos->setColumnWidth(
+            column, Twips::toPixels(ProjectListModel::columnWidthTwips(column), dpi));
+    m_ui.lstProjetos->installEventFilter(this);
+    m_ui.progressPanel->installEventFilter(this);
+    sl_LigaComandos();
+}
+
+frmMareldo::~frmMareldo() = default;
+
+void frmMareldo::setPrompts(Prompts* prompts)
+{
+    m_prompts = prompts ? prompts : m_ownPrompts.get();
+}
+
+QString frmMareldo::fl_ListaDaLinhaDeComando(const QStringList& arguments)
+{
+    // The system hands the arguments over split; the list's path is the whole text after the
+    // program's name.
+    return arguments.mid(1).join(QLatin1Char(' '));
+}
+
+void frmMareldo::Load(const QString& commandLine)
+{
+    sl_PreparaJanela();
+    sl_DefineTituloBase(LocalizedTexts::text(1018));
+    sl_CarregaImagens();
+    if (!commandLine.isEmpty())
+        sl_AbreLista(QString(commandLine).remove(QLatin1Char('"')));
+    sl_RestauraPosicao();
+    sl_AplicaIdioma();
+}
+
+void frmMareldo::sl_PreparaJanela()
+{
+    // The progress bar is drawn inside the status bar from now on.
+    m_ui.pbCompilacao->setParent(m_ui.StatusBar);
+    m_ui.pbCompilacao->show();
+    const qreal dpi = logicalDpiX();
+    const auto twips = [dpi](QSize size) {
+        return QSize(Twips::fromPixels(size.width(), dpi), Twips::fromPixels(size.height(), dpi));
+    };
+    m_margins = MainWindowLayout::capture(fl_TamanhoExternoTwips(), twips(m_ui.fraProjetos->size()),
+                                          twips(m_ui.lstProjetos->size()));
+    m_prepared = true;
+    sl_PosicionaProgresso();
+}
+
+void frmMareldo::sl_DefineTituloBase(const QString& title)
+{
+    m_baseTitle = title;
+    setWindowTitle(title);
+}
+
+void frmMareldo::sl_CarregaImagens()
+{
+    const clsCarregaImagens loader;
+    loader.sg_carrega(m_imgLstToolBar, false);
+    loader.sg_carrega(m_imglstDisabled, true);
+    loader.sg_CarregaImgToolbar(m_ui.ToolbarFilho, m_imgLstToolBar);
+    // Only the main toolbar draws its disabled buttons from the grey pictures.
+    loader.sg_CarregaImgToolbar(m_ui.Toolbar, m_imgLstToolBar, &m_imglstDisabled);
+}
+
+QSize frmMareldo::fl_TamanhoExternoTwips() const
+{
+    const qreal dpi = logicalDpiX();
+    const QSize outer = frameGeometry().size();
+    return {Twips::fromPixels(outer.width(), dpi), Twips::fromPixels(outer.height(), dpi)};
+}
+
+void frmMareldo::sl_RestauraPosicao()
+{
+    const QRect saved = WindowPosition(*m_settings).restore();
+    const qreal dpi = logicalDpiX();
+    const QSize decoration = frameGeometry().size() - size();
+    // The saved size is the outer one; the place is the outer edge, which move() takes.
+    resize(Twips::toPixels(saved.width(), dpi) - decoration.width(),
+           Twips::toPixels(saved.height(), dpi) - decoration.height());
+    move(Twips::toPixels(saved.left(), dpi), Twips::toPixels(saved.top(), dpi));
+}
+
+void frmMareldo::sl_SalvaPosicao()
+{
+    if (isMinimized() || isMaximized())
+        return;
+    const qreal dpi = logicalDpiX();
+    const QRect outer = frameGeometry();
+    WindowPosition(*m_settings)
+        .save(QRect(Twips::fromPixels(outer.left(), dpi), Twips::fromPixels(outer.top(), dpi),
+                    Twips::fromPixels(outer.width(), dpi), Twips::fromPixels(outer.height(), dpi)));
+}
+
+void frmMareldo::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    sl_Dispoe();
+}
+
+void frmMareldo::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        sl_Dispoe(); // restored from the minimised state: lay out again
+}
+
+void frmMareldo::sl_Dispoe()
+{
+    if (!m_prepared || isMinimized())
+        return;
+    const QSize outer = fl_TamanhoExternoTwips();
+    const qreal dpi = logicalDpiX();
+    const auto apply = [dpi](std::optional<int> twips, auto&& set) {
+        if (twips)
+            set(Twips::toPixels(*twips, dpi));
+    };
+    QGroupBox* frame = m_ui.fraProjetos;
+    QTreeView* list = m_ui.lstProjetos;
+    apply(MainWindowLayout::sized(outer.width(), m_margins.frameWidthMargin),
+          [frame](int w) { frame->resize(w, frame->height()); });
+    apply(MainWindowLayout::sized(outer.width(), m_margins.listWidthMargin),
+          [list](int w) { list->resize(w, list->height()); });
+    apply(MainWindowLayout::sized(outer.height(), m_margins.frameHeightMargin),
+          [frame](int h) { frame->resize(frame->width(), h); });
+    apply(MainWindowLayout::sized(outer.height(), m_margins.listHeightMargin),
+          [list](int h) { list->resize(list->width(), h); });
+    sl_PosicionaProgresso();
+}
+
+void frmMareldo::sl_PosicionaProgresso()
+{
+    if (!m_prepared)
+        return;
+    const qreal dpi = logicalDpiX();
+    const auto px = [dpi](int twips) { return Twips::toPixels(twips, dpi); };
+    const QRect panel = m_ui.progressPanel->geometry();
+    m_ui.pbCompilacao->setGeometry(panel.left() + px(30), px(45), panel.width() - px(60),
+                                   m_ui.StatusBar->height() - px(60));
+}
+
+void frmMareldo::closeEvent(QCloseEvent* event)
+{
+    // A long command still running ends at its next step.
+    m_closing = true;
+    sl_SalvaPosicao();
+    event->accept();
+}
+
+void frmMareldo::sl_Sair()
+{
+    if (close())
+        QCoreApplication::quit();
+}
+
+bool frmMareldo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_ui.progressPanel &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        sl_PosicionaProgresso();
+    if (watched == m_ui.lstProjetos && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space)
+        sl_TeclaEspaco(); // then the list toggles its current row itself
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMareldo::sl_TeclaEspaco()
+{
+    const bool marcar = !fl_SelecionadosMarcados();
+    QItemSelectionModel* selection = m_ui.lstProjetos->selectionModel();
+    const QModelIndex current = selection->currentIndex();
+    for (int i = 0; i < m_model->count(); ++i) {
+        if (selection->isRowSelected(i) && !(current.isValid() && current.row() == i))
+            m_model->setChecked(i, marcar);
+    }
+    // The list toggles the check box of its current cell: make that the row's first cell.
+    if (current.isValid() && current.column() != 0)
+        selection->setCurrentIndex(m_model->index(current.row(), 0), QItemSelectionModel::NoUpdate);
+}
+
+void frmMareldo::sl_SelecionaTudo()
+{
+    QItemSelectionModel* selection = m_ui.lstProjetos->selectionModel();
+    if (m_model->count() == 0)
+        return;
+    selection->select(QItemSelection(m_model->index(0, 0),
+                                     m_model->index(m_model->count() - 1,
+                                                    ProjectListModel::ColumnCount - 1)),
+                      QItemSelectionModel::Select);
+}
+
+bool frmMareldo::fl_SelecionadosMarcados() const
+{
+    const QItemSelectionModel* selection = m_ui.lstProjetos->selectionModel();
+    for (int i = 0; i < m_model->count(); ++i) {
+        if (selection->isRowSelected(i) && !m_model->row(i).checked)
+            return false;
+    }
+    return true;
+}
+
+void frmMareldo::sl_AplicaIdioma()
+{
+    struct Caption
+    {
+        QAction* item;
+        int id;
+    };
+    struct Tip
+    {
+        QToolBar* toolbar;
+        const char* key;
+        int id;
+    };
+    const Caption captions[] = {
+        {m_ui.mnabrir, 1002},   {m_ui.mnnovo, 1001},
+        {m_ui.mnsalvar, 1003},  {m_ui.mnSair, 1004},
+        {m_ui.mnarq->menuAction(), 1005},   {m_ui.mncompsel, 1006},
+        {m_ui.mncomptudo, 1007}, {m_ui.mnAcoes->menuAction(), 1008},
+        {m_ui.mnAjuda->menuAction(), 1009}, {m_ui.mnsobre, 1010},
+        {m_ui.mnLegenda, 1011}, {m_ui.mnconf, 1017},
+    };
+    const Tip tips[] = {
+        {m_ui.ToolbarFilho, "procurar", 1012}, {m_ui.ToolbarFilho, "apagar", 1013},
+        {m_ui.ToolbarFilho, "sobe", 1015},     {m_ui.ToolbarFilho, "desce", 1016},
+        {m_ui.ToolbarFilho, "addallvbp", 1014}, {m_ui.Toolbar, "novo", 1001},
+        {m_ui.Toolbar, "abrir", 1002},         {m_ui.Toolbar, "salvar", 1003},
+        {m_ui.Toolbar, "compilatudo", 1007},   {m_ui.Toolbar, "compilaatual", 1006},
+        {m_ui.Toolbar, "sair", 1004},
+    };
+    try {
+        for (const Caption& caption : captions)
+            caption.item->setText(LocalizedTexts::text(caption.id));
+        for (const Tip& tip : tips) {
+            const QString key = QString::fromLatin1(tip.key);
+            QAction* button = frmMareldoUi::button(tip.toolbar, key);
+            if (!button)
+                throw MareldoError(35601, QStringLiteral("sl_AplicaIdioma"),
+                                   QStringLiteral("Element not found: %1").arg(key));
+            button->setToolTip(LocalizedTexts::text(tip.id));
+        }
+    } catch (const MareldoError& error) {
+        m_prompts->message(error.description(), Prompts::Icon::Error);
+    }
+}
+
+void frmMareldo::nameResolutionFailed(const QString& description)
+{
+    m_prompts->message(description, Prompts::Icon::None);
+}
+
+void frmMareldo::sl_AnalisaProjeto(const QString& path)
+{
+    const ProjectRowFields row = ProjectStatus::classify(path, m_log, this);
+    m_model->sl_AdicionaItem(path, row.statusKey, row.checked, row.extension, row.errorText);
+    QCoreApplication::processEvents();
+}
+
+QString frmMareldo::statusText() const
+{
+    return m_ui.statusTextPanel->text();
+}
+
+void frmMareldo::sl_DefineStatus(const QString& text)
+{
+    m_ui.statusTextPanel->setText(text);
+}
+
+QString frmMareldo::fl_NomeArquivo(const QString& path) const
+{
+    return WinPath::storedFileName(path);
+}
+
+int frmMareldo::fl_QtdProjetos()
+{
+    const int count = ProjectListFile::readCount(m_ini);
+    if (count != -1)
+        return count;
+    m_ini.Grava(ProjectListFile::SecaoDados, ProjectListFile::ChaveCount, QStringLiteral("0"));
+    return 0;
+}
+
+void frmMareldo::sl_AbreLista(const QString& path)
+{
+    if (m_longCommand)
+        return;
+    LongCommand running(m_longCommand);
+    QString projetoAtual;
+    try {
+        QString arquivo = path;
+        if (arquivo.isEmpty()) {
+            arquivo = m_prompts->openFile(listFilter(), m_cdFileName);
+            if (arquivo.isEmpty())
+                return; // cancelled
+            m_cdFileName = arquivo;
+        }
+        m_ini.ArquivoINI = arquivo;
+        setWindowTitle(m_baseTitle + QStringLiteral(" - ") + fl_NomeArquivo(arquivo));
+        const int count = fl_QtdProjetos();
+        m_model->clear();
+        m_ui.pbCompilacao->setRange(0, std::max(count, 1));
+        sl_DefineStatus(LocalizedTexts::text(1025));
+        m_log.remove();
+        m_ui.lstProjetos->hide();
+        sl_AnalisaLista(count, projetoAtual);
+        m_ui.lstProjetos->show();
+        m_ui.pbCompilacao->setValue(0);
+        sl_DefineStatus(QString());
+        if (!m_closing && m_log.exists())
+            m_prompts->showResult(m_log.path());
+    } catch (const MareldoError& error) {
+        m_ui.lstProjetos->show();
+        m_prompts->message(error.description() + QStringLiteral("\nProjeto:\n") + projetoAtual,
+                           Prompts::Icon::Error);
+    }
+}
+
+void frmMareldo::sl_AnalisaLista(int count, QString& projetoAtual)
+{
+    for (int i = 1; i <= count && !m_closing; ++i) {
+        projetoAtual = ProjectListFile::readProjectPath(m_ini, i);
+        sl_AnalisaProjeto(projetoAtual);
+        m_ui.pbCompilacao->setValue(i);
+        QCoreApplication::processEvents();
+    }
+}
+
+void frmMareldo::sl_NovaLista()
+{
+    if (m_longCommand)
+        return;
+    m_ini.ArquivoINI.clear();
+    setWindowTitle(m_baseTitle);
+    m_model->clear();
+}
+
+void frmMareldo::sl_LigaComandos()
+{
+    const auto bind = [this](QAction* action, auto command) {
+        connect(action, &QAction::triggered, this, command);
+    };
+    bind(m_ui.mnnovo, [this] { sl_NovaLista(); });
+    bind(m_ui.mnabrir, [this] { sl_AbreLista(QString()); });
+    bind(m_ui.mnSair, [this] { sl_Sair(); });
+    bind(m_ui.mnpSelTudo, [this] { sl_SelecionaTudo(); });
+    // The main toolbar: every command empties the status text when it is done.
+    const auto bindMain = [this, bind](const char* key, auto command) {
+        bind(frmMareldoUi::button(m_ui.Toolbar, QString::fromLatin1(key)), [this, command] {
+            command();
+            sl_DefineStatus(QString());
+        });
+    };
+    bindMain("novo", [this] { sl_NovaLista(); });
+    bindMain("abrir", [this] { sl_AbreLista(QString()); });
+    bindMain("sair", [this] { sl_Sair(); });
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMainWindow;
+class QMenu;
+class QProgressBar;
+class QStatusBar;
+class QToolBar;
+class QTreeView;
+
+// The controls of the main window as they are laid out, by the names the rest of the program
+// uses. Places and sizes are in twips, turned into pixels at the screen's logical dpi.
+struct frmMareldoUi
+{
+    QToolBar* Toolbar = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    QLabel* statusTextPanel = nullptr; // panel 1: what the running command is doing
+    QLabel* progressPanel = nullptr;   // panel 2: holds the progress bar, never any text
+    QProgressBar* pbCompilacao = nullptr;
+    QGroupBox* fraProjetos = nullptr;
+    QTreeView* lstProjetos = nullptr;
+    QToolBar* ToolbarFilho = nullptr;
+    QLabel* Label = nullptr;
+
+    QMenu* mnarq = nullptr;
+    QAction* mnnovo = nullptr;
+    QAction* mnabrir = nullptr;
+    QAction* mnsalvar = nullptr;
+    QAction* mnSair = nullptr;
+    QMenu* mnAcoes = nullptr;
+    QAction* mncompsel = nullptr;
+    QAction* mncomptudo = nullptr;
+    QAction* mnconf = nullptr;
+    QMenu* mnAjuda = nullptr;
+    QAction* mnHP = nullptr;
+    QAction* mnLegenda = nullptr;
+    QAction* mnsobre = nullptr;
+    QMenu* mnpOp = nullptr; // the list's context menu, never in the menu bar
+    QAction* mnop = nullptr;
+    QAction* mnpAbrirVB = nullptr;
+    QAction* mnpSelTudo = nullptr;
+
+    void setupUi(QMainWindow* window);
+
+    // A toolbar button by its key; null when there is none.
+    static QAction* button(QToolBar* toolbar, const QString& key);
+};

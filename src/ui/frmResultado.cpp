@@ -1,0 +1,64 @@
+#include "frmResultado.h"
+
+#include "LocalizedTexts.h"
+#include "ResultLog.h"
+#include "Twips.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kWidth = 7140;
+constexpr int kHeight = 6285;
+constexpr int kButtonWidth = 1395;
+constexpr int kButtonHeight = 465;
+
+} // namespace
+
+frmResultado::frmResultado(const QString& logPath, QWidget* parent)
+    : QDialog(parent), m_txtResultado(new QPlainTextEdit(this)),
+      m_cmdOK(new QPushButton(QStringLiteral("&OK"), this))
+{
+    setObjectName(QStringLiteral("frmResultado"));
+    m_txtResultado->setObjectName(QStringLiteral("txtResultado"));
+    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    setWindowTitle(LocalizedTexts::text(1019));
+
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(11.25);
+    font.setBold(true);
+    m_txtResultado->setFont(font);
+    m_txtResultado->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_txtResultado->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_txtResultado->setPlainText(ResultLog::fl_TextoDoLog(logPath));
+
+    m_cmdOK->setDefault(true);
+    m_cmdOK->setAutoDefault(true);
+    connect(m_cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    m_cmdOK->setFocus(); // so that Enter closes the window at once
+
+    const qreal dpi = logicalDpiX();
+    resize(Twips::toPixels(kWidth, dpi), Twips::toPixels(kHeight, dpi));
+    m_cmdOK->resize(Twips::toPixels(kButtonWidth, dpi), Twips::toPixels(kButtonHeight, dpi));
+    sl_Dispoe();
+}
+
+void frmResultado::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    sl_Dispoe();
+}
+
+void frmResultado::sl_Dispoe()
+{
+    // Measured on the window's outer size, as the layout was drawn; a window made smaller than
+    // its margins keeps its controls at zero size instead of going negative.
+    const qreal dpi = logicalDpiX();
+    const int width = Twips::fromPixels(frameGeometry().width(), dpi);
+    const int height = Twips::fromPixels(frameGeometry().height(), dpi);
+    const auto px = [dpi](int twips) { return Twips::toPixels(std::max(0, twips), dpi); };
+    m_txtResultado->setGeometry(px(30), px(30), px(width - 200), px(height - 1000));
+    m_cmdOK->move(px(width - kButtonWidth - 120), px(height - kButtonHeight - 400));
+}
