@@ -164,8 +164,11 @@ QString clsVBPParser::fl_CorrigePath(const QString& caminho, const QString& arq,
         sl_FalhaNome(QStringLiteral("Device unavailable"));
         return {};
     }
-    const QString pasta = WinPath::locate(path);
-    if (pasta.isEmpty() || !WinPath::folderExists(pasta)) {
+    // Every name of a project is resolved against the same folder: it is looked up once.
+    if (path != m_pastaEntrada.texto)
+        m_pastaEntrada = {path, WinPath::locateFolder(path)};
+    const QString pasta = m_pastaEntrada.encontrada;
+    if (pasta.isEmpty()) {
         sl_FalhaNome(MareldoError::pathNotFoundText());
         return {};
     }

@@ -55,6 +55,13 @@ private:
     void sl_ProcuraVBPs(const QStringList& arquivos);
     void sl_FalhaNome(const QString& descricao);
 
+    struct PastaEntrada
+    {
+        QString texto;
+        QString encontrada;
+    };
+
     OutputLog m_log;
+    PastaEntrada m_pastaEntrada; // the last folder names were resolved against
     NameFailureReporter* m_reporter;
 };

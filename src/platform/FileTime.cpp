@@ -17,12 +17,19 @@ namespace FileTimes {
 
 FileTime lastModified(const QString& text, const QString& source)
 {
-    const QString path = WinPath::locate(text);
-    if (path.isEmpty())
-        throw MareldoError::fromSystem(std::make_error_code(std::errc::no_such_file_or_directory),
-                                       source);
-    std::error_code error;
-    const auto time = std::filesystem::last_write_time(FsPath::from(path), error);
+    // Most names are spelled as stored: one stat. Only a name that misses is looked up again
+    // without regard to case.
+    std::error_code error = std::make_error_code(std::errc::no_such_file_or_directory);
+    std::filesystem::file_time_type time;
+    if (const QString path = WinPath::absolute(text); !text.isEmpty() && !path.isEmpty())
+        time = std::filesystem::last_write_time(FsPath::from(path), error);
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
+        const QString onDisk = WinPath::locate(text);
+        if (onDisk.isEmpty())
+            throw MareldoError::fromSystem(
+                std::make_error_code(std::errc::no_such_file_or_directory), source);
+        time = std::filesystem::last_write_time(FsPath::from(onDisk), error);
+    }
     if (error)
         throw MareldoError::fromSystem(error, source);
     return FileTime{

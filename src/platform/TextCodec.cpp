@@ -13,15 +13,6 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-bool isAscii(const QByteArray& bytes)
-{
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 int windows1252Byte(char16_t unit)
 {
     if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
@@ -33,7 +24,7 @@ int windows1252Byte(char16_t unit)
     return -1;
 }
 
-QString decodeWindows1252(const QByteArray& bytes)
+QString decodeWindows1252(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
@@ -48,28 +39,45 @@ QString decodeWindows1252(const QByteArray& bytes)
 
 namespace TextCodec {
 
-QList<QByteArray> splitLines(const QByteArray& bytes)
+bool isAscii(QByteArrayView bytes)
 {
-    QList<QByteArray> lines;
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+QList<QByteArrayView> splitLineViews(QByteArrayView bytes)
+{
+    QList<QByteArrayView> lines;
     qsizetype start = 0;
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char c = bytes[i];
         if (c != '\r' && c != '\n')
             continue;
-        lines.append(bytes.mid(start, i - start));
+        lines.append(bytes.sliced(start, i - start));
         if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
     if (start < n)
-        lines.append(bytes.mid(start));
+        lines.append(bytes.sliced(start));
     return lines;
 }
 
-QString decodeLine(const QByteArray& line)
+QList<QByteArray> splitLines(const QByteArray& bytes)
 {
-    if (isAscii(line))
+    QList<QByteArray> lines;
+    for (const QByteArrayView line : splitLineViews(bytes))
+        lines.append(line.toByteArray());
+    return lines;
+}
+
+QString decodeLine(QByteArrayView line)
+{
+    if (TextCodec::isAscii(line))
         return QString::fromLatin1(line);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(line);
@@ -95,8 +103,9 @@ QByteArray encodeLine(const QString& text)
     char* out = bytes.data();
     for (const QChar c : text)
         *out++ = static_cast<char>(windows1252Byte(c.unicode()));
-    // Bytes that happen to form valid UTF-8 ("Ã©") would read back as other text: UTF-8 keeps them.
-    if (!isAscii(bytes) && decodeLine(bytes) != text)
+    // Bytes that happen to form valid UTF-8 ("Ã©") would read back as other text: UTF-8 keeps
+    // them.
+    if (!TextCodec::isAscii(bytes) && decodeLine(bytes) != text)
         return text.toUtf8();
     return bytes;
 }

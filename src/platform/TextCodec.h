@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -13,10 +14,13 @@ namespace TextCodec {
 // Splits at CR, CRLF or a lone LF; the line ends are not part of the lines. A final line end
 // does not start another (empty) line, so "a\r\n" is one line.
 QList<QByteArray> splitLines(const QByteArray& bytes);
+// The same lines as views into `bytes`, which must outlive them.
+QList<QByteArrayView> splitLineViews(QByteArrayView bytes);
 
-QString decodeLine(const QByteArray& line);
+QString decodeLine(QByteArrayView line);
 QByteArray encodeLine(const QString& text);
 
 bool fitsWindows1252(const QString& text);
+bool isAscii(QByteArrayView bytes);
 
 } // namespace TextCodec

@@ -1,8 +1,12 @@
 #include "WinPath.h"
 
+#include "FsPath.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <filesystem>
 
 namespace {
 
@@ -121,22 +125,50 @@ QString absolute(const QString& text, const QString& base)
     return joinedCollapsed(QStringLiteral("/"), start + QLatin1Char('/') + text);
 }
 
-QString locate(const QString& text)
+QString absolute(const QString& text)
+{
+    // The current folder is asked for only when the text needs it.
+    if (hasDriveLetter(text) || startsWithSeparator(text))
+        return absolute(text, QStringLiteral("/"));
+    return absolute(text, QDir::currentPath());
+}
+
+namespace {
+
+enum class Kind { Missing, File, Folder };
+
+// One stat: what is at the path, following links.
+Kind kindAt(const QString& path)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(FsPath::from(path), error);
+    if (error || !std::filesystem::exists(status))
+        return Kind::Missing;
+    return std::filesystem::is_directory(status) ? Kind::Folder : Kind::File;
+}
+
+struct Found
+{
+    QString path;
+    Kind kind = Kind::Missing;
+};
+
+Found find(const QString& text)
 {
     if (text.isEmpty())
         return {};
-    const QString path = absolute(text, QDir::currentPath());
+    const QString path = absolute(text);
     if (path.isEmpty())
         return {};
-    if (QFileInfo::exists(path))
-        return path;
+    if (const Kind kind = kindAt(path); kind != Kind::Missing)
+        return {path, kind};
 
     // Walk from the root, matching each missing component without regard to case.
     const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString current = QStringLiteral("/");
     for (const QString& part : parts) {
         const QString exact = joined(current, part);
-        if (QFileInfo::exists(exact)) {
+        if (kindAt(exact) != Kind::Missing) {
             current = exact;
             continue;
         }
@@ -145,7 +177,14 @@ QString locate(const QString& text)
             return {};
         current = joined(current, match);
     }
-    return current;
+    return {current, kindAt(current)};
+}
+
+} // namespace
+
+QString locate(const QString& text)
+{
+    return find(text).path;
 }
 
 bool isHiddenName(const QString& name)
@@ -168,24 +207,28 @@ QString extension(const QString& text)
     return dot < 0 ? QString() : name.mid(dot + 1);
 }
 
+QString locateFolder(const QString& text)
+{
+    const Found found = find(text);
+    return found.kind == Kind::Folder ? found.path : QString();
+}
+
 bool fileExists(const QString& text)
 {
-    const QString path = locate(text);
-    return !path.isEmpty() && !QFileInfo(path).isDir();
+    return find(text).kind == Kind::File;
 }
 
 bool folderExists(const QString& text)
 {
-    const QString path = locate(text);
-    return !path.isEmpty() && QFileInfo(path).isDir();
+    return find(text).kind == Kind::Folder;
 }
 
 QString storedFileName(const QString& text)
 {
-    const QString path = locate(text);
-    if (path.isEmpty() || QFileInfo(path).isDir())
+    const Found found = find(text);
+    if (found.kind != Kind::File)
         return {};
-    const QString name = fileNamePart(path);
+    const QString name = fileNamePart(found.path);
     return isHiddenName(name) ? QString() : name;
 }
 

@@ -21,6 +21,8 @@ QString driveRoot(QChar letter);
 // through driveRoot(), a leading separator starts at the root of base's drive, "." and ".." are
 // collapsed. Empty when a drive letter has no mapping.
 QString absolute(const QString& text, const QString& base);
+// The same against the current folder.
+QString absolute(const QString& text);
 
 // The path of the file or folder the text names as the file system stores it, or empty when there
 // is none. Where the exact path is missing each component is matched without regard to case:
@@ -34,6 +36,9 @@ bool isHiddenName(const QString& name);
 QString fileNamePart(const QString& text);
 // The text after the last "." of the last component, without the dot; empty when there is none.
 QString extension(const QString& text);
+
+// The folder the text names, as locate() finds it; empty when no folder is there.
+QString locateFolder(const QString& text);
 
 bool fileExists(const QString& text);
 bool folderExists(const QString& text);

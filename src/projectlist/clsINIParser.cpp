@@ -9,6 +9,7 @@
 #include <QList>
 #include <QSaveFile>
 
+#include <deque>
 #include <optional>
 
 namespace {
@@ -36,13 +37,53 @@ bool sameName(const QString& a, const QString& b)
     return blanksRemoved(a).compare(blanksRemoved(b), Qt::CaseInsensitive) == 0;
 }
 
-// The key of a "key=value" line; nothing for comments and lines without "=".
-std::optional<QString> keyOf(const QString& line)
+// The key of a "key=value" line; nothing for comments and lines without "=". Only the key's
+// bytes are decoded, so that looking through a long list stays cheap.
+std::optional<QString> keyOf(QByteArrayView raw)
 {
-    const qsizetype equals = line.indexOf(QLatin1Char('='));
-    if (equals < 0 || blanksRemoved(line).startsWith(QLatin1Char(';')))
+    const qsizetype equals = raw.indexOf('=');
+    if (equals < 0)
         return std::nullopt;
-    return blanksRemoved(line.left(equals));
+    const QString key = blanksRemoved(TextCodec::decodeLine(raw.first(equals)));
+    if (key.startsWith(QLatin1Char(';')))
+        return std::nullopt;
+    return key;
+}
+
+bool isAscii(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+QByteArrayView asciiTrimmed(QByteArrayView bytes)
+{
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!bytes.isEmpty() && blank(bytes.front()))
+        bytes = bytes.sliced(1);
+    while (!bytes.isEmpty() && blank(bytes.back()))
+        bytes.chop(1);
+    return bytes;
+}
+
+// Whether a line can be a section header, judged on its bytes: its first byte that is not an
+// ASCII blank is "[" (or not ASCII at all, and the decoded text decides).
+bool mayBeHeader(QByteArrayView raw)
+{
+    for (const char c : raw) {
+        if (c == ' ' || c == '\t' || c == '\v' || c == '\f')
+            continue;
+        return c == '[' || static_cast<unsigned char>(c) >= 0x80;
+    }
+    return false;
+}
+
+std::optional<QString> headerOf(QByteArrayView raw)
+{
+    return mayBeHeader(raw) ? sectionName(TextCodec::decodeLine(raw)) : std::nullopt;
 }
 
 QString valueOf(const QString& line)
@@ -63,17 +104,27 @@ QString dropTrailingBlanks(const QString& text)
 }
 
 // An INI file's lines as bytes, so that lines we do not change are written back unchanged.
+// The lines are views into the file's bytes (or into lines added since), so that looking up one
+// value in a long list copies nothing.
 struct IniLines
 {
-    QList<QByteArray> raw;
+    QByteArray bytes;
+    std::deque<QByteArray> added;
+    QList<QByteArrayView> raw;
 
     QString text(qsizetype i) const { return TextCodec::decodeLine(raw[i]); }
+
+    QByteArrayView keep(QByteArray line)
+    {
+        added.push_back(std::move(line));
+        return added.back();
+    }
 
     // The index of the first header of `section`, or -1.
     qsizetype findSection(const QString& section) const
     {
         for (qsizetype i = 0; i < raw.size(); ++i) {
-            const auto name = sectionName(text(i));
+            const auto name = headerOf(raw[i]);
             if (name && sameName(*name, section))
                 return i;
         }
@@ -84,17 +135,29 @@ struct IniLines
     qsizetype sectionEnd(qsizetype header) const
     {
         qsizetype i = header + 1;
-        while (i < raw.size() && !sectionName(text(i)))
+        while (i < raw.size() && !headerOf(raw[i]))
             ++i;
         return i;
     }
 
     qsizetype findKey(qsizetype header, const QString& key) const
     {
+        // Plain ASCII names, the usual case, are compared on their bytes without decoding.
+        const QString wanted = blanksRemoved(key);
+        const QByteArray wantedBytes = isAscii(wanted) ? wanted.toLatin1() : QByteArray();
         const qsizetype end = sectionEnd(header);
         for (qsizetype i = header + 1; i < end; ++i) {
-            const auto name = keyOf(text(i));
-            if (name && sameName(*name, key))
+            const qsizetype equals = raw[i].indexOf('=');
+            if (equals < 0)
+                continue;
+            const QByteArrayView name = asciiTrimmed(raw[i].first(equals));
+            if (!wantedBytes.isEmpty() && TextCodec::isAscii(name)) {
+                if (!name.startsWith(';') && name.compare(wantedBytes, Qt::CaseInsensitive) == 0)
+                    return i;
+                continue;
+            }
+            const auto decoded = keyOf(raw[i]);
+            if (decoded && sameName(*decoded, key))
                 return i;
         }
         return -1;
@@ -109,10 +172,12 @@ std::optional<IniLines> readIni(const QString& path)
     QFile file(onDisk);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    IniLines lines;
+    lines.bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
-    return IniLines{TextCodec::splitLines(bytes)};
+    lines.raw = TextCodec::splitLineViews(lines.bytes);
+    return lines;
 }
 
 // Where a write goes: the existing file as stored, or the new file's absolute path.
@@ -132,8 +197,10 @@ QString writePath(const QString& path)
 void writeIni(const QString& path, const IniLines& lines)
 {
     QByteArray bytes;
-    for (const QByteArray& line : lines.raw)
-        bytes += line + "\r\n";
+    for (const QByteArrayView line : lines.raw) {
+        bytes += line;
+        bytes += "\r\n";
+    }
     QSaveFile file(path);
     // A folder that refuses new files does not stop a write to a list that may be written.
     file.setDirectWriteFallback(true);
@@ -177,10 +244,11 @@ void clsINIParser::Grava(const QString& strLocal, const QString& Chave, QString 
         return;
 
     IniLines lines = readIni(path).value_or(IniLines{});
-    const QByteArray entry = TextCodec::encodeLine(Chave + QLatin1Char('=') + Dado);
+    const QByteArrayView entry = lines.keep(TextCodec::encodeLine(Chave + QLatin1Char('=') + Dado));
     const qsizetype header = lines.findSection(strLocal);
     if (header < 0) {
-        lines.raw.append(TextCodec::encodeLine(QLatin1Char('[') + strLocal + QLatin1Char(']')));
+        lines.raw.append(
+            lines.keep(TextCodec::encodeLine(QLatin1Char('[') + strLocal + QLatin1Char(']'))));
         lines.raw.append(entry);
     } else if (const qsizetype line = lines.findKey(header, Chave); line >= 0) {
         lines.raw[line] = entry;
