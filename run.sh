@@ -9,4 +9,8 @@ cmake --build build --parallel "$(nproc 2>/dev/null || echo 2)"
 ./examples/prepare.sh
 
 # The example list names its projects relative to this folder.
-exec ./build/bin/mareldo-cli status examples/demo.vbc
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display here (neither DISPLAY nor WAYLAND_DISPLAY is set): analysing the example list with mareldo-cli instead."
+    exec ./build/bin/mareldo-cli status examples/demo.vbc
+fi
+exec ./build/bin/mareldo examples/demo.vbc

@@ -69,7 +69,8 @@ frmMareldo::frmMareldo(QSettings* settings, QWidget* parent)
     AppStart::initResources();
     m_ui.setupUi(this);
     for (const QString& key : kStatusKeys)
-        m_ilLVW.add(key, QPixmap(QStringLiteral(":/images/status/") + key + QStringLiteral(".png")));
+        m_ilLVW.add(key,
+                    QPixmap(QStringLiteral(":/images/status/") + key + QStringLiteral(".png")));
     m_model->setStatusImages([this](const QString& key) -> QVariant {
         return m_ilLVW.contains(key) ? QVariant(m_ilLVW.picture(key)) : QVariant();
     });
@@ -259,10 +260,10 @@ void frmMareldo::sl_SelecionaTudo()
     QItemSelectionModel* selection = m_ui.lstProjetos->selectionModel();
     if (m_model->count() == 0)
         return;
-    selection->select(QItemSelection(m_model->index(0, 0),
-                                     m_model->index(m_model->count() - 1,
-                                                    ProjectListModel::ColumnCount - 1)),
-                      QItemSelectionModel::Select);
+    selection->select(
+        QItemSelection(m_model->index(0, 0),
+                       m_model->index(m_model->count() - 1, ProjectListModel::ColumnCount - 1)),
+        QItemSelectionModel::Select);
 }
 
 bool frmMareldo::fl_SelecionadosMarcados() const
@@ -289,19 +290,25 @@ void frmMareldo::sl_AplicaIdioma()
         int id;
     };
     const Caption captions[] = {
-        {m_ui.mnabrir, 1002},   {m_ui.mnnovo, 1001},
-        {m_ui.mnsalvar, 1003},  {m_ui.mnSair, 1004},
-        {m_ui.mnarq->menuAction(), 1005},   {m_ui.mncompsel, 1006},
-        {m_ui.mncomptudo, 1007}, {m_ui.mnAcoes->menuAction(), 1008},
-        {m_ui.mnAjuda->menuAction(), 1009}, {m_ui.mnsobre, 1010},
-        {m_ui.mnLegenda, 1011}, {m_ui.mnconf, 1017},
+        {m_ui.mnabrir, 1002},
+        {m_ui.mnnovo, 1001},
+        {m_ui.mnsalvar, 1003},
+        {m_ui.mnSair, 1004},
+        {m_ui.mnarq->menuAction(), 1005},
+        {m_ui.mncompsel, 1006},
+        {m_ui.mncomptudo, 1007},
+        {m_ui.mnAcoes->menuAction(), 1008},
+        {m_ui.mnAjuda->menuAction(), 1009},
+        {m_ui.mnsobre, 1010},
+        {m_ui.mnLegenda, 1011},
+        {m_ui.mnconf, 1017},
     };
     const Tip tips[] = {
-        {m_ui.ToolbarFilho, "procurar", 1012}, {m_ui.ToolbarFilho, "apagar", 1013},
-        {m_ui.ToolbarFilho, "sobe", 1015},     {m_ui.ToolbarFilho, "desce", 1016},
+        {m_ui.ToolbarFilho, "procurar", 1012},  {m_ui.ToolbarFilho, "apagar", 1013},
+        {m_ui.ToolbarFilho, "sobe", 1015},      {m_ui.ToolbarFilho, "desce", 1016},
         {m_ui.ToolbarFilho, "addallvbp", 1014}, {m_ui.Toolbar, "novo", 1001},
-        {m_ui.Toolbar, "abrir", 1002},         {m_ui.Toolbar, "salvar", 1003},
-        {m_ui.Toolbar, "compilatudo", 1007},   {m_ui.Toolbar, "compilaatual", 1006},
+        {m_ui.Toolbar, "abrir", 1002},          {m_ui.Toolbar, "salvar", 1003},
+        {m_ui.Toolbar, "compilatudo", 1007},    {m_ui.Toolbar, "compilaatual", 1006},
         {m_ui.Toolbar, "sair", 1004},
     };
     try {

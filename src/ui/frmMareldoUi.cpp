@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -35,19 +36,14 @@ constexpr ButtonSpec kMainButtons[] = {
 };
 
 constexpr ButtonSpec kListButtons[] = {
-    {"procurar", "add", "Adicionar..."},
-    {"apagar", "del", "Apagar"},
-    {nullptr, nullptr, nullptr},
-    {"addallvbp", "find", "Adicionar todos VBPs da pasta"},
-    {nullptr, nullptr, nullptr},
-    {"refresh", "refresh", "Refresh"},
-    {nullptr, nullptr, nullptr},
-    {"sobe", "up", "Mover para Cima"},
+    {"procurar", "add", "Adicionar..."},   {"apagar", "del", "Apagar"},
+    {nullptr, nullptr, nullptr},           {"addallvbp", "find", "Adicionar todos VBPs da pasta"},
+    {nullptr, nullptr, nullptr},           {"refresh", "refresh", "Refresh"},
+    {nullptr, nullptr, nullptr},           {"sobe", "up", "Mover para Cima"},
     {"desce", "down", "Mover para baixo"},
 };
 
-template <std::size_t N>
-void addButtons(QToolBar* toolbar, const ButtonSpec (&buttons)[N])
+template <std::size_t N> void addButtons(QToolBar* toolbar, const ButtonSpec (&buttons)[N])
 {
     for (const ButtonSpec& spec : buttons) {
         if (!spec.key) {
@@ -204,8 +200,16 @@ void frmMareldoUi::setupUi(QMainWindow* window)
     ToolbarFilho->setOrientation(Qt::Vertical);
     ToolbarFilho->setMovable(false);
     ToolbarFilho->setIconSize(QSize(32, 32));
-    ToolbarFilho->setGeometry(px(75), px(240), px(615), px(2970));
     addButtons(ToolbarFilho, kListButtons);
+    // Laid out for small pictures; like the main toolbar it grows to fit its 32 x 32 ones.
+    const QSize fitted = ToolbarFilho->sizeHint();
+    ToolbarFilho->setGeometry(px(75), px(240), std::max(px(615), fitted.width()),
+                              std::max(px(2970), fitted.height()));
+
+    // The window has no minimum size: made smaller than its margins, the frame and the list
+    // simply keep their last size.
+    window->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    window->setMinimumSize(0, 0);
 
     // The client area as laid out: 8430 x 6690 twips below the menu bar.
     window->resize(px(8430), px(6690) + bar->sizeHint().height());

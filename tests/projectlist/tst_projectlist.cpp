@@ -364,9 +364,8 @@ void Tst_projectlist::writesIntoTheLayout_data()
     QTest::newRow("LF line ends written as CRLF")
         << true << QByteArray("[A]\na=1\n[S]\nk=velho\n") << s << k
         << QByteArray("[A]\r\na=1\r\n[S]\r\nk=v\r\n");
-    QTest::newRow("lone CR ends its line")
-        << true << QByteArray("[A]\r\na=x\ry\r\n") << s << k
-        << QByteArray("[A]\r\na=x\r\ny\r\n[S]\r\nk=v\r\n");
+    QTest::newRow("lone CR ends its line") << true << QByteArray("[A]\r\na=x\ry\r\n") << s << k
+                                           << QByteArray("[A]\r\na=x\r\ny\r\n[S]\r\nk=v\r\n");
     QTest::newRow("line of only = kept")
         << true << QByteArray("[S]\r\n=\r\n") << s << k << QByteArray("[S]\r\n=\r\nk=v\r\n");
 }

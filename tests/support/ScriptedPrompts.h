@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Prompts.h"
+#include "ResultLog.h"
+
+#include <QList>
+#include <QStringList>
+
+// Answers every dialog from a script and records what the program showed; never blocks.
+class ScriptedPrompts : public Prompts
+{
+public:
+    struct Shown
+    {
+        QString text;
+        Icon icon;
+    };
+
+    QList<Shown> messages;
+    QStringList results;     // the result window's text at each showing
+    QStringList fileAnswers; // answers of the file and folder dialogs, in order; "" cancels
+    QList<Answer> yesNoAnswers;
+    int fileDialogs = 0;
+
+    void message(const QString& text, Icon icon) override { messages.append({text, icon}); }
+    Answer askYesNo(const QString& text, Icon icon) override
+    {
+        messages.append({text, icon});
+        return yesNoAnswers.isEmpty() ? Answer::No : yesNoAnswers.takeFirst();
+    }
+    QString openFile(const QString&, const QString&) override { return nextFile(); }
+    QStringList openFiles(const QString&, const QString&) override
+    {
+        const QString answer = nextFile();
+        return answer.isEmpty() ? QStringList() : answer.split(QLatin1Char('|'));
+    }
+    QString saveFile(const QString&, const QString&) override { return nextFile(); }
+    QString chooseFolder(const QString&) override { return nextFile(); }
+    void showResult(const QString& logPath) override
+    {
+        results.append(ResultLog::fl_TextoDoLog(logPath));
+    }
+
+private:
+    QString nextFile()
+    {
+        ++fileDialogs;
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    }
+};

@@ -1,0 +1,464 @@
+#include "AppStart.h"
+#include "frmMareldo.h"
+#include "frmResultado.h"
+#include "ProjectListModel.h"
+#include "ScriptedPrompts.h"
+#include "TestFixture.h"
+#include "Twips.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QTreeView>
+#include <QtTest>
+
+namespace {
+
+constexpr qint64 T = 1'700'000'000;
+
+// A main window with its own settings file, output log and scripted dialogs.
+struct Window
+{
+    TestFixture fx;
+    QSettings settings{
+        QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+            .filePath(
+                QStringLiteral("mareldo-test-%1.ini").arg(QCoreApplication::applicationPid())),
+        QSettings::IniFormat};
+    ScriptedPrompts prompts;
+    frmMareldo window{&settings};
+
+    Window()
+    {
+        settings.clear();
+        window.setPrompts(&prompts);
+        window.setOutputLog(fx.log());
+    }
+    ~Window() { settings.clear(); }
+
+    int twips(int pixels) const { return Twips::fromPixels(pixels, window.logicalDpiX()); }
+    int pixels(int twips) const { return Twips::toPixels(twips, window.logicalDpiX()); }
+
+    // Rows for paths that name no file: quick, and their check marks are the test's to set.
+    void addRows(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            window.model()->sl_AdicionaItem(QStringLiteral("/nowhere/p%1.vbp").arg(i),
+                                            QStringLiteral("nao_verificado"), false, {}, {});
+    }
+};
+
+QList<bool> checks(const ProjectListModel& model)
+{
+    QList<bool> result;
+    for (int i = 0; i < model.count(); ++i)
+        result.append(model.row(i).checked);
+    return result;
+}
+
+} // namespace
+
+class Tst_ui : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        AppStart::initResources();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void cleanup() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void rowAdd();
+    void spaceBar_data();
+    void spaceBar();
+    void selectAll();
+    void modelStaysQuickWithManyRows();
+    void layoutFollowsTheWindow();
+    void progressBarSitsInPanelTwo();
+    void savedPosition_data();
+    void savedPosition();
+    void texts_data();
+    void texts();
+    void textsFailureStopsAndTells();
+    void toolbarPictures();
+    void startUp();
+    void startUpWithOnlyQuotes();
+    void openListFailure();
+    void resultWindow();
+};
+
+void Tst_ui::rowAdd()
+{
+    Window w;
+    w.fx.write("Proj/Cadastro.VBP", "x");
+    const QString typed = w.fx.path("proj/cadastro.vbp");
+    w.window.model()->sl_AdicionaItem(typed, "compilavel", true, "exe", "");
+    w.window.model()->sl_AdicionaItem("/nowhere/x.vbp", "nao_verificado", false, "", "erro!");
+    w.window.model()->sl_AdicionaItem(typed, "ok", false, "Dll", "");
+    const ProjectListModel& m = *w.window.model();
+    QCOMPARE(m.count(), 3);
+    QCOMPARE(m.row(0).text, QString("Cadastro.VBP")); // as stored, not as typed
+    QCOMPARE(m.row(0).tag, typed);
+    QCOMPARE(m.row(0).caminho, typed);
+    QCOMPARE(m.row(0).tipo, QString("EXE"));
+    QVERIFY(m.row(0).checked);
+    QCOMPARE(m.row(1).text, QString());
+    QCOMPARE(m.row(1).erro, QString("erro!"));
+    QCOMPARE(m.row(2).tipo, QString("DLL"));
+    // Shown: four columns with fixed headers, the check box and image in the first.
+    QCOMPARE(m.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QString("Caminho Completo"));
+    QCOMPARE(m.data(m.index(0, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QVERIFY(m.data(m.index(0, 0), Qt::DecorationRole).value<QPixmap>().size() == QSize(16, 16));
+    QCOMPARE(m.data(m.index(1, 3), Qt::DisplayRole).toString(), QString("erro!"));
+    QVERIFY(w.window.ui().lstProjetos->selectionModel()->selectedRows().isEmpty());
+    // A build left undecided shows no image.
+    w.window.model()->setStatusKey(0, QString());
+    QVERIFY(!m.data(m.index(0, 0), Qt::DecorationRole).isValid());
+}
+
+// Space checks or unchecks the selected rows together; the current row is the list's own.
+void Tst_ui::spaceBar_data()
+{
+    QTest::addColumn<QList<bool>>("checkedBefore"); // rows 0..3
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QList<bool>>("checkedAfter");
+
+    QTest::newRow("all selected checked, one current")
+        << QList<bool>{true, true, true, false} << QList<int>{0, 1, 2} << 1
+        << QList<bool>{false, false, false, false};
+    QTest::newRow("only the current one checked")
+        << QList<bool>{false, true, false, false} << QList<int>{0, 1, 2} << 1
+        << QList<bool>{true, false, true, false};
+    QTest::newRow("none checked") << QList<bool>{false, false, false, true} << QList<int>{0, 1, 2}
+                                  << 2 << QList<bool>{true, true, true, true};
+    QTest::newRow("current not selected")
+        << QList<bool>{false, false, false, false} << QList<int>{0, 2} << 3
+        << QList<bool>{true, false, true, true};
+}
+
+void Tst_ui::spaceBar()
+{
+    QFETCH(QList<bool>, checkedBefore);
+    QFETCH(QList<int>, selected);
+    QFETCH(int, current);
+    QFETCH(QList<bool>, checkedAfter);
+    Window w;
+    w.addRows(4);
+    for (int i = 0; i < 4; ++i)
+        w.window.model()->setChecked(i, checkedBefore[i]);
+    QTreeView* list = w.window.ui().lstProjetos;
+    QItemSelectionModel* selection = list->selectionModel();
+    // The current cell in another column still toggles its row's check box.
+    selection->setCurrentIndex(w.window.model()->index(current, 2), QItemSelectionModel::NoUpdate);
+    for (int row : selected)
+        selection->select(w.window.model()->index(row, 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keyClick(list, Qt::Key_Space);
+    QCOMPARE(checks(*w.window.model()), checkedAfter);
+}
+
+void Tst_ui::selectAll()
+{
+    Window w;
+    w.window.sl_SelecionaTudo(); // nothing to select
+    QVERIFY(w.window.fl_SelecionadosMarcados());
+    w.addRows(5);
+    w.window.model()->setChecked(3, true);
+    w.window.sl_SelecionaTudo();
+    QCOMPARE(w.window.ui().lstProjetos->selectionModel()->selectedRows().size(), 5);
+    QCOMPARE(checks(*w.window.model()), (QList<bool>{false, false, false, true, false}));
+    QVERIFY(!w.window.fl_SelecionadosMarcados());
+    QVERIFY(!w.window.ui().lstProjetos->selectionModel()->currentIndex().isValid());
+}
+
+void Tst_ui::modelStaysQuickWithManyRows()
+{
+    Window w;
+    w.window.show();
+    QElapsedTimer timer;
+    timer.start();
+    w.addRows(10'000);
+    w.window.sl_SelecionaTudo();
+    QTest::keyClick(w.window.ui().lstProjetos, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.window.model()->row(9'999).checked, true);
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void Tst_ui::layoutFollowsTheWindow()
+{
+    Window w;
+    w.window.Load(QString());
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QGroupBox* frame = w.window.ui().fraProjetos;
+    QTreeView* list = w.window.ui().lstProjetos;
+    const MainWindowLayout& m = w.window.layoutMargins();
+    // The margins are the laid-out ones: the frame 8265 twips wide in a client 8430 wide.
+    QCOMPARE(m.frameWidthMargin, w.twips(w.pixels(8430)) - w.twips(w.pixels(8265)));
+    QVERIFY(m.listHeightMargin > m.frameHeightMargin);
+
+    w.window.resize(w.pixels(12000), w.pixels(9000));
+    QTRY_COMPARE(frame->width(),
+                 w.pixels(w.twips(w.window.frameGeometry().width()) - m.frameWidthMargin));
+    QCOMPARE(list->height(),
+             w.pixels(w.twips(w.window.frameGeometry().height()) - m.listHeightMargin));
+    const QSize frameBefore = frame->size();
+
+    // Minimised: nothing moves; restored: the rule applies again.
+    w.window.showMinimized();
+    w.window.resize(w.pixels(10000), w.pixels(8000));
+    if (w.window.isMinimized()) {
+        QCOMPARE(frame->size(), frameBefore);
+        w.window.showNormal();
+    }
+    QTRY_COMPARE(frame->width(),
+                 w.pixels(w.twips(w.window.frameGeometry().width()) - m.frameWidthMargin));
+
+    // Below the margins the frame and the list keep their last valid size, with no message.
+    const auto outerTwips = [&] {
+        return QSize(w.twips(w.window.frameGeometry().width()),
+                     w.twips(w.window.frameGeometry().height()));
+    };
+    w.window.resize(w.pixels(m.frameWidthMargin + 300), w.pixels(m.listHeightMargin + 300));
+    QTRY_COMPARE(frame->width(), w.pixels(outerTwips().width() - m.frameWidthMargin));
+    QCOMPARE(list->height(), w.pixels(outerTwips().height() - m.listHeightMargin));
+    const QSize frameSmall = frame->size();
+    const QSize listSmall = list->size();
+    w.window.resize(w.pixels(m.frameWidthMargin / 2), w.pixels(m.frameHeightMargin / 2));
+    QTRY_VERIFY(outerTwips().width() < m.frameWidthMargin);
+    QVERIFY(outerTwips().height() < m.frameHeightMargin);
+    QCOMPARE(frame->size(), frameSmall);
+    QCOMPARE(list->size(), listSmall);
+    // Enlarging again takes the rule up.
+    w.window.resize(w.pixels(9000), w.pixels(8000));
+    QTRY_COMPARE(list->width(), w.pixels(outerTwips().width() - m.listWidthMargin));
+    QVERIFY(w.prompts.messages.isEmpty());
+}
+
+void Tst_ui::progressBarSitsInPanelTwo()
+{
+    Window w;
+    w.window.Load(QString());
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    for (int width : {9000, 15000}) {
+        w.window.resize(w.pixels(width), w.pixels(8000));
+        QProgressBar* bar = w.window.ui().pbCompilacao;
+        QLabel* panel = w.window.ui().progressPanel;
+        QCOMPARE(bar->parentWidget(), w.window.ui().StatusBar);
+        QTRY_COMPARE(bar->geometry(),
+                     QRect(panel->x() + w.pixels(30), w.pixels(45), panel->width() - w.pixels(60),
+                           w.window.ui().StatusBar->height() - w.pixels(60)));
+    }
+}
+
+void Tst_ui::savedPosition_data()
+{
+    QTest::addColumn<Qt::WindowState>("state");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("normal") << Qt::WindowNoState << true;
+    QTest::newRow("maximised") << Qt::WindowMaximized << false;
+    QTest::newRow("minimised") << Qt::WindowMinimized << false;
+}
+
+void Tst_ui::savedPosition()
+{
+    QFETCH(Qt::WindowState, state);
+    QFETCH(bool, saved);
+    Window w;
+    w.window.Load(QString());
+    // First run: the defaults, in twips.
+    QCOMPARE(w.twips(w.window.frameGeometry().x()), 1995);
+    QCOMPARE(w.twips(w.window.frameGeometry().y()), 1905);
+    QCOMPARE(w.twips(w.window.frameGeometry().width()), 8550);
+    QCOMPARE(w.twips(w.window.frameGeometry().height()), 7500);
+    w.window.show();
+    w.window.setGeometry(w.pixels(3000), w.pixels(2400), w.pixels(9990), w.pixels(6600));
+    w.window.setWindowState(state);
+    w.window.close();
+    QCOMPARE(w.settings.contains("Posicao/Left"), saved);
+    if (!saved)
+        return;
+    QCOMPARE(w.settings.value("Posicao/Width").toString(),
+             QString::number(w.twips(w.window.frameGeometry().width())));
+    // The next run opens where this one closed.
+    frmMareldo next(&w.settings);
+    next.setPrompts(&w.prompts);
+    next.Load(QString());
+    QCOMPARE(next.frameGeometry(), w.window.frameGeometry());
+}
+
+void Tst_ui::texts_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QStringList>("expected"); // File menu, New item, New tip, Up tip, title
+    QTest::newRow("Brazilian Portuguese")
+        << QLocale(QLocale::Portuguese, QLocale::Brazil)
+        << QStringList{"Arquivo", "Novo", "Novo", "Mover para Cima",
+                       "Gerenciador de Compilação VB"};
+    QTest::newRow("Portuguese of Portugal")
+        << QLocale(QLocale::Portuguese, QLocale::Portugal)
+        << QStringList{"Arquivo", "Novo", "Novo", "Mover para Cima",
+                       "Gerenciador de Compilação VB"};
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany)
+                            << QStringList{"File", "New", "New", "Up", "VB Compilation Manager"};
+}
+
+void Tst_ui::texts()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QStringList, expected);
+    QLocale::setDefault(locale);
+    Window w;
+    w.window.Load(QString());
+    const frmMareldoUi& ui = w.window.ui();
+    const auto shown = [&] {
+        return QStringList{ui.mnarq->title(), ui.mnnovo->text(),
+                           frmMareldoUi::button(ui.Toolbar, "novo")->toolTip(),
+                           frmMareldoUi::button(ui.ToolbarFilho, "sobe")->toolTip(),
+                           w.window.windowTitle()};
+    };
+    QCOMPARE(shown(), expected);
+    // Left as laid out in every language; shortcuts stay.
+    QCOMPARE(frmMareldoUi::button(ui.ToolbarFilho, "refresh")->toolTip(), QString("Refresh"));
+    QCOMPARE(ui.mnHP->text(), QString("Home Page"));
+    QCOMPARE(ui.mnpAbrirVB->text(), QString("Abrir no Visual Basic"));
+    QCOMPARE(ui.mnpSelTudo->text(), QString("Selecionar Tudo"));
+    QCOMPARE(ui.fraProjetos->title(), QString("Projetos"));
+    QCOMPARE(ui.mnabrir->shortcut(), QKeySequence(Qt::Key_F3));
+    QVERIFY(!ui.mnarq->title().contains('&'));
+    // Applying again changes nothing.
+    w.window.sl_AplicaIdioma();
+    QCOMPARE(shown(), expected);
+    QVERIFY(w.prompts.messages.isEmpty());
+}
+
+void Tst_ui::textsFailureStopsAndTells()
+{
+    Window w;
+    const frmMareldoUi& ui = w.window.ui();
+    QAction* up = frmMareldoUi::button(ui.ToolbarFilho, "sobe");
+    ui.ToolbarFilho->removeAction(up);
+    w.window.sl_AplicaIdioma();
+    QCOMPARE(w.prompts.messages.size(), 1);
+    QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Error);
+    QVERIFY(w.prompts.messages[0].text.contains("sobe"));
+    QCOMPARE(ui.mnarq->title(), QString("File")); // before the failure
+    QCOMPARE(frmMareldoUi::button(ui.ToolbarFilho, "apagar")->toolTip(), QString("Delete"));
+    QCOMPARE(frmMareldoUi::button(ui.Toolbar, "novo")->toolTip(), QString("Novo")); // after it
+    delete up;
+}
+
+void Tst_ui::toolbarPictures()
+{
+    Window w;
+    w.window.Load(QString());
+    const auto image = [](const QString& path) {
+        return QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    const auto drawn = [](QAction* button, QIcon::Mode mode) {
+        return button->icon()
+            .pixmap(QSize(32, 32), mode)
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    // Each plain button shows the picture named by its tag; the main toolbar draws its disabled
+    // buttons from the grey pictures, the list toolbar greys its normal ones itself.
+    QAction* compile = frmMareldoUi::button(w.window.ui().Toolbar, "compilatudo");
+    QCOMPARE(drawn(compile, QIcon::Normal), image(":/images/toolbar/comp_all.png"));
+    QCOMPARE(drawn(compile, QIcon::Disabled), image(":/images/toolbar-disabled/comp_all.png"));
+    QAction* refresh = frmMareldoUi::button(w.window.ui().ToolbarFilho, "refresh");
+    QCOMPARE(drawn(refresh, QIcon::Normal), image(":/images/toolbar/refresh.png"));
+    QVERIFY(drawn(refresh, QIcon::Disabled) != image(":/images/toolbar-disabled/refresh.png"));
+    QVERIFY(drawn(refresh, QIcon::Disabled) != image(":/images/toolbar/refresh.png"));
+}
+
+void Tst_ui::startUp()
+{
+    // A quoted list path with a space: opened and analysed before the window shows.
+    Window w;
+    w.fx.write("My Lists/P/P.vbp", "Module=M; m.bas\r\nExeName32=\"P.exe\"\r\n", T);
+    w.fx.write("My Lists/P/m.bas", "x", T + 20);
+    w.fx.write("My Lists/P/P.exe", "MZ", T + 10);
+    const QString list =
+        w.fx.write("My Lists/demo list.vbc", "[DadosProjetos]\r\nCount=1\r\n[Projetos]\r\nprj01=" +
+                                                 w.fx.path("My Lists/P/P.vbp").toUtf8());
+    const QString commandLine = frmMareldo::fl_ListaDaLinhaDeComando(
+        {"mareldo", "\"" + list.section(' ', 0, 0), list.section(' ', 1) + "\""});
+    w.window.Load(commandLine);
+    QCOMPARE(w.window.windowTitle(), QString("VB Compilation Manager - demo list.vbc"));
+    QCOMPARE(w.window.model()->count(), 1);
+    QCOMPARE(w.window.model()->row(0).statusKey, QString("compilavel"));
+    QVERIFY(!w.window.isVisible());
+    QVERIFY(w.prompts.results.isEmpty()); // nothing was written to the log
+
+    Window none;
+    none.window.Load(QString());
+    QCOMPARE(none.window.windowTitle(), QString("VB Compilation Manager"));
+    QCOMPARE(none.prompts.fileDialogs, 0);
+}
+
+void Tst_ui::startUpWithOnlyQuotes()
+{
+    Window w;
+    w.window.Load("\"\"");
+    QCOMPARE(w.prompts.fileDialogs, 1); // asked for a list, and the user cancelled
+    QCOMPARE(w.window.windowTitle(), QString("VB Compilation Manager"));
+}
+
+void Tst_ui::openListFailure()
+{
+    Window w;
+    w.window.Load(QString());
+    w.addRows(2);
+    const QString bad = w.fx.write("bad.vbc", "[DadosProjetos]\r\nCount=abc\r\n");
+    w.window.sl_AbreLista(bad);
+    QCOMPARE(w.prompts.messages.size(), 1);
+    QCOMPARE(w.prompts.messages[0].text, QString("Type mismatch\nProjeto:\n"));
+    QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Error);
+    QCOMPARE(w.window.model()->count(), 2); // the previous rows stay
+    QCOMPARE(w.window.windowTitle(), QString("VB Compilation Manager - bad.vbc"));
+    QVERIFY(w.window.ui().lstProjetos->isVisibleTo(&w.window));
+}
+
+void Tst_ui::resultWindow()
+{
+    TestFixture fx;
+    const QString log = fx.write("saida.txt", "A\r\nA\r\n\r\nA\nB\rB\r\n");
+    frmResultado first(log);
+    QCOMPARE(first.windowTitle(), QString("Result"));
+    QCOMPARE(first.txtResultado()->toPlainText(), QString("A\nA\nB\n"));
+    QVERIFY(first.cmdOK()->isDefault());
+    first.show();
+    first.resize(Twips::toPixels(9000, first.logicalDpiX()),
+                 Twips::toPixels(8000, first.logicalDpiX()));
+    const auto px = [&](int twips) { return Twips::toPixels(twips, first.logicalDpiX()); };
+    const auto twips = [&](int pixels) { return Twips::fromPixels(pixels, first.logicalDpiX()); };
+    QTRY_VERIFY(first.frameGeometry().width() > px(8000));
+    const int width = twips(first.frameGeometry().width());
+    const int height = twips(first.frameGeometry().height());
+    QCOMPARE(first.txtResultado()->geometry(),
+             QRect(px(30), px(30), px(width - 200), px(height - 1000)));
+    QCOMPARE(first.cmdOK()->pos(), QPoint(px(width - 1395 - 120), px(height - 465 - 400)));
+
+    // Each showing reads the log as it is then.
+    fx.write("saida.txt", "\r\n\r\n");
+    frmResultado second(log);
+    QCOMPARE(second.txtResultado()->toPlainText(), QString());
+}
+
+QTEST_MAIN(Tst_ui)
+#include "tst_ui.moc"
