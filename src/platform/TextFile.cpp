@@ -34,22 +34,6 @@ std::error_code codeOf(const QFile& file)
                                                     : file.errorString());
 }
 
-// Where an append writes: the file as the system stores it; for a new file, the name as given
-// inside its folder as the system stores that (drive letter, letter case and separators taken
-// as Windows takes them).
-QString appendTarget(const QString& path)
-{
-    const QString onDisk = WinPath::locate(path);
-    if (!onDisk.isEmpty())
-        return onDisk;
-    const QString full = WinPath::absolute(path, QDir::currentPath());
-    if (full.isEmpty())
-        return WinPath::toNative(path);
-    const QFileInfo info(full);
-    const QString folder = WinPath::locate(info.path());
-    return folder.isEmpty() ? full : QDir(folder).filePath(info.fileName());
-}
-
 } // namespace
 
 namespace TextFile {
@@ -78,7 +62,7 @@ QStringList readLines(const QString& path, const QString& source)
 
 void appendLine(const QString& path, const QString& text, const QString& source)
 {
-    QFile file(appendTarget(path));
+    QFile file(WinPath::writeTarget(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         throw MareldoError(75, source, file.errorString());
     const QByteArray bytes = TextCodec::encodeLine(text) + "\r\n";

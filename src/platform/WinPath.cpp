@@ -187,6 +187,19 @@ QString locate(const QString& text)
     return find(text).path;
 }
 
+QString writeTarget(const QString& text)
+{
+    const QString onDisk = locate(text);
+    if (!onDisk.isEmpty())
+        return onDisk;
+    const QString full = absolute(text);
+    if (full.isEmpty())
+        return {};
+    const QFileInfo info(full);
+    const QString folder = locate(info.path());
+    return folder.isEmpty() ? full : QDir(folder).filePath(info.fileName());
+}
+
 bool isHiddenName(const QString& name)
 {
     return name.startsWith(QLatin1Char('.'));

@@ -29,6 +29,11 @@ QString absolute(const QString& text);
 // an exact match wins, among several others the first in byte order.
 QString locate(const QString& text);
 
+// Where a write to the text goes: the file as the system stores it when there is one; otherwise
+// the name as given inside its folder as the system stores that. Empty when a drive letter has
+// no mapping.
+QString writeTarget(const QString& text);
+
 // A name starting with "." counts as hidden, as the system's hidden attribute would.
 bool isHiddenName(const QString& name);
 

@@ -2,6 +2,11 @@
 
 #include "clsINIParser.h"
 #include "MareldoError.h"
+#include "TextCodec.h"
+#include "WinPath.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
 
 #include <QRegularExpression>
 
@@ -33,6 +38,33 @@ int readCount(const clsINIParser& ini, const QString& file)
 QString readProjectPath(const clsINIParser& ini, int position, const QString& file)
 {
     return ini.Le(SecaoProjetos, projectKey(position), ProjetoAusente, file);
+}
+
+QByteArray fl_TextoDaLista(const QStringList& paths)
+{
+    const auto line = [](const QString& text) { return TextCodec::encodeLine(text) + "\r\n"; };
+    QByteArray text = line(QLatin1Char('[') + SecaoDados + QLatin1Char(']'));
+    text += line(ChaveCount + QLatin1Char('=') + QString::number(paths.size()));
+    text += line(QLatin1Char('[') + SecaoProjetos + QLatin1Char(']'));
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        text += line(projectKey(static_cast<int>(i + 1)) + QLatin1Char('=') + paths[i]);
+    return text;
+}
+
+void sl_GravaLista(const QString& file, const QStringList& paths)
+{
+    const QString source = QStringLiteral("sl_SalvaLista");
+    const QString target = WinPath::writeTarget(file);
+    if (target.isEmpty())
+        throw MareldoError(68, source, QStringLiteral("Device unavailable"));
+    const QFileInfo existing(target);
+    // A list the user made read-only is not replaced behind their back.
+    if (existing.exists() && (existing.isDir() || !existing.isWritable()))
+        throw MareldoError(75, source, QStringLiteral("Path/File access error"));
+    QSaveFile out(target);
+    const QByteArray text = fl_TextoDaLista(paths);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+        throw MareldoError(75, source, out.errorString());
 }
 
 } // namespace ProjectListFile

@@ -25,4 +25,12 @@ int parseCount(const QString& text);
 int readCount(const clsINIParser& ini, const QString& file = {});
 QString readProjectPath(const clsINIParser& ini, int position, const QString& file = {});
 
+// The whole list file for these paths, in order: what writing Count and then each prjNN into a
+// new file leaves, lines ended by CRLF.
+QByteArray fl_TextoDaLista(const QStringList& paths);
+
+// Writes the list file in one piece: the old file is replaced only by a complete new one, and
+// stays as it was when the write fails. Throws MareldoError with the system's description.
+void sl_GravaLista(const QString& file, const QStringList& paths);
+
 } // namespace ProjectListFile

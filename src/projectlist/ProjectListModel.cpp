@@ -150,6 +150,13 @@ void ProjectListModel::removeRowAt(int position)
     endRemoveRows();
 }
 
+void ProjectListModel::sl_TrocaItens(int a, int b)
+{
+    std::swap(m_rows[a], m_rows[b]);
+    emitRowChanged(a);
+    emitRowChanged(b);
+}
+
 void ProjectListModel::clear()
 {
     beginResetModel();

@@ -53,6 +53,8 @@ public:
     void setStatusKey(int position, const QString& key);
     void setChecked(int position, bool checked);
     void removeRowAt(int position);
+    // Every field a row-add sets moves between the two rows; the rows stay where they are.
+    void sl_TrocaItens(int a, int b);
     void clear();
 
 private:

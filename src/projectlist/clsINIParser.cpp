@@ -180,20 +180,6 @@ std::optional<IniLines> readIni(const QString& path)
     return lines;
 }
 
-// Where a write goes: the existing file as stored, or the new file's absolute path.
-QString writePath(const QString& path)
-{
-    const QString onDisk = WinPath::locate(path);
-    if (!onDisk.isEmpty())
-        return onDisk;
-    const QString absolute = WinPath::absolute(path, QDir::currentPath());
-    if (absolute.isEmpty())
-        return {};
-    // The folder may be named with other letter case than it has on disk.
-    const QString folder = WinPath::locate(QFileInfo(absolute).path());
-    return folder.isEmpty() ? absolute : QDir(folder).filePath(QFileInfo(absolute).fileName());
-}
-
 void writeIni(const QString& path, const IniLines& lines)
 {
     QByteArray bytes;
@@ -236,7 +222,7 @@ QString clsINIParser::Le(const QString& Secao, const QString& Key, const QString
 void clsINIParser::Grava(const QString& strLocal, const QString& Chave, QString Dado,
                          const QString& mArquivoIni) const
 {
-    const QString path = writePath(fl_Arquivo(mArquivoIni));
+    const QString path = WinPath::writeTarget(fl_Arquivo(mArquivoIni));
     if (path.isEmpty())
         return;
     const QFileInfo info(path);

@@ -21,36 +21,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeView>
 
-// Marks the run of a long command: while one runs, commands that would change the rows or the
-// list file, or start another long command, are refused.
-class frmMareldo::LongCommand
-{
-public:
-    explicit LongCommand(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~LongCommand() { m_flag = false; }
-    LongCommand(const LongCommand&) = delete;
-    LongCommand& operator=(const LongCommand&) = delete;
-
-private:
-    bool& m_flag;
-};
-
 namespace {
 
 const QStringList kStatusKeys = {StatusKey::Compilando,      StatusKey::Ok,
                                  StatusKey::NaoPrecCompilar, StatusKey::NaoVerificado,
                                  StatusKey::Compilavel,      StatusKey::Erro};
-
-QString listFilter()
-{
-    return LocalizedTexts::text(1024) + QStringLiteral(" *.vbc (*.vbc)");
-}
 
 } // namespace
 
@@ -344,96 +326,60 @@ QString frmMareldo::statusText() const
     return m_ui.statusTextPanel->text();
 }
 
-void frmMareldo::sl_DefineStatus(const QString& text)
+void frmMareldo::setStatusText(const QString& text)
 {
     m_ui.statusTextPanel->setText(text);
 }
 
-QString frmMareldo::fl_NomeArquivo(const QString& path) const
-{
-    return WinPath::storedFileName(path);
-}
-
-int frmMareldo::fl_QtdProjetos()
-{
-    const int count = ProjectListFile::readCount(m_ini);
-    if (count != -1)
-        return count;
-    m_ini.Grava(ProjectListFile::SecaoDados, ProjectListFile::ChaveCount, QStringLiteral("0"));
-    return 0;
-}
-
-void frmMareldo::sl_AbreLista(const QString& path)
-{
-    if (m_longCommand)
-        return;
-    LongCommand running(m_longCommand);
-    QString projetoAtual;
-    try {
-        QString arquivo = path;
-        if (arquivo.isEmpty()) {
-            arquivo = m_prompts->openFile(listFilter(), m_cdFileName);
-            if (arquivo.isEmpty())
-                return; // cancelled
-            m_cdFileName = arquivo;
-        }
-        m_ini.ArquivoINI = arquivo;
-        setWindowTitle(m_baseTitle + QStringLiteral(" - ") + fl_NomeArquivo(arquivo));
-        const int count = fl_QtdProjetos();
-        m_model->clear();
-        m_ui.pbCompilacao->setRange(0, std::max(count, 1));
-        sl_DefineStatus(LocalizedTexts::text(1025));
-        m_log.remove();
-        m_ui.lstProjetos->hide();
-        sl_AnalisaLista(count, projetoAtual);
-        m_ui.lstProjetos->show();
-        m_ui.pbCompilacao->setValue(0);
-        sl_DefineStatus(QString());
-        if (!m_closing && m_log.exists())
-            m_prompts->showResult(m_log.path());
-    } catch (const MareldoError& error) {
-        m_ui.lstProjetos->show();
-        m_prompts->message(error.description() + QStringLiteral("\nProjeto:\n") + projetoAtual,
-                           Prompts::Icon::Error);
-    }
-}
-
-void frmMareldo::sl_AnalisaLista(int count, QString& projetoAtual)
-{
-    for (int i = 1; i <= count && !m_closing; ++i) {
-        projetoAtual = ProjectListFile::readProjectPath(m_ini, i);
-        sl_AnalisaProjeto(projetoAtual);
-        m_ui.pbCompilacao->setValue(i);
-        QCoreApplication::processEvents();
-    }
-}
-
-void frmMareldo::sl_NovaLista()
-{
-    if (m_longCommand)
-        return;
-    m_ini.ArquivoINI.clear();
-    setWindowTitle(m_baseTitle);
-    m_model->clear();
-}
-
 void frmMareldo::sl_LigaComandos()
 {
-    const auto bind = [this](QAction* action, auto command) {
-        connect(action, &QAction::triggered, this, command);
+    m_comandosToolbar = {
+        {QStringLiteral("novo"), [this] { sl_NovaLista(); }},
+        {QStringLiteral("abrir"), [this] { sl_AbreLista(QString()); }},
+        {QStringLiteral("salvar"), [this] { sl_SalvaLista(); }},
+        {QStringLiteral("sair"), [this] { sl_Sair(); }},
+    };
+    m_comandosToolbarFilho = {
+        {QStringLiteral("procurar"), [this] { sl_AdicionaProjetos(); }},
+        {QStringLiteral("apagar"), [this] { sl_ApagaProjeto(); }},
+        {QStringLiteral("sobe"), [this] { sl_SobeProjeto(); }},
+        {QStringLiteral("desce"), [this] { sl_DesceProjeto(); }},
+        {QStringLiteral("addallvbp"), [this] { sl_AdicionaVBPsPasta(); }},
+        {QStringLiteral("refresh"), [this] { sl_AtualizaLista(); }},
+    };
+    connect(m_ui.Toolbar, &QToolBar::actionTriggered, this, &frmMareldo::Toolbar_ButtonClick);
+    connect(m_ui.ToolbarFilho, &QToolBar::actionTriggered, this,
+            &frmMareldo::ToolbarFilho_ButtonClick);
+
+    const auto bind = [this](QAction* item, auto command) {
+        connect(item, &QAction::triggered, this, command);
     };
     bind(m_ui.mnnovo, [this] { sl_NovaLista(); });
     bind(m_ui.mnabrir, [this] { sl_AbreLista(QString()); });
+    bind(m_ui.mnsalvar, [this] { sl_SalvaLista(); });
     bind(m_ui.mnSair, [this] { sl_Sair(); });
     bind(m_ui.mnpSelTudo, [this] { sl_SelecionaTudo(); });
-    // The main toolbar: every command empties the status text when it is done.
-    const auto bindMain = [this, bind](const char* key, auto command) {
-        bind(frmMareldoUi::button(m_ui.Toolbar, QString::fromLatin1(key)), [this, command] {
-            command();
-            sl_DefineStatus(QString());
-        });
-    };
-    bindMain("novo", [this] { sl_NovaLista(); });
-    bindMain("abrir", [this] { sl_AbreLista(QString()); });
-    bindMain("sair", [this] { sl_Sair(); });
+}
+
+void frmMareldo::sl_Despacha(const QList<Comando>& comandos, const QString& key)
+{
+    for (const Comando& comando : comandos) {
+        if (comando.key == key) {
+            comando.run();
+            return;
+        }
+    }
+}
+
+void frmMareldo::Toolbar_ButtonClick(QAction* button)
+{
+    const QPointer<frmMareldo> self(this);
+    sl_Despacha(m_comandosToolbar, button->objectName());
+    if (self)
+        setStatusText(QString()); // the main toolbar leaves no status text behind
+}
+
+void frmMareldo::ToolbarFilho_ButtonClick(QAction* button)
+{
+    sl_Despacha(m_comandosToolbarFilho, button->objectName());
 }

@@ -3,12 +3,16 @@
 #include "clsINIParser.h"
 #include "frmMareldoUi.h"
 #include "ImageList.h"
+#include "ListEditCommands.h"
+#include "ListFileCommands.h"
+#include "MainWindowContext.h"
 #include "MainWindowLayout.h"
 #include "NameFailureReporter.h"
 #include "OutputLog.h"
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class ProjectListModel;
@@ -16,7 +20,7 @@ class Prompts;
 class QSettings;
 
 // The main window: the project list, its toolbars and menus, the status bar and the saved place.
-class frmMareldo : public QMainWindow, private NameFailureReporter
+class frmMareldo : public QMainWindow, private NameFailureReporter, private MainWindowContext
 {
     Q_OBJECT
 
@@ -39,10 +43,9 @@ public:
     const frmMareldoUi& ui() const { return m_ui; }
     ProjectListModel* model() const { return m_model; }
     const MainWindowLayout& layoutMargins() const { return m_margins; }
-    QString baseTitle() const { return m_baseTitle; }
-    clsINIParser& ini() { return m_ini; }
+    clsINIParser& ini() override { return m_ini; }
     QString statusText() const;
-    bool longCommandRunning() const { return m_longCommand; }
+    bool longCommandRunning() const override { return m_longCommand; }
 
     void sl_PreparaJanela();
     void sl_DefineTituloBase(const QString& title);
@@ -51,14 +54,30 @@ public:
     void sl_AplicaIdioma();
     void sl_Sair();
 
-    void sl_AnalisaProjeto(const QString& path);
-    void sl_AbreLista(const QString& path);
-    int fl_QtdProjetos();
-    void sl_NovaLista();
-    QString fl_NomeArquivo(const QString& path) const;
+    void sl_AnalisaProjeto(const QString& path) override;
+
+    // The list file and the list editing commands.
+    void sl_AbreLista(const QString& path) { m_listFile.sl_AbreLista(path); }
+    int fl_QtdProjetos() { return m_listFile.fl_QtdProjetos(); }
+    void sl_SalvaLista() { m_listFile.sl_SalvaLista(); }
+    void sl_NovaLista() { m_listFile.sl_NovaLista(); }
+    static QString fl_NomeArquivo(const QString& path)
+    {
+        return ListFileCommands::fl_NomeArquivo(path);
+    }
+    void sl_AdicionaProjetos() { m_listEdit.sl_AdicionaProjetos(); }
+    void sl_ApagaProjeto() { m_listEdit.sl_ApagaProjeto(); }
+    void sl_SobeProjeto() { m_listEdit.sl_SobeProjeto(); }
+    void sl_DesceProjeto() { m_listEdit.sl_DesceProjeto(); }
+    void sl_AtualizaLista() { m_listEdit.sl_AtualizaLista(); }
+    void sl_AdicionaVBPsPasta() { m_listEdit.sl_AdicionaVBPsPasta(); }
 
     void sl_SelecionaTudo();
     bool fl_SelecionadosMarcados() const;
+
+    // A toolbar button runs the command of its key; a key with no command runs nothing.
+    void Toolbar_ButtonClick(QAction* button);
+    void ToolbarFilho_ButtonClick(QAction* button);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -67,7 +86,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class LongCommand;
+    struct Comando
+    {
+        QString key;
+        std::function<void()> run;
+    };
+    static void sl_Despacha(const QList<Comando>& comandos, const QString& key);
+
+    // What the commands use of the window.
+    ProjectListModel& rows() override { return *m_model; }
+    QTreeView* lstProjetos() override { return m_ui.lstProjetos; }
+    QProgressBar* pbCompilacao() override { return m_ui.pbCompilacao; }
+    void setStatusText(const QString& text) override;
+    Prompts& prompts() override { return *m_prompts; }
+    const OutputLog& log() const override { return m_log; }
+    QString baseTitle() const override { return m_baseTitle; }
+    void setTitle(const QString& title) override { setWindowTitle(title); }
+    QString& dialogFileName() override { return m_cdFileName; }
+    void setLongCommandRunning(bool running) override { m_longCommand = running; }
+    bool closing() const override { return m_closing; }
 
     void nameResolutionFailed(const QString& description) override;
     void sl_Dispoe();
@@ -75,8 +112,6 @@ private:
     void sl_SalvaPosicao();
     void sl_TeclaEspaco();
     void sl_LigaComandos();
-    void sl_DefineStatus(const QString& text);
-    void sl_AnalisaLista(int count, QString& projetoAtual);
     QSize fl_TamanhoExternoTwips() const;
 
     frmMareldoUi m_ui;
@@ -96,4 +131,8 @@ private:
     bool m_closing = false;
     bool m_prepared = false;
     QString m_cdFileName; // what the one file dialog starts with next time
+    QList<Comando> m_comandosToolbar;
+    QList<Comando> m_comandosToolbarFilho;
+    ListFileCommands m_listFile{*this};
+    ListEditCommands m_listEdit{*this};
 };

@@ -21,6 +21,7 @@ public:
     QStringList fileAnswers; // answers of the file and folder dialogs, in order; "" cancels
     QList<Answer> yesNoAnswers;
     int fileDialogs = 0;
+    QStringList dialogStartNames; // the file name each file dialog started with
 
     void message(const QString& text, Icon icon) override { messages.append({text, icon}); }
     Answer askYesNo(const QString& text, Icon icon) override
@@ -28,13 +29,22 @@ public:
         messages.append({text, icon});
         return yesNoAnswers.isEmpty() ? Answer::No : yesNoAnswers.takeFirst();
     }
-    QString openFile(const QString&, const QString&) override { return nextFile(); }
-    QStringList openFiles(const QString&, const QString&) override
+    QString openFile(const QString&, const QString& fileName) override
     {
+        dialogStartNames.append(fileName);
+        return nextFile();
+    }
+    QStringList openFiles(const QString&, const QString& fileName) override
+    {
+        dialogStartNames.append(fileName);
         const QString answer = nextFile();
         return answer.isEmpty() ? QStringList() : answer.split(QLatin1Char('|'));
     }
-    QString saveFile(const QString&, const QString&) override { return nextFile(); }
+    QString saveFile(const QString&, const QString& fileName) override
+    {
+        dialogStartNames.append(fileName);
+        return nextFile();
+    }
     QString chooseFolder(const QString&) override { return nextFile(); }
     void showResult(const QString& logPath) override
     {

@@ -5,6 +5,7 @@
 #include "ScriptedPrompts.h"
 #include "TestFixture.h"
 #include "Twips.h"
+#include "WindowFixture.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -20,40 +21,6 @@
 #include <QtTest>
 
 namespace {
-
-constexpr qint64 T = 1'700'000'000;
-
-// A main window with its own settings file, output log and scripted dialogs.
-struct Window
-{
-    TestFixture fx;
-    QSettings settings{
-        QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-            .filePath(
-                QStringLiteral("mareldo-test-%1.ini").arg(QCoreApplication::applicationPid())),
-        QSettings::IniFormat};
-    ScriptedPrompts prompts;
-    frmMareldo window{&settings};
-
-    Window()
-    {
-        settings.clear();
-        window.setPrompts(&prompts);
-        window.setOutputLog(fx.log());
-    }
-    ~Window() { settings.clear(); }
-
-    int twips(int pixels) const { return Twips::fromPixels(pixels, window.logicalDpiX()); }
-    int pixels(int twips) const { return Twips::toPixels(twips, window.logicalDpiX()); }
-
-    // Rows for paths that name no file: quick, and their check marks are the test's to set.
-    void addRows(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            window.model()->sl_AdicionaItem(QStringLiteral("/nowhere/p%1.vbp").arg(i),
-                                            QStringLiteral("nao_verificado"), false, {}, {});
-    }
-};
 
 QList<bool> checks(const ProjectListModel& model)
 {

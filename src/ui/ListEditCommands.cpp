@@ -1,0 +1,166 @@
+#include "ListEditCommands.h"
+
+#include "clsVBPParser.h"
+#include "LocalizedTexts.h"
+#include "MainWindowContext.h"
+#include "MareldoError.h"
+#include "OutputLog.h"
+#include "ProjectListModel.h"
+#include "Prompts.h"
+
+#include <QCoreApplication>
+#include <QItemSelectionModel>
+#include <QProgressBar>
+#include <QTreeView>
+
+namespace {
+
+const QString kFiltroProjetos = QStringLiteral("Projetos (*.vbp *.vbg)");
+
+} // namespace
+
+int ListEditCommands::fl_LinhaAtual() const
+{
+    const QModelIndex current = m_window.lstProjetos()->selectionModel()->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void ListEditCommands::sl_AdicionaProjetos()
+{
+    if (m_window.longCommandRunning())
+        return;
+    const QStringList arquivos =
+        m_window.prompts().openFiles(kFiltroProjetos, m_window.dialogFileName());
+    try {
+        if (arquivos.size() == 1) {
+            m_window.sl_AnalisaProjeto(arquivos.front());
+        } else if (arquivos.size() > 1) {
+            const LongCommand running(m_window);
+            sl_AdicionaVarios(arquivos);
+        }
+    } catch (const MareldoError& error) {
+        m_window.prompts().message(error.description(), Prompts::Icon::Error);
+    }
+    // The next dialog starts without a file name.
+    m_window.dialogFileName().clear();
+}
+
+void ListEditCommands::sl_AdicionaVarios(const QStringList& arquivos)
+{
+    m_window.pbCompilacao()->setRange(0, static_cast<int>(arquivos.size()));
+    m_window.setStatusText(QStringLiteral("Analizando..."));
+    m_window.log().remove();
+    sl_AnalisaComProgresso(arquivos, true);
+    m_window.pbCompilacao()->setValue(0);
+    m_window.setStatusText(QString());
+    sl_MostraResultadoSeHouver();
+}
+
+// Analyses each path in order, the progress bar counting them; stops early when the window
+// is being closed.
+void ListEditCommands::sl_AnalisaComProgresso(const QStringList& caminhos, bool progressoAntes)
+{
+    QProgressBar* progresso = m_window.pbCompilacao();
+    for (qsizetype i = 0; i < caminhos.size() && !m_window.closing(); ++i) {
+        const int posicao = static_cast<int>(i + 1);
+        if (progressoAntes) {
+            progresso->setValue(posicao);
+            QCoreApplication::processEvents();
+            if (m_window.closing())
+                return;
+        }
+        m_window.sl_AnalisaProjeto(caminhos[i]);
+        if (!progressoAntes)
+            progresso->setValue(posicao);
+    }
+}
+
+void ListEditCommands::sl_MostraResultadoSeHouver()
+{
+    if (!m_window.closing() && m_window.log().exists())
+        m_window.prompts().showResult(m_window.log().path());
+}
+
+void ListEditCommands::sl_ApagaProjeto()
+{
+    const int atual = fl_LinhaAtual();
+    if (m_window.longCommandRunning() || atual < 0)
+        return;
+    m_window.rows().removeRowAt(atual);
+}
+
+void ListEditCommands::sl_SobeProjeto()
+{
+    sl_Move(-1);
+}
+
+void ListEditCommands::sl_DesceProjeto()
+{
+    sl_Move(+1);
+}
+
+void ListEditCommands::sl_Move(int passo)
+{
+    const int atual = fl_LinhaAtual();
+    const int outra = atual + passo;
+    if (m_window.longCommandRunning() || atual < 0 || outra < 0 || outra >= m_window.rows().count())
+        return;
+    ProjectListModel& rows = m_window.rows();
+    rows.sl_TrocaItens(atual, outra);
+    // The moved project keeps the focus and the selection; the row it left loses the selection.
+    QItemSelectionModel* selection = m_window.lstProjetos()->selectionModel();
+    const auto flags = QItemSelectionModel::Rows;
+    selection->select(rows.index(atual, 0), QItemSelectionModel::Deselect | flags);
+    selection->setCurrentIndex(rows.index(outra, 0), QItemSelectionModel::Select | flags);
+}
+
+void ListEditCommands::sl_AtualizaLista()
+{
+    if (m_window.longCommandRunning())
+        return;
+    const LongCommand running(m_window);
+    ProjectListModel& rows = m_window.rows();
+    QStringList caminhos;
+    for (int i = 0; i < rows.count(); ++i)
+        caminhos.append(rows.row(i).caminho);
+    rows.clear();
+    QTreeView* lista = m_window.lstProjetos();
+    lista->hide();
+    try {
+        for (const QString& caminho : std::as_const(caminhos)) {
+            if (m_window.closing())
+                break;
+            m_window.sl_AnalisaProjeto(caminho);
+        }
+    } catch (const MareldoError&) {
+        // A refresh ends silently; the rows not yet added again are gone from the list.
+    }
+    lista->show();
+}
+
+void ListEditCommands::sl_AdicionaVBPsPasta()
+{
+    if (m_window.longCommandRunning())
+        return;
+    const QString pasta = m_window.prompts().chooseFolder(QStringLiteral("Escolha a pasta"));
+    if (pasta.isEmpty())
+        return;
+    const LongCommand running(m_window);
+    QProgressBar* progresso = m_window.pbCompilacao();
+    try {
+        m_window.log().remove();
+        m_window.setStatusText(LocalizedTexts::text(1022));
+        clsVBPParser parser(m_window.log());
+        parser.CarregaColProjetos(pasta);
+        m_window.setStatusText(LocalizedTexts::text(1023));
+        if (!parser.colProjetos.isEmpty())
+            progresso->setRange(0, static_cast<int>(parser.colProjetos.size()));
+        sl_AnalisaComProgresso(parser.colProjetos, false);
+    } catch (const MareldoError& error) {
+        // The rows added so far stay; the failure is told, and the bar and text are reset.
+        m_window.prompts().message(error.description(), Prompts::Icon::Error);
+    }
+    progresso->setValue(0);
+    m_window.setStatusText(QString());
+    sl_MostraResultadoSeHouver();
+}

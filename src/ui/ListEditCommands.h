@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QStringList>
+
+class MainWindowContext;
+
+// The commands beside the list: add projects or a whole folder of them, delete, move, refresh.
+// None of them touches the list file.
+class ListEditCommands
+{
+public:
+    explicit ListEditCommands(MainWindowContext& window) : m_window(window) {}
+
+    void sl_AdicionaProjetos();
+    void sl_ApagaProjeto();
+    void sl_SobeProjeto();
+    void sl_DesceProjeto();
+    void sl_AtualizaLista();
+    void sl_AdicionaVBPsPasta();
+
+private:
+    void sl_AdicionaVarios(const QStringList& arquivos);
+    void sl_AnalisaComProgresso(const QStringList& caminhos, bool progressoAntes);
+    void sl_MostraResultadoSeHouver();
+    void sl_Move(int passo);
+    int fl_LinhaAtual() const;
+
+    MainWindowContext& m_window;
+};

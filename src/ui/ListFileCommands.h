@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class MainWindowContext;
+
+// Opening, saving and starting a list file.
+class ListFileCommands
+{
+public:
+    explicit ListFileCommands(MainWindowContext& window) : m_window(window) {}
+
+    void sl_AbreLista(const QString& path);
+    int fl_QtdProjetos();
+    void sl_SalvaLista();
+    void sl_NovaLista();
+    static QString fl_NomeArquivo(const QString& path);
+    // The one filter of the list dialogs.
+    static QString fl_FiltroListas();
+
+private:
+    QString fl_EscolheArquivo();
+    void sl_AnalisaLista(int count, QString& projetoAtual);
+    void sl_MostraNomeNoTitulo();
+
+    MainWindowContext& m_window;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+class clsINIParser;
+class OutputLog;
+class Prompts;
+class ProjectListModel;
+class QProgressBar;
+class QTreeView;
+
+// What the main window lends the commands that work on its list: the rows, the list control,
+// the status bar, the dialogs, the output log and the list file.
+class MainWindowContext
+{
+public:
+    virtual ~MainWindowContext() = default;
+
+    virtual ProjectListModel& rows() = 0;
+    virtual QTreeView* lstProjetos() = 0;
+    virtual QProgressBar* pbCompilacao() = 0;
+    virtual void setStatusText(const QString& text) = 0;
+    virtual Prompts& prompts() = 0;
+    virtual const OutputLog& log() const = 0;
+    virtual clsINIParser& ini() = 0;
+    virtual QString baseTitle() const = 0;
+    virtual void setTitle(const QString& title) = 0;
+    // The file name the one file dialog starts with.
+    virtual QString& dialogFileName() = 0;
+
+    virtual void sl_AnalisaProjeto(const QString& path) = 0;
+
+    // One long command at a time: while one runs, commands that would change the rows or the
+    // list file, or start another long command, are refused.
+    virtual bool longCommandRunning() const = 0;
+    virtual void setLongCommandRunning(bool running) = 0;
+    // The window is being closed: a long command ends at its next step.
+    virtual bool closing() const = 0;
+};
+
+// Marks a long command for as long as it runs.
+class LongCommand
+{
+public:
+    explicit LongCommand(MainWindowContext& window) : m_window(window)
+    {
+        m_window.setLongCommandRunning(true);
+    }
+    ~LongCommand() { m_window.setLongCommandRunning(false); }
+    LongCommand(const LongCommand&) = delete;
+    LongCommand& operator=(const LongCommand&) = delete;
+
+private:
+    MainWindowContext& m_window;
+};
