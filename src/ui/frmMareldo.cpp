@@ -21,6 +21,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QSettings>
@@ -62,6 +64,7 @@ frmMareldo::frmMareldo(QSettings* settings, QWidget* parent)
         m_ui.lstProjetos->setColumnWidth(
             column, Twips::toPixels(ProjectListModel::columnWidthTwips(column), dpi));
     m_ui.lstProjetos->installEventFilter(this);
+    m_ui.lstProjetos->viewport()->installEventFilter(this);
     m_ui.progressPanel->installEventFilter(this);
     sl_LigaComandos();
 }
@@ -85,6 +88,7 @@ void frmMareldo::Load(const QString& commandLine)
     sl_PreparaJanela();
     sl_DefineTituloBase(LocalizedTexts::text(1018));
     sl_CarregaImagens();
+    m_build.sl_CalculaComandoCompilador();
     if (!commandLine.isEmpty())
         sl_AbreLista(QString(commandLine).remove(QLatin1Char('"')));
     sl_RestauraPosicao();
@@ -202,6 +206,7 @@ void frmMareldo::closeEvent(QCloseEvent* event)
 {
     // A long command still running ends at its next step.
     m_closing = true;
+    m_build.sl_Cancela();
     sl_SalvaPosicao();
     event->accept();
 }
@@ -217,10 +222,36 @@ bool frmMareldo::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_ui.progressPanel &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         sl_PosicionaProgresso();
+    if (watched == m_ui.lstProjetos->viewport()) {
+        // A double-click anywhere on the list opens its current row; releasing the right
+        // button opens the context menu, whatever Shift, Ctrl and Alt are doing.
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            sl_AbreNoVisualBasic();
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+            sl_MostraMenuContexto(static_cast<QMouseEvent*>(event)->position().toPoint());
+    }
     if (watched == m_ui.lstProjetos && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space)
         sl_TeclaEspaco(); // then the list toggles its current row itself
     return QMainWindow::eventFilter(watched, event);
+}
+
+QPoint frmMareldo::fl_PosicaoMenuContexto(QPoint naLista) const
+{
+    // Left + x and Top + y + 300 twips, in the window's client area below the menu bar.
+    const qreal dpi = logicalDpiX();
+    const QPoint lista = m_ui.lstProjetos->pos();
+    const QPoint ponto = m_ui.lstProjetos->viewport()->mapTo(m_ui.lstProjetos, naLista);
+    return QPoint(lista.x() + ponto.x(),
+                  menuBar()->height() + lista.y() + ponto.y() + Twips::toPixels(300, dpi));
+}
+
+void frmMareldo::sl_MostraMenuContexto(QPoint naLista)
+{
+    m_ui.mnpOp->popup(mapToGlobal(fl_PosicaoMenuContexto(naLista)));
 }
 
 void frmMareldo::sl_TeclaEspaco()
@@ -337,6 +368,8 @@ void frmMareldo::sl_LigaComandos()
         {QStringLiteral("novo"), [this] { sl_NovaLista(); }},
         {QStringLiteral("abrir"), [this] { sl_AbreLista(QString()); }},
         {QStringLiteral("salvar"), [this] { sl_SalvaLista(); }},
+        {QStringLiteral("compilatudo"), [this] { sl_CompilaTudo(); }},
+        {QStringLiteral("compilaatual"), [this] { sl_CompilaSelecionados(); }},
         {QStringLiteral("sair"), [this] { sl_Sair(); }},
     };
     m_comandosToolbarFilho = {
@@ -359,6 +392,9 @@ void frmMareldo::sl_LigaComandos()
     bind(m_ui.mnsalvar, [this] { sl_SalvaLista(); });
     bind(m_ui.mnSair, [this] { sl_Sair(); });
     bind(m_ui.mnpSelTudo, [this] { sl_SelecionaTudo(); });
+    bind(m_ui.mncomptudo, [this] { sl_CompilaTudo(); });
+    bind(m_ui.mncompsel, [this] { sl_CompilaSelecionados(); });
+    bind(m_ui.mnpAbrirVB, [this] { sl_AbreNoVisualBasic(); });
 }
 
 void frmMareldo::sl_Despacha(const QList<Comando>& comandos, const QString& key)

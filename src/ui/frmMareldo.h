@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BuildCommands.h"
 #include "clsINIParser.h"
 #include "frmMareldoUi.h"
 #include "ImageList.h"
@@ -72,8 +73,21 @@ public:
     void sl_AtualizaLista() { m_listEdit.sl_AtualizaLista(); }
     void sl_AdicionaVBPsPasta() { m_listEdit.sl_AdicionaVBPsPasta(); }
 
+    // Builds and the development environment.
+    void sl_CompilaTudo() { m_build.sl_CompilaTudo(); }
+    void sl_CompilaSelecionados() { m_build.sl_CompilaSelecionados(); }
+    void sl_Bloqueia() { m_build.sl_Bloqueia(); }
+    void sl_Desbloqueia() { m_build.sl_Desbloqueia(); }
+    void sl_AbreNoVisualBasic() { m_build.sl_AbreNoVisualBasic(); }
+    const CompilerCommand& comandoCompilador() const { return m_build.comandoCompilador(); }
+    void setBuildTimeLimit(std::chrono::milliseconds limit) { m_build.setTimeLimit(limit); }
+
     void sl_SelecionaTudo();
     bool fl_SelecionadosMarcados() const;
+
+    // Where the context menu opens for a right-button release at a point of the list.
+    QPoint fl_PosicaoMenuContexto(QPoint naLista) const;
+    void sl_MostraMenuContexto(QPoint naLista);
 
     // A toolbar button runs the command of its key; a key with no command runs nothing.
     void Toolbar_ButtonClick(QAction* button);
@@ -135,4 +149,5 @@ private:
     QList<Comando> m_comandosToolbarFilho;
     ListFileCommands m_listFile{*this};
     ListEditCommands m_listEdit{*this};
+    BuildCommands m_build{*this, m_ui, *this};
 };

@@ -1,0 +1,128 @@
+#include "BatchBuild.h"
+
+#include "BatchHost.h"
+#include "BuildResultRule.h"
+#include "MareldoError.h"
+#include "OutputLog.h"
+#include "ProjectBuild.h"
+#include "ProjectListModel.h"
+#include "ProjectStatus.h"
+#include "WinPath.h"
+
+#include <QCoreApplication>
+
+BatchBuild::BatchBuild(ProjectListModel& rows, BatchHost& host, ProjectBuild& builder,
+                       OutputLog log)
+    : m_rows(rows), m_host(host), m_builder(builder), m_log(std::move(log))
+{
+}
+
+void BatchBuild::setTexts(const QString& compiling, const QString& tryAgain)
+{
+    m_compilingText = compiling;
+    m_tryAgainText = tryAgain;
+}
+
+QString BatchBuild::fl_TextoStatus(int row) const
+{
+    return m_compilingText + QStringLiteral(" '") + WinPath::storedFileName(m_rows.row(row).tag) +
+           QStringLiteral("' ...");
+}
+
+bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
+{
+    m_host.bringIntoView(row);
+    m_rows.setStatusKey(row, StatusKey::Compilando);
+    m_host.repaint();
+    const QString resultado = m_builder.run(projectPath);
+    if (row >= m_rows.count())
+        return true;
+    m_rows.setStatusKey(row, resultado);
+    m_rows.setChecked(row, resultado != BuildResultRule::Ok);
+    const bool marcado = m_rows.row(row).checked;
+    QCoreApplication::processEvents();
+    m_host.repaint();
+    return marcado;
+}
+
+void BatchBuild::sl_CompilaTudo()
+{
+    if (m_rows.count() == 0)
+        return;
+    m_host.sl_Bloqueia();
+    m_falhou = false;
+    try {
+        m_log.remove();
+        const int fim = m_rows.count();
+        m_host.setProgressMaximum(fim);
+        for (int row = 0; row < fim && row < m_rows.count() && !m_host.stopRequested(); ++row) {
+            m_host.setStatusText(fl_TextoStatus(row));
+            m_falhou |= fl_CompilaProjeto(m_rows.row(row).tag, row);
+            m_host.setProgressValue(row + 1);
+        }
+        if (m_falhou && !m_host.stopRequested())
+            m_host.showResult();
+        m_host.setProgressValue(0);
+    } catch (const MareldoError& error) {
+        m_host.reportFailure(error.description());
+    } catch (const BuildCancelled&) {
+        // closing: nothing more to say
+    }
+    m_host.sl_Desbloqueia();
+}
+
+// Runs a step; when it fails the user is asked whether to run it again from its beginning.
+// False when the user says No (or the program is closing): the batch ends.
+bool BatchBuild::fl_TentaDeNovo(const std::function<void()>& step)
+{
+    for (;;) {
+        try {
+            step();
+            return true;
+        } catch (const MareldoError& error) {
+            if (m_host.stopRequested() ||
+                !m_host.askTryAgain(error.description() + QStringLiteral("\r\n") + m_tryAgainText))
+                return false;
+        } catch (const BuildCancelled&) {
+            return false;
+        }
+    }
+}
+
+void BatchBuild::sl_CompilaSelecionados()
+{
+    if (m_rows.count() == 0)
+        return;
+    m_host.sl_Bloqueia();
+    m_falhou = false;
+    if (fl_TentaDeNovo([this] { m_log.remove(); }))
+        sl_ConstroiMarcados();
+    m_host.sl_Desbloqueia();
+}
+
+void BatchBuild::sl_ConstroiMarcados()
+{
+    int marcados = 0;
+    for (int row = 0; row < m_rows.count(); ++row)
+        marcados += m_rows.row(row).checked ? 1 : 0;
+    if (marcados == 0)
+        return;
+    m_host.setProgressMaximum(marcados);
+    int construidos = 0;
+    // Each row's check box is read when its turn comes: a row ticked meanwhile is built too.
+    const int fim = m_rows.count();
+    for (int row = 0; row < fim && row < m_rows.count() && !m_host.stopRequested(); ++row) {
+        if (!m_rows.row(row).checked)
+            continue;
+        ++construidos;
+        m_host.setStatusText(fl_TextoStatus(row));
+        bool falhou = false;
+        if (!fl_TentaDeNovo([&] { falhou = fl_CompilaProjeto(m_rows.row(row).tag, row); }))
+            return;
+        m_falhou |= falhou;
+        m_host.setProgressValue(construidos);
+    }
+    if (m_falhou && !m_host.stopRequested() && !fl_TentaDeNovo([this] { m_host.showResult(); }))
+        return;
+    m_host.setProgressValue(0);
+}

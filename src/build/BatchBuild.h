@@ -1,0 +1,43 @@
+#pragma once
+
+#include "OutputLog.h"
+
+#include <QString>
+
+#include <functional>
+
+class BatchHost;
+class ProjectBuild;
+class ProjectListModel;
+
+// Build All and Build Selected over the rows of the list, one project after another.
+class BatchBuild
+{
+public:
+    BatchBuild(ProjectListModel& rows, BatchHost& host, ProjectBuild& builder, OutputLog log);
+
+    // Localized texts 1026 and 1027, from the window's text table.
+    void setTexts(const QString& compiling, const QString& tryAgain);
+
+    void sl_CompilaTudo();
+    void sl_CompilaSelecionados();
+
+    // Builds the row at the 0-based position; true when its result is not "ok" (it stays
+    // checked). Failures reach the caller with the row left "compilando".
+    bool fl_CompilaProjeto(const QString& projectPath, int row);
+
+    // Localized text 1026 and the row's project file name: "Compiling 'Name.vbp' ...".
+    QString fl_TextoStatus(int row) const;
+
+private:
+    bool fl_TentaDeNovo(const std::function<void()>& step);
+    void sl_ConstroiMarcados();
+
+    ProjectListModel& m_rows;
+    BatchHost& m_host;
+    ProjectBuild& m_builder;
+    OutputLog m_log;
+    bool m_falhou = false;
+    QString m_compilingText = QStringLiteral("Compiling");
+    QString m_tryAgainText = QStringLiteral("Try Again");
+};

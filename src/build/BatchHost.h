@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// What a batch build needs of whoever shows it: the window, or a test.
+class BatchHost
+{
+public:
+    virtual ~BatchHost() = default;
+
+    virtual void bringIntoView(int row) = 0;
+    virtual void repaint() = 0;
+    virtual void setStatusText(const QString& text) = 0;
+    virtual void setProgressMaximum(int maximum) = 0;
+    virtual void setProgressValue(int value) = 0;
+    virtual void sl_Bloqueia() = 0;
+    virtual void sl_Desbloqueia() = 0;
+    // The result window with the output log; throws MareldoError when the log cannot be read.
+    virtual void showResult() = 0;
+    // Build All: a failure ends the batch, told with the error icon.
+    virtual void reportFailure(const QString& description) = 0;
+    // Build Selected: the failure's description, a line break and "Try Again"; true for Yes.
+    virtual bool askTryAgain(const QString& question) = 0;
+    // The program is closing: the batch stops at its next step.
+    virtual bool stopRequested() const = 0;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// How the VB6 development environment is started: for builds with /make and /out, and for
+// interactive work on one project.
+struct CompilerCommand
+{
+    QString program;         // what is started
+    QStringList leadingArgs; // arguments before the project's own (none for vb6.exe itself)
+    QString commandText;     // the quoted compiler path as Windows writes it, for display
+
+    // Computed once at start-up. On Windows: "%ProgramFiles%\Microsoft Visual Studio\VB98\vb6.exe",
+    // falling back to %ProgramFiles(x86)% when the first is not there (VB6 is a 32-bit program).
+    // Everywhere MARELDO_VB6 names the compiler instead.
+    static CompilerCommand fl_ComandoCompilador();
+
+    // The arguments of a build: /make, the project, /out, the log, each one argument whatever
+    // characters it holds, so that no path can split or extend the command.
+    QStringList buildArguments(const QString& project, const QString& logPath) const;
+    // The command line of a build as Windows would show it.
+    QString buildCommandText(const QString& project, const QString& logPath) const;
+};

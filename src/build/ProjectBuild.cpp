@@ -1,0 +1,143 @@
+#include "ProjectBuild.h"
+
+#include "BuildResultRule.h"
+#include "clsVBPParser.h"
+#include "MareldoError.h"
+#include "TextCodec.h"
+#include "WinPath.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+qint64 logSize(const OutputLog& log)
+{
+    const QString onDisk = WinPath::locate(log.path());
+    return onDisk.isEmpty() ? 0 : QFileInfo(onDisk).size();
+}
+
+// The log from `start` on, as text: what was written since the build began.
+QString logSince(const OutputLog& log, qint64 start)
+{
+    const QString source = QStringLiteral("fl_LeResultado");
+    const QString onDisk = WinPath::locate(log.path());
+    if (onDisk.isEmpty())
+        throw MareldoError(53, source, MareldoError::fileNotFoundText());
+    QFile file(onDisk);
+    if (!file.open(QIODevice::ReadOnly))
+        throw MareldoError(75, source, file.errorString());
+    // A log shorter than before was started anew: all of it is this build's.
+    if (file.size() >= start)
+        file.seek(start);
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        throw MareldoError(62, source, QStringLiteral("Input past end of file"));
+    QStringList lines;
+    for (const QByteArrayView line : TextCodec::splitLineViews(bytes))
+        lines.append(TextCodec::decodeLine(line));
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+ProjectBuild::ProjectBuild(CompilerCommand compiler, OutputLog log, QObject* parent)
+    : QObject(parent), m_compiler(std::move(compiler)), m_log(std::move(log))
+{
+    // The compiler reports through the output log; its own channels are not read.
+    m_process.setStandardInputFile(QProcess::nullDevice());
+    m_process.setStandardOutputFile(QProcess::nullDevice());
+    m_process.setStandardErrorFile(QProcess::nullDevice());
+#ifdef Q_OS_WIN
+    m_process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* arguments) {
+        arguments->flags |= 0x08000000; // CREATE_NO_WINDOW: builds show no window
+    });
+#endif
+}
+
+void ProjectBuild::setUndecidedReporter(std::function<void(const QString&)> reporter)
+{
+    m_undecided = std::move(reporter);
+}
+
+QString ProjectBuild::run(const QString& projectPath)
+{
+    m_cancelled = false;
+    m_lastReport.clear();
+    const qint64 logStart = logSize(m_log);
+    sl_Inicia(projectPath);
+    sl_Espera();
+    return fl_LeResultado(projectPath, logStart);
+}
+
+void ProjectBuild::sl_Inicia(const QString& projectPath)
+{
+    // No shell: each argument reaches the compiler whole, whatever the paths hold.
+    m_process.setProgram(m_compiler.program);
+    m_process.setArguments(m_compiler.buildArguments(projectPath, m_log.path()));
+    m_process.start(QIODevice::NotOpen);
+    if (m_process.waitForStarted(-1))
+        return;
+    const QString description = QFileInfo::exists(m_compiler.program)
+                                    ? m_process.errorString()
+                                    : MareldoError::fileNotFoundText();
+    throw MareldoError(53, QStringLiteral("fl_CompilaProjeto"), description);
+}
+
+void ProjectBuild::sl_Espera()
+{
+    // The wait wakes at the compiler's end, keeps the window alive meanwhile, and gives up at
+    // the limit.
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.setTimerType(Qt::PreciseTimer); // a coarse timer may fire early; the limit is a floor
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(&m_process, &QProcess::finished, &loop, &QEventLoop::quit);
+    connect(this, &ProjectBuild::cancelled, &loop, &QEventLoop::quit);
+    limit.start(m_limit);
+    if (m_process.state() != QProcess::NotRunning && !m_cancelled)
+        loop.exec();
+    if (m_cancelled) {
+        sl_Encerra();
+        throw BuildCancelled{};
+    }
+    if (m_process.state() != QProcess::NotRunning) {
+        // A compiler left running would hold the project's files: it is ended.
+        sl_Encerra();
+        throw MareldoError(99, QStringLiteral("sl_Espera, 15 min"), QStringLiteral("Timeout"));
+    }
+}
+
+void ProjectBuild::sl_Encerra()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(5000);
+}
+
+void ProjectBuild::cancel()
+{
+    m_cancelled = true;
+    sl_Encerra();
+    Q_EMIT cancelled();
+}
+
+QString ProjectBuild::fl_LeResultado(const QString& projectPath, qint64 logStart)
+{
+    try {
+        clsVBPParser parser(m_log, m_nameReporter);
+        parser.AbreProjeto(projectPath);
+        // Only what was written since this build began counts, so an earlier project's report
+        // with the same compiled-file name cannot pass for this one's.
+        m_lastReport = logSince(m_log, logStart);
+        return BuildResultRule::fl_Decide(m_lastReport, parser.NomeBinario);
+    } catch (const MareldoError& error) {
+        if (m_undecided)
+            m_undecided(error.description());
+        return QString();
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "CompilerCommand.h"
+#include "OutputLog.h"
+
+#include <QObject>
+#include <QProcess>
+
+#include <chrono>
+#include <functional>
+
+class NameFailureReporter;
+
+// The build was given up because the program is closing: no message, the batch just stops.
+struct BuildCancelled
+{
+};
+
+// One run of the compiler on one project: start it, wait for it within the limit, and decide
+// from the compiler's report whether the build succeeded.
+class ProjectBuild : public QObject
+{
+    Q_OBJECT
+
+public:
+    // No sooner than 20001 polls of 50 ms would have given up.
+    static constexpr std::chrono::milliseconds kDefaultLimit{1'000'050};
+
+    ProjectBuild(CompilerCommand compiler, OutputLog log, QObject* parent = nullptr);
+
+    void setTimeLimit(std::chrono::milliseconds limit) { m_limit = limit; }
+    // Told when the result cannot be decided (the report is missing, empty or unreadable).
+    void setUndecidedReporter(std::function<void(const QString&)> reporter);
+    void setNameFailureReporter(NameFailureReporter* reporter) { m_nameReporter = reporter; }
+
+    // Builds the project: "ok", "erro", or "" when the result could not be decided. Throws
+    // MareldoError when the compiler cannot be started or does not end within the limit (it is
+    // ended then), and BuildCancelled after cancel().
+    QString run(const QString& projectPath);
+
+    // What the compiler and the analysis wrote to the output log during the last build.
+    const QString& lastReport() const { return m_lastReport; }
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+
+public Q_SLOTS:
+    // Ends a running compiler and gives the build up.
+    void cancel();
+
+Q_SIGNALS:
+    void cancelled();
+
+private:
+    void sl_Inicia(const QString& projectPath);
+    void sl_Espera();
+    void sl_Encerra();
+    QString fl_LeResultado(const QString& projectPath, qint64 logStart);
+
+    CompilerCommand m_compiler;
+    OutputLog m_log;
+    std::chrono::milliseconds m_limit = kDefaultLimit;
+    std::function<void(const QString&)> m_undecided;
+    NameFailureReporter* m_nameReporter = nullptr;
+    QProcess m_process;
+    QString m_lastReport;
+    bool m_cancelled = false;
+};

@@ -1,0 +1,145 @@
+#include "BuildCommands.h"
+
+#include "BatchBuild.h"
+#include "frmMareldoUi.h"
+#include "LocalizedTexts.h"
+#include "MainWindowContext.h"
+#include "OutputLog.h"
+#include "ProjectBuild.h"
+#include "ProjectListModel.h"
+#include "Prompts.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QProcess>
+#include <QProgressBar>
+#include <QToolBar>
+#include <QTreeView>
+
+BuildCommands::BuildCommands(MainWindowContext& window, const frmMareldoUi& ui,
+                             NameFailureReporter& nameReporter)
+    : m_window(window), m_ui(ui), m_nameReporter(nameReporter), m_limit(ProjectBuild::kDefaultLimit)
+{
+}
+
+void BuildCommands::sl_CalculaComandoCompilador()
+{
+    m_comando = CompilerCommand::fl_ComandoCompilador();
+}
+
+template <typename Command> void BuildCommands::sl_Executa(Command command)
+{
+    if (m_window.longCommandRunning())
+        return;
+    const LongCommand running(m_window);
+    ProjectBuild builder(m_comando, m_window.log());
+    builder.setTimeLimit(m_limit);
+    builder.setNameFailureReporter(&m_nameReporter);
+    builder.setUndecidedReporter([this](const QString& description) {
+        m_window.prompts().message(description, Prompts::Icon::Error);
+    });
+    m_emCurso = &builder;
+    BatchBuild batch(m_window.rows(), *this, builder, m_window.log());
+    batch.setTexts(LocalizedTexts::text(1026), LocalizedTexts::text(1027));
+    command(batch);
+}
+
+void BuildCommands::sl_CompilaTudo()
+{
+    sl_Executa([](BatchBuild& batch) { batch.sl_CompilaTudo(); });
+}
+
+void BuildCommands::sl_CompilaSelecionados()
+{
+    sl_Executa([](BatchBuild& batch) { batch.sl_CompilaSelecionados(); });
+}
+
+void BuildCommands::sl_Cancela()
+{
+    if (m_emCurso)
+        m_emCurso->cancel();
+}
+
+void BuildCommands::sl_AbreNoVisualBasic()
+{
+    const QModelIndex current = m_ui.lstProjetos->selectionModel()->currentIndex();
+    if (!current.isValid())
+        return;
+    const QString projeto = m_window.rows().row(current.row()).tag;
+    if (!QProcess::startDetached(m_comando.program, m_comando.leadingArgs + QStringList{projeto}))
+        m_window.prompts().message(QStringLiteral("File not found: %1").arg(m_comando.commandText),
+                                   Prompts::Icon::Error);
+}
+
+void BuildCommands::bringIntoView(int row)
+{
+    m_ui.lstProjetos->scrollTo(m_window.rows().index(row, 0));
+}
+
+void BuildCommands::repaint()
+{
+    m_ui.lstProjetos->viewport()->repaint();
+}
+
+void BuildCommands::setStatusText(const QString& text)
+{
+    m_window.setStatusText(text);
+}
+
+void BuildCommands::setProgressMaximum(int maximum)
+{
+    m_ui.pbCompilacao->setRange(0, std::max(maximum, 1));
+}
+
+void BuildCommands::setProgressValue(int value)
+{
+    // A row ticked during the build pass can take the count past the maximum.
+    if (value > m_ui.pbCompilacao->maximum())
+        m_ui.pbCompilacao->setMaximum(value);
+    m_ui.pbCompilacao->setValue(value);
+}
+
+void BuildCommands::sl_Habilita(bool enabled)
+{
+    for (QToolBar* toolbar : {m_ui.Toolbar, m_ui.ToolbarFilho}) {
+        for (QAction* button : toolbar->actions())
+            button->setEnabled(enabled);
+    }
+    // A locked menu locks its items too, shortcuts included.
+    for (QMenu* menu : {m_ui.mnAcoes, m_ui.mnarq}) {
+        menu->menuAction()->setEnabled(enabled);
+        for (QAction* item : menu->actions())
+            item->setEnabled(enabled);
+    }
+}
+
+void BuildCommands::sl_Bloqueia()
+{
+    sl_Habilita(false);
+}
+
+void BuildCommands::sl_Desbloqueia()
+{
+    sl_Habilita(true);
+}
+
+void BuildCommands::showResult()
+{
+    m_window.prompts().showResult(m_window.log().path());
+}
+
+void BuildCommands::reportFailure(const QString& description)
+{
+    m_window.prompts().message(description, Prompts::Icon::Error);
+}
+
+bool BuildCommands::askTryAgain(const QString& question)
+{
+    return m_window.prompts().askYesNo(question, Prompts::Icon::None) == Prompts::Answer::Yes;
+}
+
+bool BuildCommands::stopRequested() const
+{
+    return m_window.closing();
+}

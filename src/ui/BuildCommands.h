@@ -1,0 +1,58 @@
+#pragma once
+
+#include "BatchHost.h"
+#include "CompilerCommand.h"
+
+#include <QPointer>
+
+#include <chrono>
+
+class MainWindowContext;
+class NameFailureReporter;
+class ProjectBuild;
+struct frmMareldoUi;
+
+// The window's side of the builds: Build All, Build Selected and the open command, with the
+// commands locked while a batch runs and the list kept up to date as it goes.
+class BuildCommands : public BatchHost
+{
+public:
+    BuildCommands(MainWindowContext& window, const frmMareldoUi& ui,
+                  NameFailureReporter& nameReporter);
+
+    // Computed once at start-up.
+    void sl_CalculaComandoCompilador();
+    const CompilerCommand& comandoCompilador() const { return m_comando; }
+    void setTimeLimit(std::chrono::milliseconds limit) { m_limit = limit; }
+
+    void sl_CompilaTudo();
+    void sl_CompilaSelecionados();
+    // Opens the current row's project in the development environment; does not wait for it.
+    void sl_AbreNoVisualBasic();
+    // Ends a running compiler: the window is closing.
+    void sl_Cancela();
+
+    // BatchHost
+    void bringIntoView(int row) override;
+    void repaint() override;
+    void setStatusText(const QString& text) override;
+    void setProgressMaximum(int maximum) override;
+    void setProgressValue(int value) override;
+    void sl_Bloqueia() override;
+    void sl_Desbloqueia() override;
+    void showResult() override;
+    void reportFailure(const QString& description) override;
+    bool askTryAgain(const QString& question) override;
+    bool stopRequested() const override;
+
+private:
+    template <typename Command> void sl_Executa(Command command);
+    void sl_Habilita(bool enabled);
+
+    MainWindowContext& m_window;
+    const frmMareldoUi& m_ui;
+    NameFailureReporter& m_nameReporter;
+    CompilerCommand m_comando;
+    std::chrono::milliseconds m_limit;
+    QPointer<ProjectBuild> m_emCurso;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "BatchHost.h"
+
+#include <QStringList>
+
+#include <functional>
+
+// Plays the window for a batch: records what the batch showed and answers its questions.
+class RecordingBatchHost : public BatchHost
+{
+public:
+    QStringList statusTexts;
+    QStringList failures;  // Build All's error boxes
+    QStringList questions; // Build Selected's Try Again boxes
+    QList<bool> answers;   // to those questions, in order; No when none is left
+    int resultShown = 0;
+    int locked = 0;
+    int unlocked = 0;
+    int progressMaximum = -1;
+    int progressValue = -1;
+    std::function<void()> onStatus; // runs after each status text, i.e. before each build
+
+    void bringIntoView(int) override {}
+    void repaint() override {}
+    void setStatusText(const QString& text) override
+    {
+        statusTexts.append(text);
+        if (onStatus)
+            onStatus();
+    }
+    void setProgressMaximum(int maximum) override { progressMaximum = maximum; }
+    void setProgressValue(int value) override { progressValue = value; }
+    void sl_Bloqueia() override { ++locked; }
+    void sl_Desbloqueia() override { ++unlocked; }
+    void showResult() override { ++resultShown; }
+    void reportFailure(const QString& description) override { failures.append(description); }
+    bool askTryAgain(const QString& question) override
+    {
+        questions.append(question);
+        return answers.isEmpty() ? false : answers.takeFirst();
+    }
+    bool stopRequested() const override { return false; }
+};
