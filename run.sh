@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts Mareldo on the example list.
+#   ./run.sh          the window (or, with no display, the command line's status)
+#   ./run.sh --demo   the same with the stand-in compiler, so that builds work without VB6
 set -euo pipefail
 cd "$(dirname "$0")"
+
+if [ "${1:-}" = "--demo" ]; then
+    export MARELDO_VB6="$PWD/build/bin/vb6-standin"
+fi
 
 ./scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

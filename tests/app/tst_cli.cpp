@@ -73,7 +73,126 @@ private Q_SLOTS:
     void nameFailuresGoToStandardError();
     void findPrintsProjectsInSearchOrder();
     void helpAndVersion();
+    void buildPrintsEachResultAndWritesJUnit();
+    void buildSelectedOnly();
+    void buildGoesOnAfterATimeoutOrMissingCompiler();
+    void buildUsage_data();
+    void buildUsage();
 };
+
+namespace {
+
+// Runs with the stand-in (or another program) as the compiler.
+CliRun runWithCompiler(const QString& compiler, const QStringList& arguments)
+{
+    const QByteArray old = qgetenv("MARELDO_VB6");
+    qputenv("MARELDO_VB6", compiler.toUtf8());
+    CliRun run = runCli(arguments);
+    qputenv("MARELDO_VB6", old);
+    return run;
+}
+
+} // namespace
+
+void Tst_cli::buildPrintsEachResultAndWritesJUnit()
+{
+    TestFixture fx;
+    writeProjects(fx);
+    fx.write("Bad/Bad.vbp", "Module=M; m.bas\r\nExeName32=\"Bad.exe\"\r\n", T);
+    fx.write("Bad/m.bas", "x = <STANDIN:FAIL>\r\n", T);
+    const QString list = fx.write(
+        "l.vbc",
+        listFile(3, {fx.path("Ok/Ok.vbp"), fx.path("Bad/Bad.vbp"), fx.path("Stale/Stale.vbp")}));
+    const CliRun run = runWithCompiler(VB6_STANDIN, {"build", "--log", fx.path("saida.txt"), list});
+    QCOMPARE(run.code, 1);
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[0].startsWith("ok\tno\tEXE\tOk.vbp\t"));
+    QVERIFY(lines[1].startsWith("erro\tyes\tEXE\tBad.vbp\t"));
+    QVERIFY(lines[2].startsWith("ok\tno\tDLL\tStale.vbp\t"));
+
+    // A report that cannot be written is said, with exit code 2.
+    const CliRun nowhere = runWithCompiler(VB6_STANDIN, {"build", "--log", fx.path("saida.txt"),
+                                                         "--junit", fx.path("no/junit.xml"), list});
+    QCOMPARE(nowhere.code, 2);
+    QVERIFY(nowhere.err.contains("junit.xml"));
+
+    const CliRun again = runWithCompiler(VB6_STANDIN, {"build", "--log", fx.path("saida.txt"),
+                                                       "--junit", fx.path("junit.xml"), list});
+    QCOMPARE(again.code, 1);
+    QFile report(fx.path("junit.xml"));
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(report.readAll());
+    QVERIFY(xml.contains("<testsuite name=\"mareldo\" tests=\"3\" failures=\"1\""));
+    QVERIFY(xml.contains("name=\"Bad.vbp\""));
+    QVERIFY(xml.contains("Compile Error in File 'm.bas', Line 1 : Syntax error"));
+    QCOMPARE(xml.count("<failure"), 1);
+
+    // Everything built: exit code 0.
+    const CliRun good = runWithCompiler(
+        VB6_STANDIN, {"build", "--log", fx.path("saida.txt"), fx.path("Ok/Ok.vbp")});
+    QCOMPARE(good.code, 0);
+}
+
+void Tst_cli::buildSelectedOnly()
+{
+    TestFixture fx;
+    writeProjects(fx);
+    const QString list =
+        fx.write("l.vbc", listFile(2, {fx.path("Ok/Ok.vbp"), fx.path("Stale/Stale.vbp")}));
+    const CliRun run = runWithCompiler(
+        VB6_STANDIN, {"build", "--selected", "--json", "--log", fx.path("saida.txt"), list});
+    QCOMPARE(run.code, 0);
+    const QJsonArray projects =
+        QJsonDocument::fromJson(run.out.toUtf8()).object()["projects"].toArray();
+    QCOMPARE(projects.size(), 2);
+    QCOMPARE(projects[0].toObject()["status"].toString(), QString("nao_prec_compilar"));
+    QCOMPARE(projects[1].toObject()["status"].toString(), QString("ok"));
+    QCOMPARE(projects[1].toObject()["checked"].toBool(), false);
+}
+
+void Tst_cli::buildGoesOnAfterATimeoutOrMissingCompiler()
+{
+    TestFixture fx;
+    writeProjects(fx);
+    fx.write("Hang/Hang.vbp", "Module=M; m.bas\r\nExeName32=\"Hang.exe\"\r\n", T);
+    fx.write("Hang/m.bas", "' STANDIN:HANG\r\n", T);
+    const QString list =
+        fx.write("l.vbc", listFile(2, {fx.path("Hang/Hang.vbp"), fx.path("Ok/Ok.vbp")}));
+    const CliRun run = runWithCompiler(
+        VB6_STANDIN, {"build", "--timeout", "0.3", "--log", fx.path("saida.txt"), list});
+    QCOMPARE(run.code, 1);
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[0].startsWith("erro\tyes"));
+    QVERIFY(lines[0].endsWith("\tTimeout"));
+    QVERIFY(lines[1].startsWith("ok\tno"));
+
+    const CliRun missing =
+        runWithCompiler(fx.path("no/vb6.exe"), {"build", "--log", fx.path("saida.txt"), list});
+    QCOMPARE(missing.code, 1);
+    QCOMPARE(missing.out.count("\tFile not found\n"), 2);
+}
+
+void Tst_cli::buildUsage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("timeout not a number")
+        << QStringList{"build", "--timeout", "soon", "x.vbp"} << "--timeout";
+    QTest::newRow("timeout zero") << QStringList{"build", "--timeout", "0", "x.vbp"} << "--timeout";
+    QTest::newRow("no target") << QStringList{"build", "--selected"} << "no target";
+    QTest::newRow("missing target") << QStringList{"build", "/nowhere/x.vbc"} << "File not found";
+}
+
+void Tst_cli::buildUsage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    const CliRun run = runWithCompiler(VB6_STANDIN, arguments);
+    QCOMPARE(run.code, 2);
+    QVERIFY2(run.err.contains(error), qPrintable(run.err));
+}
 
 void Tst_cli::statusPrintsOneLinePerProject()
 {

@@ -161,7 +161,9 @@ void Tst_ui::modelStaysQuickWithManyRows()
     QTest::keyClick(w.window.ui().lstProjetos, Qt::Key_Space);
     QCoreApplication::processEvents();
     QCOMPARE(w.window.model()->row(9'999).checked, true);
+#ifndef MARELDO_SANITIZED
     QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+#endif
 }
 
 void Tst_ui::layoutFollowsTheWindow()

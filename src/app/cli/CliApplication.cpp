@@ -1,5 +1,6 @@
 #include "CliApplication.h"
 
+#include "BuildCommand.h"
 #include "FindCommand.h"
 #include "StatusCommand.h"
 
@@ -18,6 +19,11 @@ QString usage()
         "  status [--json] [--log FILE] TARGET...\n"
         "      Analyse every project of the targets (list files .vbc or project files .vbp)\n"
         "      and print one line per project: status, checked, type, name, path, error.\n"
+        "  build [--selected] [--json] [--junit FILE] [--log FILE] [--timeout SECONDS] TARGET...\n"
+        "      Analyse as status does, then build every project (with --selected, those the\n"
+        "      analysis checked) one after another, printing each result as it ends.\n"
+        "      --junit writes a JUnit XML report; --timeout limits each build (default\n"
+        "      1000.05 seconds). The compiler is MARELDO_VB6 when set.\n"
         "  find DIR\n"
         "      Print the project files under DIR, in the order they are found.\n"
         "\n"
@@ -25,7 +31,8 @@ QString usage()
         "  --help       Show this text.\n"
         "  --version    Show the version.\n"
         "\n"
-        "Exit codes: 0 success, 2 bad usage or a target that cannot be read.\n");
+        "Exit codes: 0 success, 1 a build that did not end \"ok\", 2 bad usage or a target that\n"
+        "cannot be read.\n");
 }
 
 int run(const QStringList& arguments)
@@ -49,6 +56,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     }
     if (command == QLatin1String("status"))
         return StatusCommand::run(rest, out, err);
+    if (command == QLatin1String("build"))
+        return BuildCommand::run(rest, out, err);
     if (command == QLatin1String("find"))
         return FindCommand::run(rest, out, err);
     err << "mareldo-cli: "

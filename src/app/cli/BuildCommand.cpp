@@ -1,0 +1,164 @@
+#include "BuildCommand.h"
+
+#include "BuildResultRule.h"
+#include "CliApplication.h"
+#include "CliTargets.h"
+#include "CompilerCommand.h"
+#include "JUnitReport.h"
+#include "MareldoError.h"
+#include "OutputLog.h"
+#include "ProjectBuild.h"
+#include "ProjectListModel.h"
+#include "ProjectStatus.h"
+#include "StatusCommand.h"
+#include "StderrNameReporter.h"
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTextStream>
+
+namespace {
+
+struct BuildOptions
+{
+    bool selected = false;
+    bool json = false;
+    QString junit;
+    QString logFile;
+    std::chrono::milliseconds timeout = ProjectBuild::kDefaultLimit;
+    QStringList targets;
+};
+
+std::optional<BuildOptions> parseOptions(const QStringList& arguments, QTextStream& err)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption selected(QStringLiteral("selected"));
+    const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption junit(QStringLiteral("junit"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption log(QStringLiteral("log"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption timeout(QStringLiteral("timeout"), QString(),
+                                     QStringLiteral("SECONDS"));
+    parser.addOptions({selected, json, junit, log, timeout});
+    const auto fail = [&err](const QString& why) {
+        err << "mareldo-cli build: " << why << '\n';
+        return std::nullopt;
+    };
+    if (!parser.parse(QStringList{QStringLiteral("mareldo-cli build")} + arguments))
+        return fail(parser.errorText());
+    if (parser.positionalArguments().isEmpty())
+        return fail(QStringLiteral("no target given; see mareldo-cli --help"));
+    BuildOptions options{parser.isSet(selected),      parser.isSet(json),
+                         parser.value(junit),         parser.value(log),
+                         ProjectBuild::kDefaultLimit, parser.positionalArguments()};
+    if (parser.isSet(timeout)) {
+        bool ok = false;
+        const double seconds = parser.value(timeout).toDouble(&ok);
+        if (!ok || seconds <= 0 || seconds > 1e7)
+            return fail(QStringLiteral("--timeout takes a number of seconds above 0"));
+        options.timeout = std::chrono::milliseconds(qRound64(seconds * 1000));
+    }
+    return options;
+}
+
+ProjectRowFields fieldsOf(const ProjectRow& row, const QString& error)
+{
+    return {row.tag, row.text, row.statusKey, row.checked, row.tipo, error};
+}
+
+} // namespace
+
+namespace BuildCommand {
+
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    const std::optional<BuildOptions> options = parseOptions(arguments, err);
+    if (!options)
+        return CliApplication::UsageOrInput;
+
+    const OutputLog log =
+        options->logFile.isEmpty() ? OutputLog::standard() : OutputLog(options->logFile);
+    StderrNameReporter reporter(err);
+    ProjectListModel rows;
+    QStringList errors; // the last error text of each row
+    QString current;
+    try {
+        const QList<CliTarget> targets = CliTargets::load(options->targets);
+        log.remove();
+        CliTargets::forEachProject(targets, [&](const QString& path) {
+            current = path;
+            reporter.setProject(path);
+            const ProjectRowFields row = ProjectStatus::classify(path, log, &reporter);
+            rows.sl_AdicionaItem(path, row.statusKey, row.checked, row.extension, row.errorText);
+            errors.append(row.errorText);
+        });
+    } catch (const MareldoError& error) {
+        err << "mareldo-cli build: " << error.description();
+        if (!current.isEmpty())
+            err << " (Projeto: " << current << ')';
+        err << '\n';
+        return CliApplication::UsageOrInput;
+    }
+
+    ProjectBuild builder(CompilerCommand::fl_ComandoCompilador(), log);
+    builder.setTimeLimit(options->timeout);
+    builder.setNameFailureReporter(&reporter);
+    QString undecided;
+    builder.setUndecidedReporter([&undecided](const QString& why) { undecided = why; });
+
+    QList<JUnitCase> cases;
+    bool allOk = true;
+    for (int i = 0; i < rows.count(); ++i) {
+        if (options->selected && !rows.row(i).checked)
+            continue;
+        const QString path = rows.row(i).tag;
+        reporter.setProject(path);
+        undecided.clear();
+        QElapsedTimer timer;
+        timer.start();
+        QString result;
+        QString message;
+        try {
+            result = builder.run(path);
+            if (result != BuildResultRule::Ok)
+                message = result.isEmpty() ? undecided : QStringLiteral("Build failed");
+        } catch (const MareldoError& error) {
+            // A compiler that cannot start or does not end fails this project; the run goes on.
+            result = BuildResultRule::Erro;
+            message = error.description();
+        }
+        rows.setStatusKey(i, result);
+        rows.setChecked(i, result != BuildResultRule::Ok);
+        errors[i] = message;
+        allOk = allOk && result == BuildResultRule::Ok;
+        const ProjectRow& row = rows.row(i);
+        cases.append({row.text.isEmpty() ? path : row.text, path, result, message,
+                      builder.lastReport(), timer.elapsed() / 1000.0});
+        if (!options->json) {
+            out << StatusCommand::formatLine(fieldsOf(row, message)) << '\n';
+            out.flush();
+        }
+    }
+
+    if (options->json) {
+        QJsonArray projects;
+        for (int i = 0; i < rows.count(); ++i)
+            projects.append(StatusCommand::toJson(fieldsOf(rows.row(i), errors[i])));
+        const QJsonObject document{
+            {QStringLiteral("projects"), projects},
+            {QStringLiteral("log"), QJsonArray::fromStringList(log.lines())}};
+        out << QJsonDocument(document).toJson(QJsonDocument::Indented);
+    }
+    if (!options->junit.isEmpty()) {
+        try {
+            JUnitReport::sl_Grava(options->junit, cases);
+        } catch (const MareldoError& error) {
+            err << "mareldo-cli build: " << error.description() << '\n';
+            return CliApplication::UsageOrInput;
+        }
+    }
+    return allOk ? CliApplication::Success : CliApplication::Failed;
+}
+
+} // namespace BuildCommand

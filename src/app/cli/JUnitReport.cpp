@@ -1,0 +1,63 @@
+#include "JUnitReport.h"
+
+#include "MareldoError.h"
+
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+
+namespace JUnitReport {
+
+QByteArray fl_Xml(const QList<JUnitCase>& cases)
+{
+    qsizetype failures = 0;
+    double seconds = 0;
+    for (const JUnitCase& c : cases) {
+        failures += c.result == QLatin1String("ok") ? 0 : 1;
+        seconds += c.seconds;
+    }
+    QByteArray xml;
+    QXmlStreamWriter writer(&xml);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("testsuites"));
+    writer.writeStartElement(QStringLiteral("testsuite"));
+    writer.writeAttribute(QStringLiteral("name"), QStringLiteral("mareldo"));
+    writer.writeAttribute(QStringLiteral("tests"), QString::number(cases.size()));
+    writer.writeAttribute(QStringLiteral("failures"), QString::number(failures));
+    writer.writeAttribute(QStringLiteral("errors"), QStringLiteral("0"));
+    writer.writeAttribute(QStringLiteral("time"), QString::number(seconds, 'f', 3));
+    for (const JUnitCase& c : cases) {
+        writer.writeStartElement(QStringLiteral("testcase"));
+        writer.writeAttribute(QStringLiteral("classname"), QStringLiteral("mareldo"));
+        writer.writeAttribute(QStringLiteral("name"), c.name);
+        writer.writeAttribute(QStringLiteral("file"), c.path);
+        writer.writeAttribute(QStringLiteral("time"), QString::number(c.seconds, 'f', 3));
+        if (c.result != QLatin1String("ok")) {
+            writer.writeStartElement(QStringLiteral("failure"));
+            writer.writeAttribute(QStringLiteral("message"), c.message);
+            writer.writeAttribute(QStringLiteral("type"),
+                                  c.result.isEmpty() ? QStringLiteral("undecided") : c.result);
+            writer.writeCharacters(c.report);
+            writer.writeEndElement();
+        }
+        if (!c.report.isEmpty()) {
+            writer.writeStartElement(QStringLiteral("system-out"));
+            writer.writeCharacters(c.report);
+            writer.writeEndElement();
+        }
+        writer.writeEndElement();
+    }
+    writer.writeEndDocument();
+    return xml;
+}
+
+void sl_Grava(const QString& path, const QList<JUnitCase>& cases)
+{
+    QSaveFile file(path);
+    const QByteArray xml = fl_Xml(cases);
+    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit())
+        throw MareldoError(75, QStringLiteral("JUnitReport"),
+                           path + QStringLiteral(": ") + file.errorString());
+}
+
+} // namespace JUnitReport

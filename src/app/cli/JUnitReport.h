@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// A JUnit XML report of a build run, for CI servers: one test case per project built.
+struct JUnitCase
+{
+    QString name; // the project file's name, or its path when there is no file
+    QString path;
+    QString result;  // "ok", "erro" or "" (undecided)
+    QString message; // why it failed, when it did
+    QString report;  // its part of the compiler's report
+    double seconds = 0;
+};
+
+namespace JUnitReport {
+
+QByteArray fl_Xml(const QList<JUnitCase>& cases);
+// Throws MareldoError when the file cannot be written.
+void sl_Grava(const QString& path, const QList<JUnitCase>& cases);
+
+} // namespace JUnitReport

@@ -1,0 +1,189 @@
+#include "AppStart.h"
+#include "WindowFixture.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A window whose compiler is the stand-in, with a short limit.
+struct BuildWindow : Window
+{
+    BuildWindow()
+    {
+        const QByteArray old = qgetenv("MARELDO_VB6");
+        qputenv("MARELDO_VB6", VB6_STANDIN);
+        window.Load(QString());
+        qputenv("MARELDO_VB6", old);
+        window.setBuildTimeLimit(500ms);
+    }
+
+    QString project(const QString& name, const QByteArray& marker = {})
+    {
+        fx.write(name + "/m.bas", "x\r\n" + marker + "\r\n", T + 20);
+        fx.write(name + "/" + name + ".exe", "MZ", T + 10);
+        const QString vbp =
+            fx.write(name + "/" + name + ".vbp",
+                     "Module=m; m.bas\r\nExeName32=\"" + name.toUtf8() + ".exe\"\r\n", T);
+        window.sl_AnalisaProjeto(vbp);
+        return vbp;
+    }
+
+    QStringList keys() const
+    {
+        QStringList k;
+        for (int i = 0; i < window.model()->count(); ++i)
+            k.append(window.model()->row(i).statusKey +
+                     (window.model()->row(i).checked ? "+" : ""));
+        return k;
+    }
+
+    bool commandsEnabled() const
+    {
+        bool all = true;
+        for (QToolBar* bar : {window.ui().Toolbar, window.ui().ToolbarFilho})
+            for (QAction* a : bar->actions())
+                all = all && a->isEnabled();
+        return all && window.ui().mnarq->menuAction()->isEnabled() &&
+               window.ui().mnAcoes->menuAction()->isEnabled() && window.ui().mnnovo->isEnabled();
+    }
+};
+
+} // namespace
+
+class Tst_buildcommands : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        AppStart::initResources();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void buildAllLocksAndReports();
+    void buildSelectedAsksToTryAgain();
+    void buildAllTimeoutMessage();
+    void openCommandNeedsACurrentRow();
+    void closingDuringABatch();
+};
+
+void Tst_buildcommands::buildAllLocksAndReports()
+{
+    BuildWindow w;
+    w.project("Alfa");
+    w.project("Beta", "STANDIN:FAIL");
+    w.project("Gama", "STANDIN:SLEEP=50");
+    bool lockedDuring = false;
+    QString statusDuring;
+    QTimer::singleShot(20, &w.window, [&] {
+        lockedDuring = !w.commandsEnabled() && w.window.ui().mnAjuda->menuAction()->isEnabled();
+        statusDuring = w.window.statusText();
+    });
+    w.window.Toolbar_ButtonClick(frmMareldoUi::button(w.window.ui().Toolbar, "compilatudo"));
+    QVERIFY(lockedDuring);
+    QVERIFY(statusDuring.startsWith("Compiling '"));
+    QVERIFY(w.commandsEnabled());
+    QCOMPARE(w.keys(), (QStringList{"ok", "erro+", "ok"}));
+    QCOMPARE(w.prompts.results.size(), 1);
+    QVERIFY(w.prompts.results[0].contains("Build of '" + w.fx.path("Beta/Beta.exe") + "' failed."));
+    QCOMPARE(w.window.statusText(), QString()); // cleared by the main toolbar
+    QCOMPARE(w.window.ui().pbCompilacao->value(), 0);
+
+    // From the menu the last status text stays.
+    w.window.ui().mncompsel->trigger();
+    QCOMPARE(w.window.statusText(), QString("Compiling 'Beta.vbp' ..."));
+}
+
+void Tst_buildcommands::buildSelectedAsksToTryAgain()
+{
+    BuildWindow w;
+    w.project("Lento", "STANDIN:HANG");
+    w.prompts.yesNoAnswers = {Prompts::Answer::Yes, Prompts::Answer::No};
+    w.window.sl_CompilaSelecionados();
+    QCOMPARE(w.prompts.messages.size(), 2);
+    QCOMPARE(w.prompts.messages[0].text, QString("Timeout\r\nTry Again"));
+    QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::None);
+    QCOMPARE(w.keys(), QStringList{"compilando+"});
+    QVERIFY(w.commandsEnabled());
+
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    w.prompts.messages.clear();
+    w.window.sl_CompilaSelecionados();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(w.prompts.messages[0].text, QString("Timeout\r\nTentar novamente"));
+}
+
+void Tst_buildcommands::buildAllTimeoutMessage()
+{
+    BuildWindow w;
+    w.project("Lento", "STANDIN:HANG");
+    w.project("Depois");
+    w.window.sl_CompilaTudo();
+    QCOMPARE(w.prompts.messages.size(), 1);
+    QCOMPARE(w.prompts.messages[0].text, QString("Timeout"));
+    QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Error);
+    QCOMPARE(w.keys(), (QStringList{"compilando+", "compilavel+"}));
+    QVERIFY(w.prompts.results.isEmpty());
+    QVERIFY(w.commandsEnabled());
+}
+
+void Tst_buildcommands::openCommandNeedsACurrentRow()
+{
+    // The compiler here is a script that notes what it was asked to open.
+    BuildWindow w;
+    const QString noted = w.fx.path("opened.txt");
+    const QString script =
+        w.fx.write("vb6.sh", "#!/bin/sh\nprintf '%s' \"$1\" > '" + noted.toUtf8() + "'\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("MARELDO_VB6", script.toUtf8());
+    Window other;
+    other.window.Load(QString());
+    qunsetenv("MARELDO_VB6");
+    other.window.sl_AnalisaProjeto("/nowhere/a b.vbp");
+    other.window.sl_AbreNoVisualBasic(); // no current row: nothing
+    QTest::qWait(200);
+    QVERIFY(!QFile::exists(noted));
+    other.window.ui().lstProjetos->selectionModel()->setCurrentIndex(
+        other.window.model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    other.window.ui().mnpAbrirVB->trigger();
+    QTRY_VERIFY(QFileInfo(noted).size() > 0);
+    QFile file(noted);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), QString("/nowhere/a b.vbp"));
+}
+
+void Tst_buildcommands::closingDuringABatch()
+{
+    auto w = std::make_unique<BuildWindow>();
+    w->window.show();
+    w->window.setBuildTimeLimit(60s);
+    w->project("Lento", "STANDIN:HANG");
+    w->project("Depois");
+    QTimer::singleShot(300, &w->window, [&] { w->window.close(); });
+    QElapsedTimer timer;
+    timer.start();
+    w->window.sl_CompilaTudo();
+    QVERIFY(timer.elapsed() < 30'000); // the running compiler was ended, not waited for
+    QCOMPARE(w->keys()[1], QString("compilavel+")); // the batch stopped
+    QVERIFY(w->settings.contains("Posicao/Left"));
+    QVERIFY(w->prompts.messages.isEmpty());
+    QProcess pgrep;
+    pgrep.start("pgrep", {"-f", "vb6-standin /make " + w->fx.path("Lento")});
+    pgrep.waitForFinished();
+    QCOMPARE(pgrep.readAllStandardOutput(), QByteArray());
+}
+
+QTEST_MAIN(Tst_buildcommands)
+#include "tst_buildcommands.moc"
