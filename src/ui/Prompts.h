@@ -25,4 +25,10 @@ public:
     virtual QString chooseFolder(const QString& title) = 0;
     // The result window with the output log, modally.
     virtual void showResult(const QString& logPath) = 0;
+    // The About, Legend and Configuration windows, modally.
+    virtual void showAbout(const QString& contact) = 0;
+    virtual void showLegend() = 0;
+    virtual void showConfig() = 0;
+    // Hands a web or mail address to the desktop; failures are ignored.
+    virtual void openAddress(const QString& address) = 0;
 };

@@ -1,6 +1,12 @@
 #include "QtPrompts.h"
 
+#include "frmAbout.h"
+#include "frmConfig.h"
+#include "frmLegenda.h"
 #include "frmResultado.h"
+
+#include <QDesktopServices>
+#include <QUrl>
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -68,4 +74,29 @@ void QtPrompts::showResult(const QString& logPath)
 {
     frmResultado window(logPath, m_parent);
     window.exec();
+}
+
+void QtPrompts::showAbout(const QString& contact)
+{
+    frmAbout window(contact, m_parent);
+    QObject::connect(&window, &frmAbout::mailRequested, &window,
+                     [this](const QString& address) { openAddress(address); });
+    window.exec();
+}
+
+void QtPrompts::showLegend()
+{
+    frmLegenda window(m_parent);
+    window.exec();
+}
+
+void QtPrompts::showConfig()
+{
+    frmConfig window(m_parent);
+    window.exec();
+}
+
+void QtPrompts::openAddress(const QString& address)
+{
+    QDesktopServices::openUrl(QUrl(address)); // nothing registered: nothing happens
 }

@@ -19,6 +19,10 @@ public:
     QString saveFile(const QString& filter, const QString& fileName) override;
     QString chooseFolder(const QString& title) override;
     void showResult(const QString& logPath) override;
+    void showAbout(const QString& contact) override;
+    void showLegend() override;
+    void showConfig() override;
+    void openAddress(const QString& address) override;
 
 private:
     QPointer<QWidget> m_parent;

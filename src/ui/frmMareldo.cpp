@@ -1,5 +1,6 @@
 #include "frmMareldo.h"
 
+#include "Addresses.h"
 #include "AppStart.h"
 #include "clsCarregaImagens.h"
 #include "LocalizedTexts.h"
@@ -395,6 +396,13 @@ void frmMareldo::sl_LigaComandos()
     bind(m_ui.mncomptudo, [this] { sl_CompilaTudo(); });
     bind(m_ui.mncompsel, [this] { sl_CompilaSelecionados(); });
     bind(m_ui.mnpAbrirVB, [this] { sl_AbreNoVisualBasic(); });
+    bind(m_ui.mnsobre, [this] { m_prompts->showAbout(Addresses::from(*m_settings).contact); });
+    bind(m_ui.mnLegenda, [this] { m_prompts->showLegend(); });
+    bind(m_ui.mnconf, [this] {
+        m_prompts->showConfig();
+        sl_AplicaIdioma();
+    });
+    bind(m_ui.mnHP, [this] { m_prompts->openAddress(Addresses::from(*m_settings).homePage); });
 }
 
 void frmMareldo::sl_Despacha(const QList<Comando>& comandos, const QString& key)

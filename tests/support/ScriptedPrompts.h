@@ -46,6 +46,13 @@ public:
         return nextFile();
     }
     QString chooseFolder(const QString&) override { return nextFile(); }
+    QStringList windows;   // auxiliary windows shown, by name
+    QStringList addresses; // addresses handed to the desktop
+    void showAbout(const QString& contact) override { windows.append("about " + contact); }
+    void showLegend() override { windows.append("legend"); }
+    void showConfig() override { windows.append("config"); }
+    void openAddress(const QString& address) override { addresses.append(address); }
+
     void showResult(const QString& logPath) override
     {
         results.append(ResultLog::fl_TextoDoLog(logPath));

@@ -1,0 +1,40 @@
+#include "frmConfig.h"
+
+#include "LocalizedTexts.h"
+#include "Twips.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+frmConfig::frmConfig(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_lblIdioma(new QLabel(LocalizedTexts::text(1020), this)), m_combo(new QComboBox(this)),
+      m_cmdOK(new QPushButton(QStringLiteral("&Ok"), this)),
+      m_cmdCanc(new QPushButton(LocalizedTexts::text(1021), this))
+{
+    setObjectName(QStringLiteral("frmConfig"));
+    setWindowTitle(LocalizedTexts::text(1017));
+    const qreal dpi = logicalDpiX();
+    const auto px = [dpi](int twips) { return Twips::toPixels(twips, dpi); };
+    setFixedSize(px(6585), px(3780));
+
+    m_lblIdioma->setObjectName(QStringLiteral("lblIdioma"));
+    m_lblIdioma->setGeometry(px(120), px(120), px(4005), px(210));
+    m_lblIdioma->adjustSize();
+    m_combo->setObjectName(QStringLiteral("Combo1"));
+    m_combo->setGeometry(px(90), px(390), px(2520), px(315));
+    m_combo->addItems({QStringLiteral("Português - Brasil"), QStringLiteral("English"),
+                       QStringLiteral("Spanish")});
+    m_combo->setPlaceholderText(QStringLiteral("Selecione Idioma"));
+    m_combo->setCurrentIndex(-1);
+    m_combo->setEnabled(false);
+
+    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    m_cmdOK->setGeometry(px(3930), px(3135), px(1230), px(540));
+    m_cmdOK->setEnabled(false);
+    m_cmdCanc->setObjectName(QStringLiteral("cmdCanc"));
+    m_cmdCanc->setGeometry(px(5265), px(3135), px(1230), px(540));
+    connect(m_cmdCanc, &QPushButton::clicked, this, &QDialog::reject);
+}

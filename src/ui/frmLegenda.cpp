@@ -1,0 +1,23 @@
+#include "frmLegenda.h"
+
+#include "clsRecursos.h"
+#include "LocalizedTexts.h"
+#include "Twips.h"
+
+#include <QTextBrowser>
+
+frmLegenda::frmLegenda(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_rtbLegenda(new QTextBrowser(this))
+{
+    setObjectName(QStringLiteral("frmLegenda"));
+    setBackgroundRole(QPalette::Window);
+    setWindowTitle(LocalizedTexts::text(1011));
+    const qreal dpi = logicalDpiX();
+    const auto px = [dpi](int twips) { return Twips::toPixels(twips, dpi); };
+    setFixedSize(px(6495), px(4350));
+    m_rtbLegenda->setObjectName(QStringLiteral("rtbLegenda"));
+    m_rtbLegenda->setGeometry(px(75), px(75), px(6330), px(4185));
+    m_rtbLegenda->setHtml(clsRecursos().fg_getStringRecurso(101));
+}

@@ -1,0 +1,283 @@
+#include "AppStart.h"
+#include "frmAbout.h"
+#include "frmConfig.h"
+#include "frmLegenda.h"
+#include "WindowFixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QTreeView>
+#include <QtTest>
+
+class Tst_commands : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        AppStart::initResources();
+    }
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void toolbarKeys_data();
+    void toolbarKeys();
+    void statusTextAfterCommands();
+    void menus();
+    void contextMenuOnRightRelease();
+    void aboutWindow();
+    void legendWindow_data();
+    void legendWindow();
+    void configWindow();
+};
+
+// What each key did, seen through the scripted dialogs and the rows.
+void Tst_commands::toolbarKeys_data()
+{
+    QTest::addColumn<bool>("mainToolbar");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("effect");
+
+    QTest::newRow("novo") << true << "novo"
+                          << "rows:0";
+    QTest::newRow("abrir") << true << "abrir"
+                           << "dialogs:1";
+    QTest::newRow("salvar") << true << "salvar"
+                            << "dialogs:1";
+    QTest::newRow("compilatudo") << true << "compilatudo"
+                                 << "message:File not found";
+    QTest::newRow("compilaatual") << true << "compilaatual"
+                                  << "question:File not found";
+    QTest::newRow("sair") << true << "sair"
+                          << "closed";
+    QTest::newRow("procurar") << false << "procurar"
+                              << "dialogs:1";
+    QTest::newRow("apagar") << false << "apagar"
+                            << "rows:1";
+    QTest::newRow("addallvbp") << false << "addallvbp"
+                               << "dialogs:1";
+    QTest::newRow("refresh") << false << "refresh"
+                             << "rows:2";
+    QTest::newRow("sobe") << false << "sobe"
+                          << "first:/nowhere/p1.vbp";
+    QTest::newRow("desce") << false << "desce"
+                           << "first:/nowhere/p0.vbp";
+    QTest::newRow("unknown key") << true << "compila"
+                                 << "nothing";
+    QTest::newRow("key of the other toolbar") << false << "novo"
+                                              << "nothing";
+}
+
+void Tst_commands::toolbarKeys()
+{
+    QFETCH(bool, mainToolbar);
+    QFETCH(QString, key);
+    QFETCH(QString, effect);
+    const QByteArray old = qgetenv("MARELDO_VB6");
+    qputenv("MARELDO_VB6", "/nowhere/vb6.exe");
+    Window w;
+    w.window.Load(QString());
+    qputenv("MARELDO_VB6", old);
+    w.window.show();
+    w.addRows(2);
+    w.window.model()->setChecked(1, true);
+    // The second row is current, for delete and move.
+    w.window.ui().lstProjetos->selectionModel()->setCurrentIndex(
+        w.window.model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    QToolBar* toolbar = mainToolbar ? w.window.ui().Toolbar : w.window.ui().ToolbarFilho;
+    QAction button(key);
+    button.setObjectName(key);
+    mainToolbar ? w.window.Toolbar_ButtonClick(&button)
+                : w.window.ToolbarFilho_ButtonClick(&button);
+    Q_UNUSED(toolbar);
+
+    const ProjectListModel& m = *w.window.model();
+    const QString kind = effect.section(':', 0, 0);
+    const QString value = effect.section(':', 1);
+    if (kind == "rows") {
+        QCOMPARE(m.count(), value.toInt());
+    } else if (kind == "dialogs") {
+        QCOMPARE(w.prompts.fileDialogs, value.toInt());
+    } else if (kind == "message") {
+        QCOMPARE(w.prompts.messages.size(), 1);
+        QCOMPARE(w.prompts.messages[0].text, value);
+    } else if (kind == "question") {
+        QCOMPARE(w.prompts.messages.size(), 1);
+        QVERIFY(w.prompts.messages[0].text.startsWith(value + "\r\n"));
+    } else if (kind == "closed") {
+        QVERIFY(!w.window.isVisible());
+        QVERIFY(w.settings.contains("Posicao/Left"));
+    } else if (kind == "first") {
+        QCOMPARE(m.row(0).tag, value);
+    } else {
+        QCOMPARE(m.count(), 2);
+        QCOMPARE(m.row(0).tag, QString("/nowhere/p0.vbp"));
+        QCOMPARE(w.prompts.fileDialogs, 0);
+        QVERIFY(w.prompts.messages.isEmpty());
+        QVERIFY(w.window.isVisible());
+    }
+}
+
+void Tst_commands::statusTextAfterCommands()
+{
+    // Only the main toolbar empties the status text, whatever its key did.
+    Window w;
+    w.window.Load(QString());
+    w.window.ui().statusTextPanel->setText("left by a command");
+    w.window.ui().mnnovo->trigger();
+    QCOMPARE(w.window.statusText(), QString("left by a command"));
+    w.window.ToolbarFilho_ButtonClick(frmMareldoUi::button(w.window.ui().ToolbarFilho, "refresh"));
+    QCOMPARE(w.window.statusText(), QString("left by a command"));
+    QAction unknown;
+    unknown.setObjectName("nada");
+    w.window.Toolbar_ButtonClick(&unknown);
+    QCOMPARE(w.window.statusText(), QString());
+}
+
+void Tst_commands::menus()
+{
+    Window w;
+    w.window.Load(QString());
+    const frmMareldoUi& ui = w.window.ui();
+    ui.mnsobre->trigger();
+    ui.mnLegenda->trigger();
+    ui.mnHP->trigger();
+    ui.mnarq->setTitle("changed");
+    ui.mnconf->trigger(); // the texts are applied again when the window closes
+    QCOMPARE(w.prompts.windows, (QStringList{"about mareldo@example.org", "legend", "config"}));
+    QCOMPARE(w.prompts.addresses, QStringList{"https://www.example.org/mareldo"});
+    QCOMPARE(ui.mnarq->title(), QString("File"));
+    QVERIFY(!ui.mnop->isEnabled());
+    // The addresses are settings of their own.
+    w.settings.setValue("Enderecos/HomePage", "https://intranet/vb");
+    ui.mnHP->trigger();
+    QCOMPARE(w.prompts.addresses.last(), QString("https://intranet/vb"));
+}
+
+void Tst_commands::contextMenuOnRightRelease()
+{
+    Window w;
+    w.window.Load(QString());
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QWidget* viewport = w.window.ui().lstProjetos->viewport();
+    QMenu* menu = w.window.ui().mnpOp;
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(20, 30));
+    QVERIFY(!menu->isVisible());
+    // Over an empty list, with Ctrl held: still the menu.
+    QTest::mouseRelease(viewport, Qt::RightButton, Qt::ControlModifier, QPoint(20, 30));
+    QTRY_VERIFY(menu->isVisible());
+    const QPoint expected = w.window.mapToGlobal(w.window.fl_PosicaoMenuContexto(QPoint(20, 30)));
+    QCOMPARE(menu->pos(), expected);
+    menu->hide();
+    // Left + x, Top + y + 300 twips below the menu bar.
+    const QPoint list = w.window.ui().lstProjetos->pos();
+    const QPoint inList = viewport->mapTo(w.window.ui().lstProjetos, QPoint(20, 30));
+    QCOMPARE(w.window.fl_PosicaoMenuContexto(QPoint(20, 30)),
+             QPoint(list.x() + inList.x(),
+                    w.window.menuBar()->height() + list.y() + inList.y() + w.pixels(300)));
+}
+
+void Tst_commands::aboutWindow()
+{
+    QCOMPARE(frmAbout::fl_Titulo("1.0.8"), QString("Sobre...  V. 1.0.8"));
+    QCOMPARE(frmAbout::fl_Titulo("2.01.10"), QString("Sobre...  V. 2.1.10"));
+    for (const QLocale& locale :
+         {QLocale(QLocale::English), QLocale(QLocale::Portuguese, QLocale::Brazil)}) {
+        QLocale::setDefault(locale);
+        frmAbout about("team@example.org");
+        QCOMPARE(about.windowTitle(), frmAbout::fl_Titulo(MARELDO_VERSION));
+        QVERIFY(!(about.windowFlags() & Qt::WindowCloseButtonHint));
+        QVERIFY(about.rtbMSG()->toPlainText().contains("Visual Basic 6"));
+        QCOMPARE(about.lbl()->text(), QString("team@example.org"));
+        QCOMPARE(about.lbl()->cursor().shape(), Qt::PointingHandCursor);
+        QSignalSpy mail(&about, &frmAbout::mailRequested);
+        QTest::mouseClick(about.lbl(), Qt::LeftButton);
+        QCOMPARE(mail.size(), 1);
+        QCOMPARE(mail[0][0].toString(), QString("mailto:team@example.org"));
+        QVERIFY(about.cmdOK()->isDefault());
+    }
+    // Enter and Esc both close it.
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        frmAbout about("x@example.org");
+        about.show();
+        QTest::keyClick(&about, key);
+        QVERIFY(!about.isVisible());
+    }
+}
+
+void Tst_commands::legendWindow_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("English") << QLocale(QLocale::English) << "Legend";
+    QTest::newRow("Portuguese") << QLocale(QLocale::Portuguese, QLocale::Brazil) << "Legenda";
+}
+
+void Tst_commands::legendWindow()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, title);
+    QLocale::setDefault(locale);
+    frmLegenda legend;
+    QCOMPARE(legend.windowTitle(), title);
+    const QString text = legend.rtbLegenda()->toPlainText();
+    const QStringList rows = {"Img.",
+                              "Descrição",
+                              "Não foi possível verificar o projeto.",
+                              "Projeto precisa ser compilado.",
+                              "Erro ao compilar.",
+                              "Compilando.",
+                              "Compilado com sucesso.",
+                              "Não é necessário re-compilar."};
+    qsizetype at = 0;
+    for (const QString& row : rows) {
+        const qsizetype found = text.indexOf(row, at);
+        QVERIFY2(found >= at, qPrintable(row));
+        at = found + row.size();
+    }
+    // The same pictures as the rows, in the same order.
+    const QString html = legend.rtbLegenda()->toHtml();
+    qsizetype picture = 0;
+    for (const char* key :
+         {"nao_verificado", "compilavel", "erro", "compilando", "ok", "nao_prec_compilar"}) {
+        const qsizetype found = html.indexOf(QString(":/images/status/%1.png").arg(key), picture);
+        QVERIFY2(found >= picture, key);
+        picture = found + 1;
+    }
+    QVERIFY(!legend.rtbLegenda()
+                 ->document()
+                 ->resource(QTextDocument::ImageResource, QUrl(":/images/status/ok.png"))
+                 .isNull());
+}
+
+void Tst_commands::configWindow()
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    frmConfig config;
+    QCOMPARE(config.windowTitle(), QString("Configurações"));
+    QCOMPARE(config.lblIdioma()->text(), QString("O idioma será detectado automaticamente."));
+    QCOMPARE(config.cmdCanc()->text(), QString("Cancelar"));
+    QVERIFY(!config.Combo1()->isEnabled());
+    QCOMPARE(config.Combo1()->currentText(), QString());
+    QCOMPARE(config.Combo1()->placeholderText(), QString("Selecione Idioma"));
+    QCOMPARE(config.Combo1()->count(), 3);
+    QCOMPARE(config.Combo1()->itemText(0), QString("Português - Brasil"));
+    QVERIFY(!config.cmdOK()->isEnabled());
+    QCOMPARE(config.cmdOK()->text(), QString("&Ok"));
+    config.show();
+    QTest::mouseClick(config.cmdCanc(), Qt::LeftButton);
+    QVERIFY(!config.isVisible());
+}
+
+QTEST_MAIN(Tst_commands)
+#include "tst_commands.moc"
