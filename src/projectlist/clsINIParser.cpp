@@ -1,5 +1,6 @@
 #include "clsINIParser.h"
 
+#include "FileStamp.h"
 #include "TextCodec.h"
 #include "WinPath.h"
 
@@ -8,6 +9,9 @@
 #include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
+#include <QSet>
+
+#include <memory>
 
 #include <deque>
 #include <optional>
@@ -180,6 +184,86 @@ std::optional<IniLines> readIni(const QString& path)
     return lines;
 }
 
+// Where each value of one version of a file is: the first header of each section and, in it,
+// the first line of each key, as the reader looks them up.
+struct IniIndex
+{
+    IniLines lines;
+    QHash<QString, qsizetype> keyLine;
+
+    static QString id(const QString& section, const QString& key)
+    {
+        return blanksRemoved(section).toCaseFolded() + QChar(u'\n') +
+               blanksRemoved(key).toCaseFolded();
+    }
+
+    explicit IniIndex(IniLines read) : lines(std::move(read))
+    {
+        QSet<QString> seenSections;
+        QString section;
+        bool firstOfItsName = false;
+        for (qsizetype i = 0; i < lines.raw.size(); ++i) {
+            if (const auto header = headerOf(lines.raw[i])) {
+                section = header->toCaseFolded();
+                firstOfItsName = !seenSections.contains(section);
+                seenSections.insert(section);
+                continue;
+            }
+            if (!firstOfItsName)
+                continue; // keys before any section, or under a repeated header, are not read
+            const auto key = keyOf(lines.raw[i]);
+            if (!key)
+                continue;
+            const QString name = id(section, *key);
+            if (!keyLine.contains(name))
+                keyLine.insert(name, i); // the first line of a key is the one read
+        }
+    }
+};
+
+struct CachedIni
+{
+    FileStamp stamp;
+    qint64 seenAtNs = 0;
+    std::shared_ptr<const IniIndex> index;
+};
+
+// The files read lately, each with the stamp it had. Every call still looks at the file on disk:
+// a file whose stamp changed, or that was written too shortly before it was read to tell, is
+// read again. So a list of thousands of projects is read once, not once per value.
+QHash<QString, CachedIni>& readCache()
+{
+    static QHash<QString, CachedIni> cache;
+    return cache;
+}
+
+std::shared_ptr<const IniIndex> indexFor(const QString& file)
+{
+    const QString onDisk = WinPath::locate(file);
+    if (onDisk.isEmpty())
+        return nullptr;
+    const std::optional<FileStamp> stamp = FileStamps::of(onDisk);
+    if (!stamp)
+        return nullptr;
+    QHash<QString, CachedIni>& cache = readCache();
+    const auto cached = cache.constFind(onDisk);
+    if (cached != cache.cend() && cached->stamp == *stamp &&
+        !FileStamps::isRecent(cached->stamp, cached->seenAtNs))
+        return cached->index;
+
+    const qint64 seenAt = FileStamps::nowNs();
+    std::optional<IniLines> lines = readIni(onDisk);
+    if (!lines) {
+        cache.remove(onDisk);
+        return nullptr;
+    }
+    auto index = std::make_shared<const IniIndex>(std::move(*lines));
+    if (cache.size() >= 16)
+        cache.clear();
+    cache.insert(onDisk, {*stamp, seenAt, index});
+    return index;
+}
+
 void writeIni(const QString& path, const IniLines& lines)
 {
     QByteArray bytes;
@@ -207,16 +291,13 @@ QString clsINIParser::Le(const QString& Secao, const QString& Key, const QString
                          const QString& mArquivoIni) const
 {
     const QString fallback = dropTrailingBlanks(Default).left(kMaxValue);
-    const std::optional<IniLines> lines = readIni(fl_Arquivo(mArquivoIni));
-    if (!lines)
+    const std::shared_ptr<const IniIndex> index = indexFor(fl_Arquivo(mArquivoIni));
+    if (!index)
         return fallback;
-    const qsizetype header = lines->findSection(Secao);
-    if (header < 0)
-        return fallback;
-    const qsizetype line = lines->findKey(header, Key);
+    const qsizetype line = index->keyLine.value(IniIndex::id(Secao, Key), -1);
     if (line < 0)
         return fallback;
-    return valueOf(lines->text(line)).left(kMaxValue);
+    return valueOf(index->lines.text(line)).left(kMaxValue);
 }
 
 void clsINIParser::Grava(const QString& strLocal, const QString& Chave, QString Dado,
@@ -246,4 +327,5 @@ void clsINIParser::Grava(const QString& strLocal, const QString& Chave, QString 
         lines.raw.insert(at, entry);
     }
     writeIni(path, lines);
+    readCache().clear();
 }

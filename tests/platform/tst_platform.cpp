@@ -1,3 +1,4 @@
+#include "FileStamp.h"
 #include "FileTime.h"
 #include "FolderListing.h"
 #include "FsPath.h"
@@ -109,6 +110,11 @@ class Tst_platform : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+
+    // FileStamps
+    void stampsTellVersionsApart();
+    void recentStamps_data();
+    void recentStamps();
 
     // TextCodec
     void splitLines_data();
@@ -771,6 +777,47 @@ void Tst_platform::readUnreadableFile()
     } catch (const MareldoError& error) {
         QCOMPARE(error.description(), systemText(EACCES));
     }
+}
+
+void Tst_platform::stampsTellVersionsApart()
+{
+    TestFixture fx;
+    const QString file = fx.write("a.ini", "[S]\r\nk=1\r\n");
+    const std::optional<FileStamp> first = FileStamps::of(file);
+    QVERIFY(first);
+    QCOMPARE(first->size, 10);
+    // The same size and the old modification time put back: the change time still moves on.
+    const FileTime modified = FileTimes::lastModified(file, "test");
+    fx.write("a.ini", "[S]\r\nk=2\r\n");
+    QVERIFY(FileTimes::setLastModified(file, modified));
+    const std::optional<FileStamp> second = FileStamps::of(file);
+    QVERIFY(second);
+    QCOMPARE(second->modifiedNs, first->modifiedNs);
+    QVERIFY(FileStamps::isRecent(*second, FileStamps::nowNs()));
+    QVERIFY(!FileStamps::of(fx.path("missing.ini")));
+}
+
+void Tst_platform::recentStamps_data()
+{
+    QTest::addColumn<qint64>("modifiedAgoMs");
+    QTest::addColumn<qint64>("changedAgoMs");
+    QTest::addColumn<bool>("recent");
+    QTest::newRow("changed a second before") << 60'000LL << 1'000LL << true;
+    QTest::newRow("modified a second before") << 1'000LL << 60'000LL << true;
+    QTest::newRow("both three seconds before") << 3'000LL << 3'000LL << false;
+    QTest::newRow("stamped in the future") << -5'000LL << 60'000LL << true;
+}
+
+void Tst_platform::recentStamps()
+{
+    QFETCH(qint64, modifiedAgoMs);
+    QFETCH(qint64, changedAgoMs);
+    QFETCH(bool, recent);
+    const qint64 seen = 1'700'000'000'000'000'000LL;
+    FileStamp stamp;
+    stamp.modifiedNs = seen - modifiedAgoMs * 1'000'000;
+    stamp.changedNs = seen - changedAgoMs * 1'000'000;
+    QCOMPARE(FileStamps::isRecent(stamp, seen), recent);
 }
 
 QTEST_GUILESS_MAIN(Tst_platform)

@@ -1,0 +1,48 @@
+#include "FileStamp.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace FileStamps {
+
+std::optional<FileStamp> of(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+    return FileStamp{qint64(info.st_size), ns(info.st_mtim), ns(info.st_ctim), quint64(info.st_dev),
+                     quint64(info.st_ino)};
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    const auto ns = [](const QDateTime& t) { return t.toMSecsSinceEpoch() * 1'000'000; };
+    return FileStamp{info.size(), ns(info.lastModified()), ns(info.metadataChangeTime()), 0, 0};
+#endif
+}
+
+qint64 nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+bool isRecent(const FileStamp& stamp, qint64 seenAtNs)
+{
+    constexpr qint64 margin = 2'000'000'000;
+    return std::max(stamp.modifiedNs, stamp.changedNs) >= seenAtNs - margin;
+}
+
+} // namespace FileStamps
