@@ -1,8 +1,21 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in a normal build and once under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
+#   ./test.sh          every test
+#   ./test.sh --wine   every test, then the end-to-end build through the real Wine
 set -euo pipefail
 cd "$(dirname "$0")"
+
+wine=false
+for argument in "$@"; do
+    case "$argument" in
+    --wine) wine=true ;;
+    *)
+        echo "usage: ./test.sh [--wine]" >&2
+        exit 2
+        ;;
+    esac
+done
 
 ./scripts/install-deps.sh
 
@@ -24,3 +37,8 @@ echo "== Build and tests under the address and undefined-behaviour sanitizers"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DMARELDO_SANITIZE=ON
+
+if $wine; then
+    echo "== Building through the real Wine"
+    bash tests/wine/wine-e2e.sh build/bin/mareldo-cli
+fi

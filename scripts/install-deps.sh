@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Mareldo needs on Debian.
+#   scripts/install-deps.sh          the build, the window and the tests
+#   scripts/install-deps.sh --wine   also Wine and the cross compiler for the Wine end-to-end test
 # Quick when everything is already there: apt is only asked for what is missing.
 set -euo pipefail
 
@@ -8,6 +10,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   xvfb xauth
 )
+if [ "${1:-}" = "--wine" ]; then
+  packages+=(wine wine64 g++-mingw-w64-x86-64)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,11 @@
 #include "CompilerCommand.h"
 
+#include "WinPath.h"
+
 #include <QFileInfo>
+#include <QStandardPaths>
+
+#include <optional>
 
 namespace {
 
@@ -10,6 +15,32 @@ QString quoted(const QString& text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
+
+#ifndef Q_OS_WIN
+// VB6 installed in the Wine prefix, started through `wine`; nothing when either is missing.
+std::optional<CompilerCommand> underWine()
+{
+    const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
+    if (wine.isEmpty())
+        return std::nullopt;
+    for (const char* programFiles : {"Program Files", "Program Files (x86)"}) {
+        const QString vb6 =
+            WinPath::locate(WinPath::winePrefix() + QStringLiteral("/drive_c/") +
+                            QString::fromLatin1(programFiles) +
+                            QStringLiteral("/Microsoft Visual Studio/VB98/VB6.EXE"));
+        if (vb6.isEmpty())
+            continue;
+        CompilerCommand command;
+        command.program = wine;
+        command.leadingArgs = {vb6};
+        const QString windows = WinPath::toWindowsPath(vb6);
+        command.commandText = quoted(windows.isEmpty() ? vb6 : windows);
+        command.throughWine = true;
+        return command;
+    }
+    return std::nullopt;
+}
+#endif
 
 } // namespace
 
@@ -22,6 +53,10 @@ CompilerCommand CompilerCommand::fl_ComandoCompilador()
         command.commandText = quoted(overridden);
         return command;
     }
+#ifndef Q_OS_WIN
+    if (const std::optional<CompilerCommand> wine = underWine())
+        return *wine;
+#endif
     QString path = qEnvironmentVariable("ProgramFiles") + kVb6Tail;
     const QString x86 = qEnvironmentVariable("ProgramFiles(x86)");
     if (!QFileInfo::exists(path) && !x86.isEmpty())
@@ -31,14 +66,27 @@ CompilerCommand CompilerCommand::fl_ComandoCompilador()
     return command;
 }
 
+QString CompilerCommand::fl_CaminhoParaCompilador(const QString& path) const
+{
+    if (!throughWine)
+        return path;
+    const QString windows = WinPath::toWindowsPath(path);
+    return windows.isEmpty() ? path : windows;
+}
+
 QStringList CompilerCommand::buildArguments(const QString& project, const QString& logPath) const
 {
-    return leadingArgs +
-           QStringList{QStringLiteral("/make"), project, QStringLiteral("/out"), logPath};
+    return leadingArgs + QStringList{QStringLiteral("/make"), fl_CaminhoParaCompilador(project),
+                                     QStringLiteral("/out"), fl_CaminhoParaCompilador(logPath)};
+}
+
+QStringList CompilerCommand::openArguments(const QString& project) const
+{
+    return leadingArgs + QStringList{fl_CaminhoParaCompilador(project)};
 }
 
 QString CompilerCommand::buildCommandText(const QString& project, const QString& logPath) const
 {
-    return commandText + QStringLiteral(" /make ") + quoted(project) + QStringLiteral(" /out ") +
-           quoted(logPath);
+    return commandText + QStringLiteral(" /make ") + quoted(fl_CaminhoParaCompilador(project)) +
+           QStringLiteral(" /out ") + quoted(fl_CaminhoParaCompilador(logPath));
 }

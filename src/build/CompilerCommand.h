@@ -10,11 +10,18 @@ struct CompilerCommand
     QString program;         // what is started
     QStringList leadingArgs; // arguments before the project's own (none for vb6.exe itself)
     QString commandText;     // the quoted compiler path as Windows writes it, for display
+    bool throughWine = false; // paths are handed over as the Wine prefix's Windows paths
 
     // Computed once at start-up. On Windows: "%ProgramFiles%\Microsoft Visual Studio\VB98\vb6.exe",
     // falling back to %ProgramFiles(x86)% when the first is not there (VB6 is a 32-bit program).
-    // Everywhere MARELDO_VB6 names the compiler instead.
+    // Everywhere MARELDO_VB6 names the compiler instead. Elsewhere than Windows, with `wine` on
+    // the PATH and VB6 installed in the Wine prefix, VB6 is started through Wine.
     static CompilerCommand fl_ComandoCompilador();
+
+    // The path as the compiler must be given it.
+    QString fl_CaminhoParaCompilador(const QString& path) const;
+    // The arguments that open one project in the development environment.
+    QStringList openArguments(const QString& project) const;
 
     // The arguments of a build: /make, the project, /out, the log, each one argument whatever
     // characters it holds, so that no path can split or extend the command.

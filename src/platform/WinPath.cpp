@@ -10,12 +10,6 @@
 
 namespace {
 
-QString winePrefix()
-{
-    const QString prefix = qEnvironmentVariable("WINEPREFIX");
-    return prefix.isEmpty() ? QDir::homePath() + QStringLiteral("/.wine") : prefix;
-}
-
 // The on-disk child of `dir` whose name matches `name` without regard to case.
 QString matchChild(const QString& dir, const QString& name)
 {
@@ -60,6 +54,53 @@ QString joinedCollapsed(const QString& root, QString rest)
 } // namespace
 
 namespace WinPath {
+
+QString winePrefix()
+{
+    const QString prefix = qEnvironmentVariable("WINEPREFIX");
+    return prefix.isEmpty() ? QDir::homePath() + QStringLiteral("/.wine") : prefix;
+}
+
+QString toWindowsPath(const QString& text)
+{
+    QString path = absolute(text);
+    if (path.isEmpty())
+        return {};
+    // The folders on the way may be links, or named in other letter case: compare real paths.
+    const QString onDisk = locate(path);
+    const QFileInfo info(onDisk.isEmpty() ? path : onDisk);
+    const QString folder = locate(info.path());
+    const QString real = !onDisk.isEmpty()  ? info.canonicalFilePath()
+                         : folder.isEmpty() ? QString()
+                                            : QFileInfo(folder).canonicalFilePath() +
+                                                  QLatin1Char('/') + info.fileName();
+    if (!real.startsWith(QLatin1Char('/')))
+        return {};
+    const QDir devices(winePrefix() + QStringLiteral("/dosdevices"));
+    QString bestDrive;
+    QString bestRoot;
+    const QStringList names = devices.entryList(QDir::AllEntries | QDir::System, QDir::Name);
+    for (const QString& name : names) {
+        if (name.size() != 2 || name[1] != QLatin1Char(':') || !name[0].isLetter())
+            continue;
+        QString root = QFileInfo(devices.filePath(name)).canonicalFilePath();
+        if (root.isEmpty())
+            continue;
+        if (root.endsWith(QLatin1Char('/')) && root.size() > 1)
+            root.chop(1);
+        const bool holds =
+            root == QLatin1String("/") || real == root || real.startsWith(root + QLatin1Char('/'));
+        if (holds && root.size() > bestRoot.size()) {
+            bestRoot = root;
+            bestDrive = name.toUpper();
+        }
+    }
+    if (bestDrive.isEmpty())
+        return {};
+    QString rest = real.mid(bestRoot == QLatin1String("/") ? 1 : bestRoot.size() + 1);
+    rest.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return bestDrive + QLatin1Char('\\') + rest;
+}
 
 bool isSeparator(QChar c)
 {

@@ -17,6 +17,14 @@ QString toNative(const QString& text);
 // ~/.wine) on POSIX. Empty when the drive is not mapped.
 QString driveRoot(QChar letter);
 
+// The Wine prefix: $WINEPREFIX, or ~/.wine.
+QString winePrefix();
+
+// The path as a program under Wine names it: the drive whose folder (the prefix's dosdevices
+// links) is the longest one holding the path, then the rest with "\" (Z: is "/" as a rule).
+// Empty when no drive holds it.
+QString toWindowsPath(const QString& text);
+
 // The text made absolute against `base` (a folder) without touching the disk: a drive letter maps
 // through driveRoot(), a leading separator starts at the root of base's drive, "." and ".." are
 // collapsed. Empty when a drive letter has no mapping.

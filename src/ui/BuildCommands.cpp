@@ -67,7 +67,7 @@ void BuildCommands::sl_AbreNoVisualBasic()
     if (!current.isValid())
         return;
     const QString projeto = m_window.rows().row(current.row()).tag;
-    if (!QProcess::startDetached(m_comando.program, m_comando.leadingArgs + QStringList{projeto}))
+    if (!QProcess::startDetached(m_comando.program, m_comando.openArguments(projeto)))
         m_window.prompts().message(QStringLiteral("File not found: %1").arg(m_comando.commandText),
                                    Prompts::Icon::Error);
 }

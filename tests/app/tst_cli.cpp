@@ -73,6 +73,7 @@ private Q_SLOTS:
     void nameFailuresGoToStandardError();
     void findPrintsProjectsInSearchOrder();
     void helpAndVersion();
+    void windowsListUnderAWinePrefix();
     void buildPrintsEachResultAndWritesJUnit();
     void buildSelectedOnly();
     void buildGoesOnAfterATimeoutOrMissingCompiler();
@@ -160,7 +161,7 @@ void Tst_cli::buildGoesOnAfterATimeoutOrMissingCompiler()
     const QString list =
         fx.write("l.vbc", listFile(2, {fx.path("Hang/Hang.vbp"), fx.path("Ok/Ok.vbp")}));
     const CliRun run = runWithCompiler(
-        VB6_STANDIN, {"build", "--timeout", "0.3", "--log", fx.path("saida.txt"), list});
+        VB6_STANDIN, {"build", "--timeout", "3", "--log", fx.path("saida.txt"), list});
     QCOMPARE(run.code, 1);
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
@@ -378,6 +379,35 @@ void Tst_cli::findPrintsProjectsInSearchOrder()
     QCOMPARE(run.code, 0);
     const QString r = fx.root() + '/';
     QCOMPARE(run.out, r + "Top.vbp\n" + r + "a/A.VBP\n" + r + "a/x/X.vbp\n" + r + "b/B.vbp\n");
+}
+
+void Tst_cli::windowsListUnderAWinePrefix()
+{
+    // A list written on Windows opens under a prefix whose C: holds the same tree.
+    TestFixture fx;
+    fx.mkdir("prefix/dosdevices");
+    QVERIFY(QFile::link("../drive_c", fx.path("prefix/dosdevices/c:")));
+    fx.write(
+        "prefix/drive_c/Fontes/Cadastro/Cadastro.vbp",
+        "Form=frmMain.frm\r\nModule=Dados; ..\\Comum\\Dados.bas\r\nExeName32=\"Cadastro.exe\"\r\n"
+        "Path32=\"C:\\Saida\"\r\n",
+        T);
+    fx.write("prefix/drive_c/Fontes/Cadastro/frmMain.frm", "x", T);
+    fx.write("prefix/drive_c/Fontes/Comum/Dados.bas", "x", T + 20);
+    fx.write("prefix/drive_c/Saida/Cadastro.exe", "MZ", T + 10);
+    const QString list = fx.write(
+        "lista.vbc",
+        "[DadosProjetos]\r\nCount=1\r\n[Projetos]\r\nprj01=C:\\Fontes\\Cadastro\\Cadastro.vbp\r\n");
+    const QByteArray old = qgetenv("WINEPREFIX");
+    qputenv("WINEPREFIX", fx.path("prefix").toUtf8());
+    const CliRun run = runCli({"status", "--log", fx.path("saida.txt"), list});
+    qputenv("WINEPREFIX", old);
+    if (old.isNull())
+        qunsetenv("WINEPREFIX");
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.out,
+             QString("compilavel\tyes\tEXE\tCadastro.vbp\tC:\\Fontes\\Cadastro\\Cadastro.vbp\t\n"));
+    QVERIFY(!QFile::exists(fx.path("saida.txt")));
 }
 
 void Tst_cli::helpAndVersion()

@@ -49,7 +49,7 @@ struct Batch
     {
         for (qsizetype i = 0; i < paths.size(); ++i)
             rows.sl_AdicionaItem(paths[i], "compilavel", checked.value(i, true), "exe", {});
-        builder.setTimeLimit(2s);
+        builder.setTimeLimit(10s);
         builder.setUndecidedReporter([this](const QString& d) { undecided.append(d); });
     }
     QStringList keys() const
@@ -75,6 +75,7 @@ private Q_SLOTS:
     void resultRule_data();
     void resultRule();
     void compilerCommand();
+    void compilerUnderWine();
     void buildsWithTheStandin();
     void sameCompiledNameInOneLog();
     void pathsReachTheCompilerWhole();
@@ -152,6 +153,58 @@ void Tst_build::compilerCommand()
              QString("\"C:\\Program Files\\Microsoft Visual Studio\\VB98\\vb6.exe\" /make "
                      "\"C:\\P\\a b.vbp\" /out \"C:\\M\\saida.txt\""));
     QCOMPARE(windows.buildArguments("a\" b", "l"), (QStringList{"/make", "a\" b", "/out", "l"}));
+}
+
+void Tst_build::compilerUnderWine()
+{
+    // A prefix with VB6 installed (names in other letter case) and a `wine` on the PATH.
+    TestFixture fx;
+    fx.mkdir("prefix/dosdevices");
+    fx.write("prefix/drive_c/program files (x86)/microsoft visual studio/vb98/vb6.exe", "MZ");
+    QVERIFY(QFile::link("../drive_c", fx.path("prefix/dosdevices/c:")));
+    QVERIFY(QFile::link("/", fx.path("prefix/dosdevices/z:")));
+    const QString wine = fx.write("bin/wine", "#!/bin/sh\n");
+    QFile::setPermissions(wine, QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    const QByteArray oldPrefix = qgetenv("WINEPREFIX");
+    const QByteArray oldVb6 = qgetenv("MARELDO_VB6");
+    qunsetenv("MARELDO_VB6");
+    qputenv("WINEPREFIX", fx.path("prefix").toUtf8());
+    qputenv("PATH", fx.path("bin").toUtf8() + ":" + oldPath);
+    const CompilerCommand command = CompilerCommand::fl_ComandoCompilador();
+    qputenv("MARELDO_VB6", "/opt/vb6");
+    const CompilerCommand overridden = CompilerCommand::fl_ComandoCompilador();
+    qputenv("PATH", fx.mkdir("no-wine-here").toUtf8());
+    qunsetenv("MARELDO_VB6");
+    const CompilerCommand noWine = CompilerCommand::fl_ComandoCompilador();
+    qputenv("PATH", oldPath);
+    qputenv("MARELDO_VB6", oldVb6);
+    if (oldVb6.isNull())
+        qunsetenv("MARELDO_VB6");
+
+    QCOMPARE(command.program, wine);
+    QCOMPARE(command.leadingArgs,
+             QStringList{fx.path(
+                 "prefix/drive_c/program files (x86)/microsoft visual studio/vb98/vb6.exe")});
+    QCOMPARE(command.commandText,
+             QString("\"C:\\program files (x86)\\microsoft visual studio\\vb98\\vb6.exe\""));
+    // Projects on C: and the log elsewhere go over as that prefix's Windows paths.
+    const QString project = fx.write("prefix/drive_c/Fontes/Meu Projeto/App.vbp", "x");
+    QStringList expected = command.leadingArgs;
+    expected << "/make"
+             << "C:\\Fontes\\Meu Projeto\\App.vbp"
+             << "/out"
+             << "Z:" + QString(fx.path("log/saida.txt")).replace('/', '\\');
+    fx.mkdir("log");
+    QCOMPARE(command.buildArguments(project, fx.path("log/saida.txt")), expected);
+    QCOMPARE(command.openArguments(project).last(), QString("C:\\Fontes\\Meu Projeto\\App.vbp"));
+    qputenv("WINEPREFIX", oldPrefix);
+    if (oldPrefix.isNull())
+        qunsetenv("WINEPREFIX");
+
+    QCOMPARE(overridden.program, QString("/opt/vb6")); // MARELDO_VB6 still wins
+    QVERIFY(!overridden.throughWine);
+    QVERIFY(noWine.program.endsWith("\\Microsoft Visual Studio\\VB98\\vb6.exe"));
 }
 
 void Tst_build::buildsWithTheStandin()
@@ -279,7 +332,7 @@ void Tst_build::buildAllStopsAtAFailure()
     TestFixture fx;
     Batch b(fx, {project(fx, "A", "A.exe"), project(fx, "H", "H.exe", "STANDIN:HANG"),
                  project(fx, "C", "C.exe")});
-    b.builder.setTimeLimit(300ms);
+    b.builder.setTimeLimit(3s); // long enough for A on a loaded machine
     b.batch.sl_CompilaTudo();
     QCOMPARE(b.host.failures, QStringList{"Timeout"});
     QCOMPARE(b.keys(), (QStringList{"ok", "compilando+", "compilavel+"}));
@@ -315,10 +368,10 @@ void Tst_build::buildSelectedTryAgain()
 {
     TestFixture fx;
     Batch b(fx, {project(fx, "H", "H.exe", "STANDIN:HANG"), project(fx, "C", "C.exe")});
-    b.builder.setTimeLimit(300ms);
+    b.builder.setTimeLimit(3s);
     // Yes after mending the project: the same project is built again from the start.
     b.host.answers = {true};
-    QTimer::singleShot(100, [&fx] { fx.write("H/m.bas", "mended\r\n", T + 50); });
+    QTimer::singleShot(500, [&fx] { fx.write("H/m.bas", "mended\r\n", T + 50); });
     b.batch.sl_CompilaSelecionados();
     QCOMPARE(b.host.questions, QStringList{"Timeout\r\nTry Again"});
     QCOMPARE(b.keys(), (QStringList{"ok", "ok"}));

@@ -111,6 +111,8 @@ class Tst_platform : public QObject
 private Q_SLOTS:
     void initTestCase();
 
+    void windowsPathsOfAPrefix();
+
     // FileStamps
     void stampsTellVersionsApart();
     void recentStamps_data();
@@ -777,6 +779,38 @@ void Tst_platform::readUnreadableFile()
     } catch (const MareldoError& error) {
         QCOMPARE(error.description(), systemText(EACCES));
     }
+}
+
+void Tst_platform::windowsPathsOfAPrefix()
+{
+    // C: is the prefix's drive_c, D: a folder inside the fixture, Z: the root: the longest
+    // mapping that holds a path names it.
+    TestFixture fx;
+    fx.mkdir("prefix/dosdevices");
+    fx.mkdir("prefix/drive_c/Fontes");
+    fx.mkdir("data/sub");
+    QVERIFY(QFile::link("../drive_c", fx.path("prefix/dosdevices/c:")));
+    QVERIFY(QFile::link(fx.path("data"), fx.path("prefix/dosdevices/d:")));
+    QVERIFY(QFile::link("/", fx.path("prefix/dosdevices/z:")));
+    const QByteArray old = qgetenv("WINEPREFIX");
+    qputenv("WINEPREFIX", fx.path("prefix").toUtf8());
+    const QString onC = WinPath::toWindowsPath(fx.path("prefix/drive_c/Fontes/A b.vbp"));
+    const QString onD = WinPath::toWindowsPath(fx.path("data/sub/x.vbp"));
+    const QString onZ = WinPath::toWindowsPath(fx.path("elsewhere.txt"));
+    const QString root = WinPath::toWindowsPath(fx.path("data"));
+    const QString fromDrive = WinPath::toWindowsPath("c:\\fontes\\novo.vbp");
+    QFile::remove(fx.path("prefix/dosdevices/z:"));
+    const QString unmapped = WinPath::toWindowsPath(fx.path("elsewhere.txt"));
+    qputenv("WINEPREFIX", old);
+    if (old.isNull())
+        qunsetenv("WINEPREFIX");
+
+    QCOMPARE(onC, QString("C:\\Fontes\\A b.vbp"));
+    QCOMPARE(onD, QString("D:\\sub\\x.vbp"));
+    QCOMPARE(onZ, "Z:" + QString(fx.path("elsewhere.txt")).replace('/', '\\'));
+    QCOMPARE(root, QString("D:\\"));
+    QCOMPARE(fromDrive, QString("C:\\Fontes\\novo.vbp"));
+    QCOMPARE(unmapped, QString());
 }
 
 void Tst_platform::stampsTellVersionsApart()

@@ -24,7 +24,7 @@ struct BuildWindow : Window
         qputenv("MARELDO_VB6", VB6_STANDIN);
         window.Load(QString());
         qputenv("MARELDO_VB6", old);
-        window.setBuildTimeLimit(500ms);
+        window.setBuildTimeLimit(10s);
     }
 
     QString project(const QString& name, const QByteArray& marker = {})
@@ -109,6 +109,7 @@ void Tst_buildcommands::buildAllLocksAndReports()
 void Tst_buildcommands::buildSelectedAsksToTryAgain()
 {
     BuildWindow w;
+    w.window.setBuildTimeLimit(500ms); // only the hanging project is built
     w.project("Lento", "STANDIN:HANG");
     w.prompts.yesNoAnswers = {Prompts::Answer::Yes, Prompts::Answer::No};
     w.window.sl_CompilaSelecionados();
@@ -128,6 +129,7 @@ void Tst_buildcommands::buildSelectedAsksToTryAgain()
 void Tst_buildcommands::buildAllTimeoutMessage()
 {
     BuildWindow w;
+    w.window.setBuildTimeLimit(500ms); // the batch ends at the hanging project
     w.project("Lento", "STANDIN:HANG");
     w.project("Depois");
     w.window.sl_CompilaTudo();

@@ -1,0 +1,308 @@
+#!/usr/bin/env python3
+"""Times each benchmark case against its floor and prints one table; bench/run.sh calls it.
+
+  measure.py --bin BUILD/bin --trees DIR [--runs N]
+
+DIR holds the trees gen_tree.py made: status/ (the list of the status and open cases), files/
+(the folder search's tree), build/ (Build All's projects) and memory/ (the list held in the
+window), each with its summary.json. Every case runs once untimed to warm the file cache, then
+N times with ours and the floor interleaved (the one that goes first alternates); the ratio is
+of the medians. Every run's output is checked against what the tree holds, so that a fast run
+that skipped the work cannot pass. Progress goes to standard error, the table to standard
+output. Exit code 0 when every target is met, 1 otherwise.
+"""
+
+import argparse
+import collections
+import json
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+
+def progress(text):
+    print("bench: " + text, file=sys.stderr, flush=True)
+
+
+class CheckFailed(Exception):
+    pass
+
+
+def check(condition, what):
+    if not condition:
+        raise CheckFailed(what)
+
+
+def run(command, stdout_path, env=None):
+    """Runs a command with its output to a file; returns the wall time in seconds."""
+    with open(stdout_path, "wb") as out:
+        start = time.perf_counter()
+        result = subprocess.run(command, stdout=out, stderr=subprocess.PIPE, env=env)
+        elapsed = time.perf_counter() - start
+    if result.returncode != 0:
+        raise CheckFailed("%s ended with %d: %s" % (" ".join(command), result.returncode,
+                                                     result.stderr.decode(errors="replace")[-500:]))
+    return elapsed
+
+
+def pairs(text):
+    """'key value key value ...' as a dict of texts."""
+    words = text.split()
+    return dict(zip(words[0::2], words[1::2]))
+
+
+def read(path):
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return f.read()
+
+
+def interleaved(name, runs, ours, floor):
+    """Runs ours and the floor once untimed, then `runs` times each, alternating which goes first.
+    Each callable does one run, checks it and returns its time in seconds."""
+    progress("%s: warming up" % name)
+    floor()
+    ours()
+    times = {"ours": [], "floor": []}
+    for i in range(runs):
+        order = [("ours", ours), ("floor", floor)]
+        if i % 2:
+            order.reverse()
+        for key, step in order:
+            times[key].append(step())
+        progress("%s: run %d/%d  ours %.3f s  floor %.3f s"
+                 % (name, i + 1, runs, times["ours"][-1], times["floor"][-1]))
+    return times
+
+
+class Bench:
+    def __init__(self, args):
+        self.bin = os.path.abspath(args.bin)
+        self.trees = os.path.abspath(args.trees)
+        self.runs = args.runs
+        self.scratch = os.path.join(self.trees, "scratch")
+        os.makedirs(self.scratch, exist_ok=True)
+        self.log_dir = os.path.join(self.trees, "log")
+        os.makedirs(self.log_dir, exist_ok=True)
+        self.env = dict(os.environ)
+        self.env["MARELDO_OUTPUT_DIR"] = self.log_dir
+        self.env["QT_QPA_PLATFORM"] = "offscreen"
+        runtime = os.path.join(self.trees, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        self.env["XDG_RUNTIME_DIR"] = runtime
+        self.env["MARELDO_VB6"] = self.tool("vb6-standin")
+        self.rows = []
+        self.failures = []
+
+    def tool(self, name):
+        return os.path.join(self.bin, name)
+
+    def summary(self, tree):
+        return json.loads(read(os.path.join(self.trees, tree, "summary.json")))
+
+    def out(self, name):
+        return os.path.join(self.scratch, name)
+
+    def window(self, mode, list_path):
+        """Runs the window harness; returns its output line as a dict."""
+        path = self.out("window-%s.txt" % mode)
+        run([self.tool("window_bench"), mode, list_path, "--log",
+             os.path.join(self.log_dir, "saida.txt")], path, self.env)
+        return pairs(read(path))
+
+    def check_rows(self, fields, summary, what):
+        check(int(fields.get("rows", -1)) == summary["projects"],
+              "%s: %s rows, %d projects in the list" % (what, fields.get("rows"),
+                                                        summary["projects"]))
+        for status, count in summary["expected"].items():
+            check(int(fields.get(status, 0)) == count,
+                  "%s: %s %s rows, %d expected" % (what, fields.get(status, 0), status, count))
+
+    def add(self, case, ours, floor, unit, target, limit, ratio_wanted=True):
+        if ratio_wanted:
+            value = statistics.median(ours) / statistics.median(floor)
+        else:
+            value = statistics.median(ours) if len(ours) else float("nan")
+        met = value <= limit if ratio_wanted else value < limit
+        self.rows.append((case, ours, floor, unit, target, value, met, ratio_wanted))
+
+    def failed(self, case, target, error):
+        progress("%s: FAILED: %s" % (case, error))
+        self.failures.append((case, str(error)))
+        self.rows.append((case, [], [], "", target, None, False, True))
+
+    # The cases.
+
+    def case_status(self):
+        summary = self.summary("status")
+        lst = summary["list"]
+        expected = summary["expected"]
+
+        def ours():
+            path = self.out("status.txt")
+            elapsed = run([self.tool("mareldo-cli"), "status", lst], path, self.env)
+            got = collections.Counter(line.split("\t")[0] for line in read(path).splitlines())
+            check(dict(got) == {k: v for k, v in expected.items() if v},
+                  "mareldo-cli status: %s, expected %s" % (dict(got), expected))
+            return elapsed
+
+        def floor():
+            path = self.out("floor-status.txt")
+            elapsed = run([self.tool("floor_status"), lst], path, self.env)
+            fields = pairs(read(path))
+            for status, count in expected.items():
+                check(int(fields.get(status, -1)) == count,
+                      "floor_status: %s %s, expected %d" % (fields.get(status), status, count))
+            return elapsed
+
+        times = interleaved("status", self.runs, ours, floor)
+        self.add("status, %s projects x %d sources" % (format(summary["projects"], ","),
+                                                        summary["sources"]),
+                 times["ours"], times["floor"], "s", "<= 1.5x", 1.5)
+
+    def case_find(self):
+        summary = self.summary("files")
+        root = summary["root"]
+
+        def found(path):
+            return sorted(read(path).splitlines())
+
+        def ours():
+            path = self.out("find-ours.txt")
+            elapsed = run([self.tool("mareldo-cli"), "find", root], path, self.env)
+            check(len(found(path)) == summary["project_files"],
+                  "mareldo-cli find: %d project files, %d in the tree"
+                  % (len(found(path)), summary["project_files"]))
+            return elapsed
+
+        def floor():
+            path = self.out("find-floor.txt")
+            elapsed = run(["find", root, "-iname", "*.vbp"], path, self.env)
+            check(len(found(path)) == summary["project_files"],
+                  "find: %d project files, %d in the tree"
+                  % (len(found(path)), summary["project_files"]))
+            return elapsed
+
+        times = interleaved("find", self.runs, ours, floor)
+        check(found(self.out("find-ours.txt")) == found(self.out("find-floor.txt")),
+              "mareldo-cli find and find name different files")
+        self.add("find, %s files" % format(summary["files"], ","), times["ours"], times["floor"],
+                 "s", "<= 1.5x", 1.5)
+
+    def case_open(self):
+        summary = self.summary("status")
+        lst = summary["list"]
+
+        def ours():
+            fields = self.window("open", lst)
+            self.check_rows(fields, summary, "window open")
+            return float(fields["ms"]) / 1000
+
+        def floor():
+            return run([self.tool("mareldo-cli"), "status", lst], self.out("open-floor.txt"),
+                       self.env)
+
+        times = interleaved("open", self.runs, ours, floor)
+        self.add("open list in the window, %s projects (vs status)"
+                 % format(summary["projects"], ","),
+                 times["ours"], times["floor"], "s", "<= 2x", 2.0)
+
+    def case_build(self):
+        summary = self.summary("build")
+        lst = summary["list"]
+        builds = summary["projects"] - summary["kinds"].get("broken", 0)
+        script = self.out("build-floor.sh")
+        floor_log = os.path.join(self.log_dir, "floor-build.txt")
+        with open(script, "w", encoding="utf-8") as f:
+            # What a shell script of the user's would do: one compiler run per project.
+            f.write('rm -f "$3"\nok=0\nwhile IFS= read -r p; do\n'
+                    '    if "$1" /make "$p" /out "$3"; then ok=$((ok + 1)); fi\n'
+                    'done < "$2"\necho "ok $ok"\n')
+
+        def ours():
+            fields = self.window("build", lst)
+            check(int(fields.get("rows", -1)) == summary["projects"],
+                  "Build All: %s rows" % fields.get("rows"))
+            check(int(fields.get("ok", 0)) == builds,
+                  "Build All: %s built, %d expected" % (fields.get("ok", 0), builds))
+            return float(fields["ms"]) / 1000
+
+        def floor():
+            path = self.out("build-floor.txt")
+            elapsed = run(["bash", script, self.tool("vb6-standin"),
+                           os.path.join(self.trees, "build", "projects.txt"), floor_log],
+                          path, self.env)
+            got = int(pairs(read(path)).get("ok", -1))
+            check(got == builds, "the shell loop: %d built, %d expected" % (got, builds))
+            return elapsed
+
+        times = interleaved("build", self.runs, ours, floor)
+        self.add("Build All in the window, %d projects (vs shell loop)" % summary["projects"],
+                 times["ours"], times["floor"], "s", "<= 1.25x", 1.25)
+
+    def case_memory(self):
+        summary = self.summary("memory")
+        peaks = []
+        progress("memory: opening %d projects, %d times" % (summary["projects"],
+                                                              max(3, self.runs // 2)))
+        for _ in range(max(3, self.runs // 2)):
+            fields = self.window("memory", summary["list"])
+            self.check_rows(fields, summary, "window memory")
+            peaks.append(int(fields["peak_kb"]) * 1024 / 1e6)
+        # The largest of the runs: the target is a ceiling.
+        self.rows.append(("peak memory, window with %s rows" % format(summary["projects"], ","),
+                          peaks, [], "MB", "< 150 MB", max(peaks), max(peaks) < 150, False))
+
+    def table(self):
+        header = ("case", "ours", "floor", "ours/floor", "target", "result")
+        lines = []
+        for case, ours, floor, unit, target, value, met, ratio in self.rows:
+            if value is None:
+                lines.append((case, "-", "-", "-", target, "FAIL"))
+            elif ratio:
+                lines.append((case, "%.3f s" % statistics.median(ours),
+                              "%.3f s" % statistics.median(floor), "%.2fx" % value, target,
+                              "PASS" if met else "MISS"))
+            else:
+                lines.append((case, "%.1f MB" % value, "-", "-", target,
+                              "PASS" if met else "MISS"))
+        widths = [max(len(row[i]) for row in [header] + lines) for i in range(len(header))]
+        fmt = "  ".join("%%-%ds" % w for w in widths)
+        print(fmt % header)
+        print(fmt % tuple("-" * w for w in widths))
+        for row in lines:
+            print(fmt % row)
+        print("times are medians of %d runs each, ours and the floor interleaved; peak memory is "
+              "the largest of its runs" % self.runs)
+        for case, error in self.failures:
+            print("FAILED %s: %s" % (case, error))
+        return all(row[6] for row in self.rows)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--bin", required=True, help="the folder of the built programs")
+    parser.add_argument("--trees", required=True, help="the folder gen_tree.py wrote into")
+    parser.add_argument("--runs", type=int, default=5, help="timed runs of each side (5)")
+    parser.add_argument("--only", nargs="*", default=[],
+                        help="cases to run: status find open build memory (all)")
+    args = parser.parse_args()
+    if args.runs < 1:
+        sys.exit("measure.py: --runs must be at least 1")
+    bench = Bench(args)
+    cases = [("status", "<= 1.5x", bench.case_status), ("find", "<= 1.5x", bench.case_find),
+             ("open", "<= 2x", bench.case_open), ("build", "<= 1.25x", bench.case_build),
+             ("memory", "< 150 MB", bench.case_memory)]
+    for name, target, case in cases:
+        if args.only and name not in args.only:
+            continue
+        try:
+            case()
+        except (CheckFailed, OSError, ValueError, KeyError) as error:
+            bench.failed(name, target, error)
+    return 0 if bench.table() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

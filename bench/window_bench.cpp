@@ -1,0 +1,163 @@
+// The main window driven without a display, for bench/run.sh.
+//
+//   window_bench open   LIST [--log FILE]   time opening the list (sl_AbreLista, call to return)
+//   window_bench build  LIST [--log FILE]   open the list untimed, then time Build All
+//   window_bench memory LIST [--log FILE]   open the list, then report the peak resident memory
+//
+// Run with QT_QPA_PLATFORM=offscreen. Builds use the compiler MARELDO_VB6 names (the stand-in).
+// Every dialog answers at once and the result window is never shown. Prints one line of
+// "key value" pairs on standard output:
+//   mode open ms 812.4 rows 2000 compilavel 300 nao_prec_compilar 1500 nao_verificado 200 ...
+// Exit code 0 when the run went through, 2 on bad usage, 1 when the window showed an error.
+
+#include "AppStart.h"
+#include "frmMareldo.h"
+#include "OutputLog.h"
+#include "ProjectListModel.h"
+#include "Prompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+// Answers every dialog at once: messages are counted, questions answered No, file dialogs
+// cancelled, and the result window only noted.
+class ImmediatePrompts : public Prompts
+{
+public:
+    int messages = 0;
+    int errors = 0;
+    int results = 0;
+    QString firstError;
+
+    void message(const QString& text, Icon icon) override
+    {
+        ++messages;
+        if (icon == Icon::Error) {
+            if (errors++ == 0)
+                firstError = text;
+        }
+    }
+    Answer askYesNo(const QString&, Icon) override
+    {
+        ++messages;
+        return Answer::No;
+    }
+    QString openFile(const QString&, const QString&) override { return {}; }
+    QStringList openFiles(const QString&, const QString&) override { return {}; }
+    QString saveFile(const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&) override { return {}; }
+    void showResult(const QString&) override { ++results; }
+    void showAbout(const QString&) override {}
+    void showLegend() override {}
+    void showConfig() override {}
+    void openAddress(const QString&) override {}
+};
+
+// The peak resident set in kilobytes: VmHWM, or getrusage's maximum where /proc has none.
+long peakResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+double msSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: window_bench open|build|memory LIST [--log FILE]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QStringList args = QApplication::arguments().mid(1);
+    QString logPath;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--log")); at >= 0) {
+        if (at + 1 >= args.size())
+            return usage();
+        logPath = args[at + 1];
+        args.remove(at, 2);
+    }
+    if (args.size() != 2)
+        return usage();
+    const QString mode = args[0];
+    const QString list = QDir::current().absoluteFilePath(args[1]);
+    if (mode != QLatin1String("open") && mode != QLatin1String("build") &&
+        mode != QLatin1String("memory"))
+        return usage();
+
+    // The window keeps its place in settings of its own, never the user's.
+    const QTemporaryDir scratch;
+    QSettings settings(scratch.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    ImmediatePrompts prompts;
+    frmMareldo window(&settings);
+    AppStart::initResources();
+    window.setPrompts(&prompts);
+    window.setOutputLog(logPath.isEmpty() ? OutputLog::standard() : OutputLog(logPath));
+    window.Load(QString());
+    window.show();
+    QApplication::processEvents();
+
+    QTextStream out(stdout);
+    out << "mode " << mode;
+    if (mode == QLatin1String("open")) {
+        const auto start = std::chrono::steady_clock::now();
+        window.sl_AbreLista(list);
+        out << " ms " << QString::number(msSince(start), 'f', 1);
+    } else if (mode == QLatin1String("build")) {
+        window.sl_AbreLista(list);
+        QApplication::processEvents();
+        const auto start = std::chrono::steady_clock::now();
+        window.sl_CompilaTudo();
+        out << " ms " << QString::number(msSince(start), 'f', 1);
+    } else {
+        window.sl_AbreLista(list);
+        QApplication::processEvents(); // the rows are drawn at least once
+        out << " peak_kb " << peakResidentKb();
+    }
+
+    // What the list shows, so that the caller can tell the run did the work it timed.
+    const ProjectListModel& rows = *window.model();
+    QMap<QString, int> byStatus;
+    for (int i = 0; i < rows.count(); ++i)
+        ++byStatus[rows.row(i).statusKey];
+    out << " rows " << rows.count();
+    for (auto it = byStatus.cbegin(); it != byStatus.cend(); ++it)
+        out << ' ' << it.key() << ' ' << it.value();
+    out << " messages " << prompts.messages << " errors " << prompts.errors << " results "
+        << prompts.results << '\n';
+    out.flush();
+    if (prompts.errors > 0) {
+        QTextStream(stderr) << "window_bench: the window showed an error: " << prompts.firstError
+                            << '\n';
+        return 1;
+    }
+    return 0;
+}
