@@ -111,13 +111,16 @@ def windows_relative(path, start):
 class Project:
     """One project: its files with their times, and the lines naming them."""
 
-    def __init__(self, folder, name):
+    def __init__(self, folder, name, kind):
         self.folder = folder
         self.name = name
+        self.kind = kind          # current, stale, never or broken
         self.lines = []           # the source lines of the project file, in order
-        self.sources = []         # (absolute path, bytes or None when shared) of named sources
-        self.extras = []          # files not named in the project file: (path, bytes)
-        self.shared_times = []    # times of shared sources named by the project
+        self.sources = []         # (absolute path, bytes, or None when shared) of its sources
+        self.shared_times = []    # times of the shared sources the project names
+        self.type_line = "Type=Exe"
+        self.exe = name + ".exe"  # ExeName32
+        self.path32 = ""          # Path32: the compiled file's folder, relative to the project
         self.compiled = None      # absolute path of the compiled file
 
 
@@ -150,7 +153,7 @@ def project_folder(out, index):
 def build_project(out, rng, index, sources, shared, kind):
     name = "%s%04d" % (rng.choice(WORDS), index + 1)
     folder = os.path.join(project_folder(out, index), name)
-    p = Project(folder, name)
+    p = Project(folder, name, kind)
     forms_sub = rng.random() < 0.3
     classes_sub = rng.random() < 0.3
     used_shared = rng.random() < 0.3 and shared
@@ -187,7 +190,6 @@ def build_project(out, rng, index, sources, shared, kind):
     p.exe = name + (".dll" if dll else ".exe")
     p.path32 = "bin" if rng.random() < 0.3 else ""
     p.compiled = os.path.join(folder, p.path32, p.exe) if p.path32 else os.path.join(folder, p.exe)
-    p.kind = kind
     return p
 
 

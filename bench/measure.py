@@ -119,18 +119,15 @@ class Bench:
             check(int(fields.get(status, 0)) == count,
                   "%s: %s %s rows, %d expected" % (what, fields.get(status, 0), status, count))
 
-    def add(self, case, ours, floor, unit, target, limit, ratio_wanted=True):
-        if ratio_wanted:
-            value = statistics.median(ours) / statistics.median(floor)
-        else:
-            value = statistics.median(ours) if len(ours) else float("nan")
-        met = value <= limit if ratio_wanted else value < limit
-        self.rows.append((case, ours, floor, unit, target, value, met, ratio_wanted))
+    def add(self, case, ours, floor, target, limit):
+        """A row of the table: the ratio of the medians against its ceiling."""
+        ratio = statistics.median(ours) / statistics.median(floor)
+        self.rows.append((case, ours, floor, target, ratio, ratio <= limit, True))
 
     def failed(self, case, target, error):
         progress("%s: FAILED: %s" % (case, error))
         self.failures.append((case, str(error)))
-        self.rows.append((case, [], [], "", target, None, False, True))
+        self.rows.append((case, [], [], target, None, False, True))
 
     # The cases.
 
@@ -159,7 +156,7 @@ class Bench:
         times = interleaved("status", self.runs, ours, floor)
         self.add("status, %s projects x %d sources" % (format(summary["projects"], ","),
                                                         summary["sources"]),
-                 times["ours"], times["floor"], "s", "<= 1.5x", 1.5)
+                 times["ours"], times["floor"], "<= 1.5x", 1.5)
 
     def case_find(self):
         summary = self.summary("files")
@@ -188,7 +185,7 @@ class Bench:
         check(found(self.out("find-ours.txt")) == found(self.out("find-floor.txt")),
               "mareldo-cli find and find name different files")
         self.add("find, %s files" % format(summary["files"], ","), times["ours"], times["floor"],
-                 "s", "<= 1.5x", 1.5)
+                 "<= 1.5x", 1.5)
 
     def case_open(self):
         summary = self.summary("status")
@@ -206,7 +203,7 @@ class Bench:
         times = interleaved("open", self.runs, ours, floor)
         self.add("open list in the window, %s projects (vs status)"
                  % format(summary["projects"], ","),
-                 times["ours"], times["floor"], "s", "<= 2x", 2.0)
+                 times["ours"], times["floor"], "<= 2x", 2.0)
 
     def case_build(self):
         summary = self.summary("build")
@@ -239,7 +236,7 @@ class Bench:
 
         times = interleaved("build", self.runs, ours, floor)
         self.add("Build All in the window, %d projects (vs shell loop)" % summary["projects"],
-                 times["ours"], times["floor"], "s", "<= 1.25x", 1.25)
+                 times["ours"], times["floor"], "<= 1.25x", 1.25)
 
     def case_memory(self):
         summary = self.summary("memory")
@@ -252,12 +249,12 @@ class Bench:
             peaks.append(int(fields["peak_kb"]) * 1024 / 1e6)
         # The largest of the runs: the target is a ceiling.
         self.rows.append(("peak memory, window with %s rows" % format(summary["projects"], ","),
-                          peaks, [], "MB", "< 150 MB", max(peaks), max(peaks) < 150, False))
+                          peaks, [], "< 150 MB", max(peaks), max(peaks) < 150, False))
 
     def table(self):
         header = ("case", "ours", "floor", "ours/floor", "target", "result")
         lines = []
-        for case, ours, floor, unit, target, value, met, ratio in self.rows:
+        for case, ours, floor, target, value, met, ratio in self.rows:
             if value is None:
                 lines.append((case, "-", "-", "-", target, "FAIL"))
             elif ratio:
@@ -277,7 +274,7 @@ class Bench:
               "the largest of its runs" % self.runs)
         for case, error in self.failures:
             print("FAILED %s: %s" % (case, error))
-        return all(row[6] for row in self.rows)
+        return all(row[5] for row in self.rows)
 
 
 def main():

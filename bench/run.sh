@@ -35,6 +35,7 @@ cmake --build "$build" --parallel "$(nproc 2>/dev/null || echo 2)" \
     --target mareldo-cli vb6-standin floor_status window_bench >/dev/null || exit 2
 
 trees=$(mktemp -d "${TMPDIR:-/tmp}/mareldo-bench.XXXXXX")
+# shellcheck disable=SC2317 # called by the trap below
 cleanup() {
     if [ "$keep" = 1 ]; then
         say "the trees are kept in $trees"

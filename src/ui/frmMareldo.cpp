@@ -70,7 +70,13 @@ frmMareldo::frmMareldo(QSettings* settings, QWidget* parent)
     sl_LigaComandos();
 }
 
-frmMareldo::~frmMareldo() = default;
+frmMareldo::~frmMareldo()
+{
+    // Closing the window as it goes lays the list out once more: by then the pictures are gone,
+    // so the list must no longer ask for them.
+    m_model->setStatusImages({});
+    m_ui.lstProjetos->setModel(nullptr);
+}
 
 void frmMareldo::setPrompts(Prompts* prompts)
 {

@@ -371,7 +371,7 @@ void Tst_build::buildSelectedTryAgain()
     b.builder.setTimeLimit(3s);
     // Yes after mending the project: the same project is built again from the start.
     b.host.answers = {true};
-    QTimer::singleShot(500, [&fx] { fx.write("H/m.bas", "mended\r\n", T + 50); });
+    b.host.onQuestion = [&fx] { fx.write("H/m.bas", "mended\r\n", T + 50); };
     b.batch.sl_CompilaSelecionados();
     QCOMPARE(b.host.questions, QStringList{"Timeout\r\nTry Again"});
     QCOMPARE(b.keys(), (QStringList{"ok", "ok"}));

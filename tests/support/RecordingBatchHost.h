@@ -19,7 +19,8 @@ public:
     int unlocked = 0;
     int progressMaximum = -1;
     int progressValue = -1;
-    std::function<void()> onStatus; // runs after each status text, i.e. before each build
+    std::function<void()> onStatus;   // runs after each status text, i.e. before each build
+    std::function<void()> onQuestion; // runs when a Try Again question is asked
 
     void bringIntoView(int) override {}
     void repaint() override {}
@@ -38,6 +39,8 @@ public:
     bool askTryAgain(const QString& question) override
     {
         questions.append(question);
+        if (onQuestion)
+            onQuestion();
         return answers.isEmpty() ? false : answers.takeFirst();
     }
     bool stopRequested() const override { return false; }
