@@ -4,12 +4,15 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-// vb6-standin /make PROJECT /out LOG
+// vb6-standin /make PROJECT /out LOG    builds, as vb6.exe does
+// vb6-standin PROJECT                    "opens" the project for interactive work: ends at once
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     QTextStream err(stderr);
+    if (args.size() == 2 && !args[1].startsWith(QLatin1Char('/')))
+        return 0;
     if (args.size() != 5 || args[1].compare(QLatin1String("/make"), Qt::CaseInsensitive) != 0 ||
         args[3].compare(QLatin1String("/out"), Qt::CaseInsensitive) != 0) {
         err << "usage: vb6-standin /make PROJECT /out LOG\n";
