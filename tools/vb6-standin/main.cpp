@@ -11,7 +11,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     QTextStream err(stderr);
-    if (args.size() == 2 && !args[1].startsWith(QLatin1Char('/')))
+    if (args.size() == 2)
         return 0;
     if (args.size() != 5 || args[1].compare(QLatin1String("/make"), Qt::CaseInsensitive) != 0 ||
         args[3].compare(QLatin1String("/out"), Qt::CaseInsensitive) != 0) {
