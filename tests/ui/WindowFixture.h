@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppStart.h"
 #include "frmMareldo.h"
 #include "ProjectListModel.h"
 #include "ScriptedPrompts.h"
@@ -43,5 +44,23 @@ struct Window
                                             QStringLiteral("nao_verificado"), false, {}, {});
     }
 };
+
+// Every window test program starts the same way: test folders, the compiled-in resources,
+// English texts.
+inline void prepareWindowTests()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    AppStart::initResources();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+// The rows' paths in list order.
+inline QStringList tags(const ProjectListModel& model)
+{
+    QStringList result;
+    for (int i = 0; i < model.count(); ++i)
+        result.append(model.row(i).tag);
+    return result;
+}
 
 } // namespace

@@ -1,4 +1,3 @@
-#include "AppStart.h"
 #include "WindowFixture.h"
 
 #include <QAction>
@@ -65,12 +64,7 @@ class Tst_buildcommands : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        AppStart::initResources();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
+    void initTestCase() { prepareWindowTests(); }
 
     void buildAllLocksAndReports();
     void buildSelectedAsksToTryAgain();

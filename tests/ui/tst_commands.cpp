@@ -1,4 +1,3 @@
-#include "AppStart.h"
 #include "frmAbout.h"
 #include "frmConfig.h"
 #include "frmLegenda.h"
@@ -21,11 +20,7 @@ class Tst_commands : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        AppStart::initResources();
-    }
+    void initTestCase() { prepareWindowTests(); }
     void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
     void toolbarKeys_data();

@@ -1,4 +1,3 @@
-#include "AppStart.h"
 #include "ProjectListFile.h"
 #include "WindowFixture.h"
 
@@ -17,14 +16,6 @@ QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-QStringList tags(const ProjectListModel& model)
-{
-    QStringList result;
-    for (int i = 0; i < model.count(); ++i)
-        result.append(model.row(i).tag);
-    return result;
 }
 
 QByteArray listText(int count, const QStringList& keys)
@@ -74,12 +65,7 @@ class Tst_listcommands : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        AppStart::initResources();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
+    void initTestCase() { prepareWindowTests(); }
 
     void saveAndReopen();
     void saveManyRowsKeys();

@@ -1,4 +1,3 @@
-#include "AppStart.h"
 #include "clsINIParser.h"
 #include "ProjectListFile.h"
 #include "WindowFixture.h"
@@ -42,14 +41,6 @@ public:
     void openAddress(const QString&) override {}
 };
 
-QStringList tags(const ProjectListModel& model)
-{
-    QStringList result;
-    for (int i = 0; i < model.count(); ++i)
-        result.append(model.row(i).tag);
-    return result;
-}
-
 bool standinStillRunning(const QString& under)
 {
     QProcess pgrep;
@@ -65,12 +56,7 @@ class Tst_stress : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        AppStart::initResources();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
+    void initTestCase() { prepareWindowTests(); }
     void randomCommandsDuringLongOnes();
 };
 

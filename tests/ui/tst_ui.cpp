@@ -1,4 +1,3 @@
-#include "AppStart.h"
 #include "frmMareldo.h"
 #include "frmResultado.h"
 #include "ProjectListModel.h"
@@ -37,12 +36,7 @@ class Tst_ui : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        AppStart::initResources();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
+    void initTestCase() { prepareWindowTests(); }
     void cleanup() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
     void rowAdd();

@@ -82,24 +82,15 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     StderrNameReporter reporter(err);
     ProjectListModel rows;
     QStringList errors; // the last error text of each row
-    QString current;
-    try {
-        const QList<CliTarget> targets = CliTargets::load(options->targets);
-        log.remove();
-        CliTargets::forEachProject(targets, [&](const QString& path) {
-            current = path;
-            reporter.setProject(path);
-            const ProjectRowFields row = ProjectStatus::classify(path, log, &reporter);
-            rows.sl_AdicionaItem(path, row.statusKey, row.checked, row.extension, row.errorText);
-            errors.append(row.errorText);
-        });
-    } catch (const MareldoError& error) {
-        err << "mareldo-cli build: " << error.description();
-        if (!current.isEmpty())
-            err << " (Projeto: " << current << ')';
-        err << '\n';
+    const bool analysed =
+        CliTargets::analyse(options->targets, log, reporter, err, QStringLiteral("build"),
+                            [&](const ProjectRowFields& row) {
+                                rows.sl_AdicionaItem(row.path, row.statusKey, row.checked,
+                                                     row.extension, row.errorText);
+                                errors.append(row.errorText);
+                            });
+    if (!analysed)
         return CliApplication::UsageOrInput;
-    }
 
     ProjectBuild builder(CompilerCommand::fl_ComandoCompilador(), log);
     builder.setTimeLimit(options->timeout);

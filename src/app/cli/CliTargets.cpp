@@ -2,10 +2,14 @@
 
 #include "clsINIParser.h"
 #include "MareldoError.h"
+#include "OutputLog.h"
 #include "ProjectListFile.h"
+#include "ProjectStatus.h"
+#include "StderrNameReporter.h"
 #include "WinPath.h"
 
 #include <QFileInfo>
+#include <QTextStream>
 
 namespace {
 
@@ -62,6 +66,29 @@ void forEachProject(const QList<CliTarget>& targets,
         for (int i = 1; i <= target.count; ++i)
             visit(ProjectListFile::readProjectPath(ini, i, target.path));
     }
+}
+
+bool analyse(const QStringList& paths, const OutputLog& log, StderrNameReporter& reporter,
+             QTextStream& err, const QString& command,
+             const std::function<void(const ProjectRowFields&)>& onRow)
+{
+    QString current;
+    try {
+        const QList<CliTarget> targets = load(paths);
+        log.remove();
+        forEachProject(targets, [&](const QString& path) {
+            current = path;
+            reporter.setProject(path);
+            onRow(ProjectStatus::classify(path, log, &reporter));
+        });
+    } catch (const MareldoError& error) {
+        err << "mareldo-cli " << command << ": " << error.description();
+        if (!current.isEmpty())
+            err << " (Projeto: " << current << ')';
+        err << '\n';
+        return false;
+    }
+    return true;
 }
 
 } // namespace CliTargets

@@ -6,6 +6,11 @@
 
 #include <functional>
 
+class OutputLog;
+class QTextStream;
+class StderrNameReporter;
+struct ProjectRowFields;
+
 // What the command line is asked to analyse: list files (".vbc") and project files.
 struct CliTarget
 {
@@ -24,5 +29,12 @@ QList<CliTarget> load(const QStringList& paths);
 // opening the list reads them ("ERRO" for a missing key).
 void forEachProject(const QList<CliTarget>& targets,
                     const std::function<void(const QString&)>& visit);
+
+// Loads the targets, deletes the output log as opening a list does, and classifies every
+// project in order. A failure is told on `err` in one line ("(Projeto: path)" when a project
+// was being read) and gives false.
+bool analyse(const QStringList& paths, const OutputLog& log, StderrNameReporter& reporter,
+             QTextStream& err, const QString& command,
+             const std::function<void(const ProjectRowFields&)>& onRow);
 
 } // namespace CliTargets

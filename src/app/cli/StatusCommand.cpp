@@ -74,28 +74,18 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         options->logFile.isEmpty() ? OutputLog::standard() : OutputLog(options->logFile);
     StderrNameReporter reporter(err);
     QJsonArray projects;
-    QString current;
-    try {
-        const QList<CliTarget> targets = CliTargets::load(options->targets);
-        log.remove();
-        CliTargets::forEachProject(targets, [&](const QString& path) {
-            current = path;
-            reporter.setProject(path);
-            const ProjectRowFields row = ProjectStatus::classify(path, log, &reporter);
-            if (options->json) {
-                projects.append(toJson(row));
-            } else {
-                out << formatLine(row) << '\n';
-                out.flush();
-            }
-        });
-    } catch (const MareldoError& error) {
-        err << "mareldo-cli status: " << error.description();
-        if (!current.isEmpty())
-            err << " (Projeto: " << current << ')';
-        err << '\n';
+    const bool analysed =
+        CliTargets::analyse(options->targets, log, reporter, err, QStringLiteral("status"),
+                            [&](const ProjectRowFields& row) {
+                                if (options->json) {
+                                    projects.append(toJson(row));
+                                } else {
+                                    out << formatLine(row) << '\n';
+                                    out.flush();
+                                }
+                            });
+    if (!analysed)
         return CliApplication::UsageOrInput;
-    }
 
     if (options->json) {
         const QJsonObject document{
