@@ -22,8 +22,12 @@ import sys
 import time
 
 
+# bench/run.sh hands over the seconds it has run, so that the progress lines count from its start.
+STARTED = time.monotonic() - float(os.environ.get("BENCH_ELAPSED", "0"))
+
+
 def progress(text):
-    print("bench: " + text, file=sys.stderr, flush=True)
+    print("bench: [%4.0f s] %s" % (time.monotonic() - STARTED, text), file=sys.stderr, flush=True)
 
 
 class CheckFailed(Exception):
@@ -191,9 +195,12 @@ class Bench:
         summary = self.summary("status")
         lst = summary["list"]
 
+        cpu = []
+
         def ours():
             fields = self.window("open", lst)
             self.check_rows(fields, summary, "window open")
+            cpu.append(float(fields["cpu_ms"]) / 1000)
             return float(fields["ms"]) / 1000
 
         def floor():
@@ -201,6 +208,7 @@ class Bench:
                        self.env)
 
         times = interleaved("open", self.runs, ours, floor)
+        progress("open: the window's own processor time, median %.3f s" % statistics.median(cpu))
         self.add("open list in the window, %s projects (vs status)"
                  % format(summary["projects"], ","),
                  times["ours"], times["floor"], "<= 2x", 2.0)
@@ -217,8 +225,11 @@ class Bench:
                     '    if "$1" /make "$p" /out "$3"; then ok=$((ok + 1)); fi\n'
                     'done < "$2"\necho "ok $ok"\n')
 
+        cpu = []
+
         def ours():
             fields = self.window("build", lst)
+            cpu.append(float(fields["cpu_ms"]) / 1000)
             check(int(fields.get("rows", -1)) == summary["projects"],
                   "Build All: %s rows" % fields.get("rows"))
             check(int(fields.get("ok", 0)) == builds,
@@ -235,6 +246,8 @@ class Bench:
             return elapsed
 
         times = interleaved("build", self.runs, ours, floor)
+        progress("build: the window's own processor time (the compiler's not included), median "
+                 "%.3f s" % statistics.median(cpu))
         self.add("Build All in the window, %d projects (vs shell loop)" % summary["projects"],
                  times["ours"], times["floor"], "<= 1.25x", 1.25)
 

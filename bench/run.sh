@@ -26,7 +26,7 @@ while [ $# -gt 0 ]; do
     esac
 done
 
-say() { echo "bench: $*" >&2; }
+say() { echo "bench: [$(printf '%4d' "$SECONDS") s] $*" >&2; }
 wants() { [ ${#only[@]} -eq 0 ] || [[ " ${only[*]} " == *" $1 "* ]]; }
 
 say "building in Release in $build"
@@ -65,7 +65,7 @@ if wants memory; then
 fi
 
 set +e
-python3 "$here/measure.py" --bin "$build/bin" --trees "$trees" --runs "$runs" \
+BENCH_ELAPSED=$SECONDS python3 "$here/measure.py" --bin "$build/bin" --trees "$trees" --runs "$runs" \
     ${only[@]+--only "${only[@]}"}
 status=$?
 set -e

@@ -6,8 +6,10 @@
 //
 // Run with QT_QPA_PLATFORM=offscreen. Builds use the compiler MARELDO_VB6 names (the stand-in).
 // Every dialog answers at once and the result window is never shown. Prints one line of
-// "key value" pairs on standard output:
-//   mode open ms 812.4 rows 2000 compilavel 300 nao_prec_compilar 1500 nao_verificado 200 ...
+// "key value" pairs on standard output (cpu_ms: this process's own processor time, the compiler's
+// not included):
+//   mode open ms 812.4 cpu_ms 640.2 rows 2000 compilavel 300 nao_prec_compilar 1500 nao_verificado
+//   200 ...
 // Exit code 0 when the run went through, 2 on bad usage, 1 when the window showed an error.
 
 #include "AppStart.h"
@@ -28,6 +30,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -80,6 +83,15 @@ long peakResidentKb()
     return usage.ru_maxrss;
 }
 
+// The processor time this process has used, in milliseconds; children (the compiler) not included.
+double ownCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 double msSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
@@ -127,16 +139,20 @@ int main(int argc, char* argv[])
 
     QTextStream out(stdout);
     out << "mode " << mode;
-    if (mode == QLatin1String("open")) {
+    const auto timed = [&out](const std::function<void()>& command) {
+        const double cpuStart = ownCpuMs();
         const auto start = std::chrono::steady_clock::now();
-        window.sl_AbreLista(list);
-        out << " ms " << QString::number(msSince(start), 'f', 1);
+        command();
+        const double ms = msSince(start);
+        out << " ms " << QString::number(ms, 'f', 1) << " cpu_ms "
+            << QString::number(ownCpuMs() - cpuStart, 'f', 1);
+    };
+    if (mode == QLatin1String("open")) {
+        timed([&] { window.sl_AbreLista(list); });
     } else if (mode == QLatin1String("build")) {
         window.sl_AbreLista(list);
         QApplication::processEvents();
-        const auto start = std::chrono::steady_clock::now();
-        window.sl_CompilaTudo();
-        out << " ms " << QString::number(msSince(start), 'f', 1);
+        timed([&] { window.sl_CompilaTudo(); });
     } else {
         window.sl_AbreLista(list);
         QApplication::processEvents(); // the rows are drawn at least once

@@ -199,10 +199,14 @@ void clsVBPParser::sl_FalhaNome(const QString& descricao)
 
 void clsVBPParser::PopulaPropriedades(const QString& linha)
 {
-    if (linha.isEmpty() || !linha.contains(QLatin1Char('=')))
+    const qsizetype primeiro = linha.indexOf(QLatin1Char('='));
+    if (primeiro < 0)
         return;
-    const QStringList partes = linha.split(QLatin1Char('='));
-    Propriedades.append(clsPropVBP{trimSpaces(partes[0]), trimSpaces(partes[1])});
+    // The value ends at the second "=", when there is one; the rest is dropped.
+    const qsizetype segundo = linha.indexOf(QLatin1Char('='), primeiro + 1);
+    const qsizetype fim = segundo < 0 ? linha.size() : segundo;
+    Propriedades.append(clsPropVBP{trimSpaces(linha.left(primeiro)),
+                                   trimSpaces(linha.mid(primeiro + 1, fim - primeiro - 1))});
 }
 
 bool clsVBPParser::PrecisaRecompilar() const

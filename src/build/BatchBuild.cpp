@@ -33,7 +33,7 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
 {
     m_host.bringIntoView(row);
     m_rows.setStatusKey(row, StatusKey::Compilando);
-    m_host.repaint();
+    m_host.repaint(row);
     const QString resultado = m_builder.run(projectPath);
     if (row >= m_rows.count())
         return true;
@@ -41,7 +41,7 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
     m_rows.setChecked(row, resultado != BuildResultRule::Ok);
     const bool marcado = m_rows.row(row).checked;
     QCoreApplication::processEvents();
-    m_host.repaint();
+    m_host.repaint(row);
     return marcado;
 }
 

@@ -9,7 +9,8 @@ public:
     virtual ~BatchHost() = default;
 
     virtual void bringIntoView(int row) = 0;
-    virtual void repaint() = 0;
+    // Draws the row again at once: the window is busy until the build ends.
+    virtual void repaint(int row) = 0;
     virtual void setStatusText(const QString& text) = 0;
     virtual void setProgressMaximum(int maximum) = 0;
     virtual void setProgressValue(int value) = 0;

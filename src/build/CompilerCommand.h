@@ -7,9 +7,9 @@
 // interactive work on one project.
 struct CompilerCommand
 {
-    QString program;         // what is started
-    QStringList leadingArgs; // arguments before the project's own (none for vb6.exe itself)
-    QString commandText;     // the quoted compiler path as Windows writes it, for display
+    QString program;          // what is started
+    QStringList leadingArgs;  // arguments before the project's own (none for vb6.exe itself)
+    QString commandText;      // the quoted compiler path as Windows writes it, for display
     bool throughWine = false; // paths are handed over as the Wine prefix's Windows paths
 
     // Computed once at start-up. On Windows: "%ProgramFiles%\Microsoft Visual Studio\VB98\vb6.exe",

@@ -1,5 +1,6 @@
 #include "WinPath.h"
 
+#include "FileStamp.h"
 #include "FsPath.h"
 
 #include <QDir>
@@ -10,14 +11,39 @@
 
 namespace {
 
+// The names in a folder. The last folder listed is kept with its stamp, since the names of one
+// project are looked up in the same folder one after another; a folder changed since, or changed
+// too shortly before it was listed to tell, is listed again.
+QStringList folderNames(const QString& dir)
+{
+    struct Listed
+    {
+        QString dir;
+        FileStamp stamp;
+        qint64 seenAtNs = 0;
+        QStringList names;
+    };
+    static Listed last;
+    const std::optional<FileStamp> stamp = FileStamps::of(dir);
+    if (!stamp)
+        return {};
+    if (last.dir == dir && last.stamp == *stamp && !FileStamps::isRecent(last.stamp, last.seenAtNs))
+        return last.names;
+    Listed listed{dir, *stamp, FileStamps::nowNs(), {}};
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(FsPath::from(dir), error), end; !error && it != end;
+         it.increment(error))
+        listed.names.append(FsPath::toQString(it->path().filename()));
+    last = std::move(listed);
+    return last.names;
+}
+
 // The on-disk child of `dir` whose name matches `name` without regard to case.
 QString matchChild(const QString& dir, const QString& name)
 {
-    const QStringList entries = QDir(dir).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     QString best;
     QByteArray bestBytes;
-    for (const QString& entry : entries) {
+    for (const QString& entry : folderNames(dir)) {
         if (entry.compare(name, Qt::CaseInsensitive) != 0)
             continue;
         const QByteArray bytes = entry.toUtf8();
@@ -36,8 +62,32 @@ QString joined(const QString& dir, const QString& name)
 
 // `rest` joined to `root` with "." and ".." collapsed as Windows collapses them: ".." at the
 // root stays at the root, so a path never climbs out of its drive.
+// Whether a text needs no collapsing: "/" separators only, no "." or ".." segment, no "//".
+bool isPlain(const QString& rest)
+{
+    if (rest.contains(QLatin1Char('\\')) || rest.contains(QLatin1String("//")))
+        return false;
+    for (const QLatin1String dots : {QLatin1String("."), QLatin1String("..")}) {
+        if (rest == dots || rest.startsWith(dots + QLatin1Char('/')) ||
+            rest.endsWith(QLatin1Char('/') + dots) ||
+            rest.contains(QLatin1Char('/') + dots + QLatin1Char('/')))
+            return false;
+    }
+    return true;
+}
+
 QString joinedCollapsed(const QString& root, QString rest)
 {
+    // Most names need nothing collapsed: spare them the split and join.
+    if (isPlain(rest)) {
+        qsizetype start = 0;
+        qsizetype end = rest.size();
+        while (start < end && rest[start] == QLatin1Char('/'))
+            ++start;
+        while (end > start && rest[end - 1] == QLatin1Char('/'))
+            --end;
+        return start == end ? root : joined(root, rest.mid(start, end - start));
+    }
     rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QStringList parts;
     for (const QString& part : rest.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
@@ -203,6 +253,17 @@ Found find(const QString& text)
         return {};
     if (const Kind kind = kindAt(path); kind != Kind::Missing)
         return {path, kind};
+
+    // Usually only the last name differs in case: its folder is there as written.
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString parent = slash <= 0 ? QStringLiteral("/") : path.left(slash);
+    if (kindAt(parent) == Kind::Folder) {
+        const QString match = matchChild(parent, path.mid(slash + 1));
+        if (match.isEmpty())
+            return {};
+        const QString found = joined(parent, match);
+        return {found, kindAt(found)};
+    }
 
     // Walk from the root, matching each missing component without regard to case.
     const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);

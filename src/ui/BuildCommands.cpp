@@ -77,9 +77,14 @@ void BuildCommands::bringIntoView(int row)
     m_ui.lstProjetos->scrollTo(m_window.rows().index(row, 0));
 }
 
-void BuildCommands::repaint()
+void BuildCommands::repaint(int row)
 {
-    m_ui.lstProjetos->viewport()->repaint();
+    // Only the row that changed: a whole list repainted for every build would cost more than
+    // many a build.
+    QTreeView* list = m_ui.lstProjetos;
+    const QRect first = list->visualRect(m_window.rows().index(row, 0));
+    if (first.isValid())
+        list->viewport()->repaint(QRect(0, first.top(), list->viewport()->width(), first.height()));
 }
 
 void BuildCommands::setStatusText(const QString& text)

@@ -34,7 +34,7 @@ public:
 
     // BatchHost
     void bringIntoView(int row) override;
-    void repaint() override;
+    void repaint(int row) override;
     void setStatusText(const QString& text) override;
     void setProgressMaximum(int maximum) override;
     void setProgressValue(int value) override;

@@ -23,7 +23,7 @@ public:
     std::function<void()> onQuestion; // runs when a Try Again question is asked
 
     void bringIntoView(int) override {}
-    void repaint() override {}
+    void repaint(int) override {}
     void setStatusText(const QString& text) override
     {
         statusTexts.append(text);
