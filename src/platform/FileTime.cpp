@@ -4,7 +4,15 @@
 #include "MareldoError.h"
 #include "WinPath.h"
 
+#include <QFile>
+
+#include <cerrno>
 #include <chrono>
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 #include <filesystem>
 
 namespace {
@@ -17,8 +25,41 @@ namespace FileTimes {
 
 FileTime lastModified(const QString& text, const QString& source)
 {
+#ifdef Q_OS_UNIX
     // Most names are spelled as stored: one stat. Only a name that misses is looked up again
     // without regard to case.
+    const auto statTime = [](const QString& path, int& error) -> std::optional<FileTime> {
+        struct stat info
+        {
+        };
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+            error = errno;
+            return std::nullopt;
+        }
+        // The file clock's count, so that these times compare with the other functions' ones.
+        const auto system = std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::seconds(info.st_mtim.tv_sec) +
+                std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+        const auto file = FileClock::from_sys(system);
+        return FileTime{
+            std::chrono::duration_cast<std::chrono::nanoseconds>(file.time_since_epoch()).count()};
+    };
+    int error = ENOENT;
+    if (const QString path = WinPath::absolute(text); !text.isEmpty() && !path.isEmpty()) {
+        if (const auto time = statTime(path, error))
+            return *time;
+    }
+    if (error == ENOENT || error == ENOTDIR) {
+        const QString onDisk = WinPath::locate(text);
+        if (onDisk.isEmpty())
+            throw MareldoError::fromSystem(
+                std::make_error_code(std::errc::no_such_file_or_directory), source);
+        if (const auto time = statTime(onDisk, error))
+            return *time;
+    }
+    throw MareldoError::fromSystem(std::error_code(error, std::generic_category()), source);
+#else
     std::error_code error = std::make_error_code(std::errc::no_such_file_or_directory);
     std::filesystem::file_time_type time;
     if (const QString path = WinPath::absolute(text); !text.isEmpty() && !path.isEmpty())
@@ -34,6 +75,7 @@ FileTime lastModified(const QString& text, const QString& source)
         throw MareldoError::fromSystem(error, source);
     return FileTime{
         std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count()};
+#endif
 }
 
 qint64 toUnixNanoseconds(FileTime time)

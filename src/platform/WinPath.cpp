@@ -4,55 +4,54 @@
 #include "FsPath.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 
 #include <filesystem>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
-// The names in a folder. The last folder listed is kept with its stamp, since the names of one
-// project are looked up in the same folder one after another; a folder changed since, or changed
-// too shortly before it was listed to tell, is listed again.
-QStringList folderNames(const QString& dir)
+// The names in a folder, by their case-folded form. The last folder listed is kept with its stamp,
+// since the names of one project are looked up in the same folder one after another; a folder
+// changed since, or changed too shortly before it was listed to tell, is listed again.
+QHash<QString, QString> folderNames(const QString& dir)
 {
     struct Listed
     {
         QString dir;
         FileStamp stamp;
         qint64 seenAtNs = 0;
-        QStringList names;
+        QHash<QString, QString> byFoldedName; // the first in byte order among names alike
     };
     static Listed last;
     const std::optional<FileStamp> stamp = FileStamps::of(dir);
     if (!stamp)
         return {};
     if (last.dir == dir && last.stamp == *stamp && !FileStamps::isRecent(last.stamp, last.seenAtNs))
-        return last.names;
+        return last.byFoldedName;
     Listed listed{dir, *stamp, FileStamps::nowNs(), {}};
     std::error_code error;
     for (std::filesystem::directory_iterator it(FsPath::from(dir), error), end; !error && it != end;
-         it.increment(error))
-        listed.names.append(FsPath::toQString(it->path().filename()));
+         it.increment(error)) {
+        const QString name = FsPath::toQString(it->path().filename());
+        QString& best = listed.byFoldedName[name.toCaseFolded()];
+        if (best.isEmpty() || name.toUtf8() < best.toUtf8())
+            best = name;
+    }
     last = std::move(listed);
-    return last.names;
+    return last.byFoldedName;
 }
 
 // The on-disk child of `dir` whose name matches `name` without regard to case.
 QString matchChild(const QString& dir, const QString& name)
 {
-    QString best;
-    QByteArray bestBytes;
-    for (const QString& entry : folderNames(dir)) {
-        if (entry.compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        const QByteArray bytes = entry.toUtf8();
-        if (best.isEmpty() || bytes < bestBytes) {
-            best = entry;
-            bestBytes = bytes;
-        }
-    }
-    return best;
+    return folderNames(dir).value(name.toCaseFolded());
 }
 
 QString joined(const QString& dir, const QString& name)
@@ -62,16 +61,24 @@ QString joined(const QString& dir, const QString& name)
 
 // `rest` joined to `root` with "." and ".." collapsed as Windows collapses them: ".." at the
 // root stays at the root, so a path never climbs out of its drive.
-// Whether a text needs no collapsing: "/" separators only, no "." or ".." segment, no "//".
+// Whether a text needs no collapsing: "/" separators only, no "." or ".." segment, no empty
+// segment inside it. One pass, nothing allocated: every path the program looks up comes here.
 bool isPlain(const QString& rest)
 {
-    if (rest.contains(QLatin1Char('\\')) || rest.contains(QLatin1String("//")))
-        return false;
-    for (const QLatin1String dots : {QLatin1String("."), QLatin1String("..")}) {
-        if (rest == dots || rest.startsWith(dots + QLatin1Char('/')) ||
-            rest.endsWith(QLatin1Char('/') + dots) ||
-            rest.contains(QLatin1Char('/') + dots + QLatin1Char('/')))
+    const qsizetype n = rest.size();
+    qsizetype start = 0; // of the current segment
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n && rest[i] == QLatin1Char('\\'))
             return false;
+        if (i < n && rest[i] != QLatin1Char('/'))
+            continue;
+        const qsizetype length = i - start;
+        if (length == 0 && start > 0 && i < n)
+            return false; // "//" inside
+        if ((length == 1 && rest[start] == QLatin1Char('.')) ||
+            (length == 2 && rest[start] == QLatin1Char('.') && rest[start + 1] == QLatin1Char('.')))
+            return false;
+        start = i + 1;
     }
     return true;
 }
@@ -80,6 +87,9 @@ QString joinedCollapsed(const QString& root, QString rest)
 {
     // Most names need nothing collapsed: spare them the split and join.
     if (isPlain(rest)) {
+        if (root == QLatin1String("/") && rest.startsWith(QLatin1Char('/')) &&
+            !rest.endsWith(QLatin1Char('/')))
+            return rest; // already a clean absolute path
         qsizetype start = 0;
         qsizetype end = rest.size();
         while (start < end && rest[start] == QLatin1Char('/'))
@@ -231,11 +241,20 @@ enum class Kind { Missing, File, Folder };
 // One stat: what is at the path, following links.
 Kind kindAt(const QString& path)
 {
+#ifdef Q_OS_UNIX
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return Kind::Missing;
+    return S_ISDIR(info.st_mode) ? Kind::Folder : Kind::File;
+#else
     std::error_code error;
     const auto status = std::filesystem::status(FsPath::from(path), error);
     if (error || !std::filesystem::exists(status))
         return Kind::Missing;
     return std::filesystem::is_directory(status) ? Kind::Folder : Kind::File;
+#endif
 }
 
 struct Found
