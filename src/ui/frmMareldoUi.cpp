@@ -17,14 +17,14 @@
 
 namespace {
 
-struct ButtonSpec
+struct ButtonLayout
 {
     const char* key; // null for a separator
     const char* tag;
     const char* toolTip;
 };
 
-constexpr ButtonSpec kMainButtons[] = {
+constexpr ButtonLayout kMainButtons[] = {
     {"novo", "novo", "Novo"},
     {"abrir", "abrir", "Abrir"},
     {"salvar", "salvar", "Salvar"},
@@ -35,7 +35,7 @@ constexpr ButtonSpec kMainButtons[] = {
     {"sair", "sair", "Sair"},
 };
 
-constexpr ButtonSpec kListButtons[] = {
+constexpr ButtonLayout kListButtons[] = {
     {"procurar", "add", "Adicionar..."},   {"apagar", "del", "Apagar"},
     {nullptr, nullptr, nullptr},           {"addallvbp", "find", "Adicionar todos VBPs da pasta"},
     {nullptr, nullptr, nullptr},           {"refresh", "refresh", "Refresh"},
@@ -43,17 +43,17 @@ constexpr ButtonSpec kListButtons[] = {
     {"desce", "down", "Mover para baixo"},
 };
 
-template <std::size_t N> void addButtons(QToolBar* toolbar, const ButtonSpec (&buttons)[N])
+template <std::size_t N> void addButtons(QToolBar* toolbar, const ButtonLayout (&buttons)[N])
 {
-    for (const ButtonSpec& spec : buttons) {
-        if (!spec.key) {
+    for (const ButtonLayout& laid : buttons) {
+        if (!laid.key) {
             toolbar->addSeparator();
             continue;
         }
         QAction* button = toolbar->addAction(QString());
-        button->setObjectName(QString::fromLatin1(spec.key));
-        button->setData(QString::fromLatin1(spec.tag));
-        button->setToolTip(QString::fromUtf8(spec.toolTip));
+        button->setObjectName(QString::fromLatin1(laid.key));
+        button->setData(QString::fromLatin1(laid.tag));
+        button->setToolTip(QString::fromUtf8(laid.toolTip));
     }
 }
 
