@@ -3,15 +3,18 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 #   ./test.sh          every test
 #   ./test.sh --wine   every test, then the end-to-end build through the real Wine
+#   ./test.sh --fuzz   every test, then each fuzzer of fuzz/ for 60 seconds
 set -euo pipefail
 cd "$(dirname "$0")"
 
 wine=false
+fuzz=false
 for argument in "$@"; do
     case "$argument" in
     --wine) wine=true ;;
+    --fuzz) fuzz=true ;;
     *)
-        echo "usage: ./test.sh [--wine]" >&2
+        echo "usage: ./test.sh [--wine] [--fuzz]" >&2
         exit 2
         ;;
     esac
@@ -41,4 +44,9 @@ run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DMARELDO_SANITIZE=ON
 if $wine; then
     echo "== Building through the real Wine"
     bash tests/wine/wine-e2e.sh build/bin/mareldo-cli
+fi
+
+if $fuzz; then
+    echo "== Fuzzing the readers, 60 seconds each"
+    bash fuzz/run.sh 60
 fi

@@ -49,7 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         newline < 0 ? QString() : TextCodec::decodeLine(QByteArrayView(bytes).sliced(newline + 1));
     const QString decision = BuildResultRule::fl_Decide(report, name);
     Fuzz::check(decision == plainDecision(report, name), "the decision follows the report");
-    Fuzz::check(decision == BuildResultRule::Ok || decision == BuildResultRule::Erro,
-                "ok or erro");
+    Fuzz::check(decision == BuildResultRule::Ok || decision == BuildResultRule::Erro, "ok or erro");
     return 0;
 }

@@ -8,9 +8,11 @@
 
 #include "clsINIParser.h"
 #include "FileTime.h"
+#include "MareldoError.h"
 #include "ProjectListFile.h"
 #include "TextCodec.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -53,7 +55,7 @@ bool isSane(const QString& name)
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')))
         return false;
-    for (const QChar c : trimmed) {
+    for (const QChar c : name) {
         if (c == QLatin1Char('=') || c == QLatin1Char('[') || c == QLatin1Char(']') ||
             c == QLatin1Char('\r') || c == QLatin1Char('\n'))
             return false;
@@ -149,18 +151,80 @@ void checkOtherLinesKept(const QList<QByteArray>& before, const QList<QByteArray
     Fuzz::check(kept, "every other line stays byte for byte");
 }
 
+// The count as a list file holds it: a whole number in ASCII digits with an optional sign and
+// ASCII blanks around it, else error 13; error 6 when it does not fit an int.
+int plainCount(const QString& text, int& error)
+{
+    const auto blank = [](QChar c) {
+        return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r'));
+    };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && blank(text[begin]))
+        ++begin;
+    while (end > begin && blank(text[end - 1]))
+        --end;
+    const bool negative = begin < end && text[begin] == QLatin1Char('-');
+    if (begin < end && (negative || text[begin] == QLatin1Char('+')))
+        ++begin;
+    error = begin == end ? 13 : 0;
+    qint64 magnitude = 0;
+    for (qsizetype i = begin; i < end && error == 0; ++i) {
+        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
+            error = 13;
+        else
+            magnitude = std::min<qint64>(magnitude * 10 + (text[i].unicode() - '0'), 1LL << 40);
+    }
+    if (error == 0 && magnitude > (negative ? 2147483648LL : 2147483647LL))
+        error = 6;
+    return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+void checkCount(const clsINIParser& ini)
+{
+    int error = 0;
+    const int expected = plainCount(
+        ini.Le(ProjectListFile::SecaoDados, ProjectListFile::ChaveCount, QStringLiteral("-1")),
+        error);
+    try {
+        const int count = ProjectListFile::readCount(ini);
+        Fuzz::check(error == 0 && count == expected, "the count read");
+    } catch (const MareldoError& failure) {
+        Fuzz::check(failure.number() == error, "a count that is no number fails as it should");
+    }
+}
+
+// A list written from the file's first lines, each a project path, reads back path by path.
+void checkListRoundTrip(const clsINIParser& ini, const QByteArray& file)
+{
+    const QList<QByteArray> lines = Fuzz::lines(file);
+    QStringList paths;
+    for (const QByteArray& line : lines.first(std::min<qsizetype>(lines.size(), 12)))
+        paths.append(TextCodec::decodeLine(line));
+    const QString list = Fuzz::scratchPath(QStringLiteral("gravada.vbc"));
+    ProjectListFile::sl_GravaLista(list, paths);
+    Fuzz::check(ProjectListFile::readCount(ini, list) == paths.size(), "the count written");
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        Fuzz::check(ProjectListFile::readProjectPath(ini, static_cast<int>(i + 1), list) ==
+                        asRead(paths[i]),
+                    "a project path written reads back");
+}
+
 void run(const QByteArray& bytes)
 {
     const Input input = split(bytes);
     const QString path = Fuzz::scratchPath(QStringLiteral("lista.vbc"));
     Fuzz::writeFile(path, input.file);
-    // Now and then a file stamped long ago, so that a file is not re-read just because it is new.
+    // Now and then the file keeps an old time, as a copied file does: it must be read anew all the
+    // same.
     if (bytes.size() % 2 == 1)
         FileTimes::setLastModified(path, FileTimes::fromUnixNanoseconds(1'000'000'000'000'000'000));
 
     clsINIParser ini;
     ini.ArquivoINI = path;
     compareReads(ini, input.file, input);
+    checkCount(ini);
+    checkListRoundTrip(ini, input.file);
 
     ini.Grava(input.section, input.key, input.value);
     const QByteArray written = Fuzz::readFile(path);
@@ -180,6 +244,12 @@ void run(const QByteArray& bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    run(Fuzz::bytesOf(data, size));
+    try {
+        run(Fuzz::bytesOf(data, size));
+    } catch (const MareldoError& error) {
+        std::fprintf(stderr, "MareldoError %d from %s: %s\n", error.number(),
+                     qPrintable(error.source()), qPrintable(error.description()));
+        Fuzz::check(false, "a list in our own folder is written");
+    }
     return 0;
 }

@@ -11,9 +11,11 @@
 #include "OutputLog.h"
 #include "ProjectStatus.h"
 #include "TextCodec.h"
+#include "WinPath.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -29,8 +31,8 @@ constexpr qint64 T = 1'700'000'000; // seconds
 
 struct Layout
 {
-    QString projectFile; // as stored
-    QStringList spellings;
+    QString projectFile;   // as stored
+    QStringList spellings; // the same file as lists name it
     OutputLog log{QString()};
 };
 
@@ -38,8 +40,9 @@ void source(const QString& relative, qint64 seconds)
 {
     const QString path = Fuzz::scratchPath(QStringLiteral("drive_c/Fontes/") + relative);
     Fuzz::writeFile(path, "Attribute VB_Name = \"x\"\r\n");
-    Fuzz::check(FileTimes::setLastModified(path, FileTimes::fromUnixNanoseconds(seconds * 1'000'000'000)),
-                "set a file time");
+    Fuzz::check(
+        FileTimes::setLastModified(path, FileTimes::fromUnixNanoseconds(seconds * 1'000'000'000)),
+        "set a file time");
 }
 
 // A Wine prefix whose C: holds a project folder with one file of every kind, some older and
@@ -49,14 +52,15 @@ const Layout& layout()
     static const Layout made = [] {
         const QDir& root = Fuzz::scratch();
         root.mkpath(QStringLiteral("prefix/dosdevices"));
-        QFile::link(QStringLiteral("../../drive_c"), root.filePath(QStringLiteral("prefix/dosdevices/c:")));
+        QFile::link(QStringLiteral("../../drive_c"),
+                    root.filePath(QStringLiteral("prefix/dosdevices/c:")));
         QFile::link(QStringLiteral("/"), root.filePath(QStringLiteral("prefix/dosdevices/z:")));
         qputenv("WINEPREFIX", QFile::encodeName(root.filePath(QStringLiteral("prefix"))));
 
-        for (const char* name : {"Cadastro/Modulo.bas", "Cadastro/Classe.cls",
-                                 "Cadastro/frmPrincipal.frm", "Cadastro/frmPrincipal.frx",
-                                 "Cadastro/ctlGrade.ctl", "Cadastro/pagCor.pag",
-                                 "Comum/Util.bas", "Comum/Lista.cls"})
+        for (const char* name :
+             {"Cadastro/Modulo.bas", "Cadastro/Classe.cls", "Cadastro/frmPrincipal.frm",
+              "Cadastro/frmPrincipal.frx", "Cadastro/ctlGrade.ctl", "Cadastro/pagCor.pag",
+              "Comum/Util.bas", "Comum/Lista.cls"})
             source(QString::fromLatin1(name), T);
         for (const char* name : {"Cadastro/ctlGrade.ctx", "Cadastro/Relatorio.Dsr",
                                  "Cadastro/Recursos.RES", "Cadastro/sub/Util.bas"})
@@ -69,16 +73,19 @@ const Layout& layout()
         Layout l;
         l.projectFile = root.filePath(QStringLiteral("drive_c/Fontes/Cadastro/Cadastro.vbp"));
         l.spellings = {l.projectFile, QStringLiteral("C:\\Fontes\\Cadastro\\Cadastro.vbp"),
-                       QStringLiteral("c:/FONTES\\cadastro/CADASTRO.VBP")};
+                       QStringLiteral("c:/FONTES\\cadastro/CADASTRO.VBP"),
+                       QDir::current().relativeFilePath(l.projectFile)};
         l.log = OutputLog(root.filePath(QStringLiteral("saida.txt")));
         return l;
     }();
     return made;
 }
 
+// Absolute on this system, or the Windows way: a drive letter and a separator.
 bool isAbsolute(const QString& path)
 {
-    return path.startsWith(QLatin1Char('/'));
+    return path.startsWith(QLatin1Char('/')) ||
+           (WinPath::hasDriveLetter(path) && path.size() > 2 && WinPath::isSeparator(path[2]));
 }
 
 QString withoutSpaces(const QString& text)
@@ -102,10 +109,10 @@ struct Expected
 Expected expectedOf(const QByteArray& bytes)
 {
     static const QStringList sourcePrefixes = {
-        QStringLiteral("Module="),     QStringLiteral("Class="),
-        QStringLiteral("UserControl="), QStringLiteral("PropertyPage="),
+        QStringLiteral("Module="),       QStringLiteral("Class="),
+        QStringLiteral("UserControl="),  QStringLiteral("PropertyPage="),
         QStringLiteral("UserDocument="), QStringLiteral("Designer="),
-        QStringLiteral("ResFile32="),  QStringLiteral("Form=")};
+        QStringLiteral("ResFile32="),    QStringLiteral("Form=")};
     const QString exe = QStringLiteral("ExeName32=");
     Expected expected;
     for (const QByteArray& raw : Fuzz::lines(bytes)) {
@@ -166,9 +173,32 @@ void run(const QByteArray& bytes)
                 "each source line gives its source and at most one companion");
     Fuzz::check(parser.NomeBinario == expected.exeName, "the last ExeName32 names the binary");
 
+    // The times are the compiled file's and the newest readable source's; each file whose time
+    // cannot be had is one line of the log, and so is a project never built.
+    const QString origem = QStringLiteral("fuzz");
+    FileTime newest = FileTime::zero();
+    qsizetype failures = exeNamed ? 0 : 1;
+    for (const QString& file : std::as_const(parser.colArquivos)) {
+        try {
+            newest = std::max(newest, FileTimes::lastModified(file, origem));
+        } catch (const MareldoError&) {
+            ++failures;
+        }
+    }
+    FileTime built = FileTime::zero();
+    try {
+        if (WinPath::fileExists(parser.PathArqCompilado))
+            built = FileTimes::lastModified(parser.PathArqCompilado, origem);
+    } catch (const MareldoError&) {
+    }
+    failures += built.isZero() ? 1 : 0;
+    Fuzz::check(parser.DataUltAquivoModificado == newest, "the newest source time");
+    Fuzz::check(parser.DataUltCompilacao == built, "the build time");
+
     // The log holds what went wrong, the last line as UltimoErro tells it.
     Fuzz::check(parser.ErroLeitura == !parser.UltimoErro.isEmpty(), "an error has its text");
     const QStringList logged = l.log.lines();
+    Fuzz::check(logged.size() == failures, "one log line per failure");
     Fuzz::check(logged.isEmpty() == parser.UltimoErro.isEmpty(), "errors go to the log");
     if (!logged.isEmpty())
         Fuzz::check(logged.last() == parser.UltimoErro, "the log keeps the text as it was");
@@ -182,7 +212,8 @@ void run(const QByteArray& bytes)
         status = StatusKey::Compilavel;
     Fuzz::check(row.statusKey == status, "the status follows the reading");
     Fuzz::check(row.checked == (status == StatusKey::Compilavel), "only stale rows are checked");
-    Fuzz::check(row.errorText == (status == StatusKey::NaoVerificado ? parser.UltimoErro : QString()),
+    Fuzz::check(row.errorText ==
+                    (status == StatusKey::NaoVerificado ? parser.UltimoErro : QString()),
                 "the error text is the last error of an unverified row");
     Fuzz::check(row.extension == parser.ExtensaoBinario, "the row's extension");
     Fuzz::check(row.text == QStringLiteral("Cadastro.vbp"), "the row's name as stored");

@@ -3,8 +3,8 @@
 #   fuzz/run.sh [SECONDS]     each target for SECONDS (default 60), one after the other
 # FUZZ_BUILD_DIR names the build folder (default build-fuzz/ at the top of the repository);
 # FUZZ_TARGETS names some of the targets (blank-separated) instead of all of them.
-# The seeds in fuzz/corpus/<target>/ are only read: what a run finds goes to
-# <build>/corpus/<target>/, and an input that fails to <build>/artifacts/<target>/.
+# The seeds in fuzz/corpus/<target>/ and the dictionary fuzz/<target>.dict are only read: what a
+# run finds goes to <build>/corpus/<target>/, and an input that fails to <build>/artifacts/<target>/.
 # Prints per target the executions done and whether it found anything; exit code 1 when a target
 # failed, 2 when the set-up did.
 set -euo pipefail
@@ -22,17 +22,9 @@ case $seconds in
     ;;
 esac
 
-# clang and its runtime (libFuzzer, the sanitizers, LeakSanitizer among them).
-if ! command -v clang++ >/dev/null || ! clang++ -fsanitize=fuzzer -x c++ -o /dev/null - \
-    <<<'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' \
-    >/dev/null 2>&1; then
-    echo "Installing: clang libclang-rt-14-dev"
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-        clang libclang-rt-14-dev >/dev/null
-fi
+# clang and its runtime (libFuzzer, the sanitizers, LeakSanitizer among them), from the
+# project's one install list.
+"$top/scripts/install-deps.sh" --fuzz || exit 2
 
 echo "== Building the fuzz targets in $build"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null || exit 2
@@ -49,7 +41,7 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus" "$artifacts"
     status=0
     nice -n 10 "$build/$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$artifacts" \
+        -print_final_stats=1 -artifact_prefix="$artifacts" -dict="$here/$target.dict" \
         "$corpus" "$here/corpus/$target" >"$output" 2>&1 || status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$output" | tail -n 1)
     if [ "$status" -eq 0 ]; then

@@ -2,6 +2,7 @@
 # Installs what building, running and testing Mareldo needs on Debian.
 #   scripts/install-deps.sh          the build, the window and the tests
 #   scripts/install-deps.sh --wine   also Wine and the cross compiler for the Wine end-to-end test
+#   scripts/install-deps.sh --fuzz   also clang and its runtimes for the fuzzers
 # Quick when everything is already there: apt is only asked for what is missing.
 set -euo pipefail
 
@@ -10,9 +11,13 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   xvfb xauth
 )
-if [ "${1:-}" = "--wine" ]; then
-  packages+=(wine wine64 g++-mingw-w64-x86-64)
-fi
+for extra in "$@"; do
+  case "$extra" in
+  --wine) packages+=(wine wine64 g++-mingw-w64-x86-64) ;;
+  --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+  *) echo "usage: scripts/install-deps.sh [--wine] [--fuzz]" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -24,6 +24,16 @@ int windows1252Byte(char16_t unit)
     return -1;
 }
 
+// The reader takes a byte order mark at the start of a UTF-8 line for a mark, not for text: a
+// text that starts with that character gets a second one in front, so that it reads back whole.
+QByteArray utf8Of(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    if (text.startsWith(QChar(0xFEFF)))
+        bytes.prepend("\xEF\xBB\xBF");
+    return bytes;
+}
+
 QString decodeWindows1252(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
@@ -98,7 +108,7 @@ bool fitsWindows1252(const QString& text)
 QByteArray encodeLine(const QString& text)
 {
     if (!fitsWindows1252(text))
-        return text.toUtf8();
+        return utf8Of(text);
     QByteArray bytes(text.size(), Qt::Uninitialized);
     char* out = bytes.data();
     for (const QChar c : text)
@@ -106,7 +116,7 @@ QByteArray encodeLine(const QString& text)
     // Bytes that happen to form valid UTF-8 ("Ã©") would read back as other text: UTF-8 keeps
     // them.
     if (!TextCodec::isAscii(bytes) && decodeLine(bytes) != text)
-        return text.toUtf8();
+        return utf8Of(text);
     return bytes;
 }
 

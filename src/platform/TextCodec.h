@@ -7,7 +7,8 @@
 
 // How the program's text files are read and written. Files from Windows are 8-bit text in the
 // ANSI code page, files edited on Linux are often UTF-8: each line is taken as UTF-8 when it is
-// valid UTF-8 and as Windows-1252 otherwise. Writing uses Windows-1252 when every character fits,
+// valid UTF-8 and as Windows-1252 otherwise (a byte order mark opening a UTF-8 line is dropped,
+// as files saved with one begin with it). Writing uses Windows-1252 when every character fits,
 // so that the files stay readable to the Windows tools, and UTF-8 otherwise, so nothing is lost.
 namespace TextCodec {
 

@@ -41,14 +41,23 @@ bool sameName(const QString& a, const QString& b)
     return blanksRemoved(a).compare(blanksRemoved(b), Qt::CaseInsensitive) == 0;
 }
 
-// The key of a "key=value" line; nothing for comments and lines without "=". Only the key's
-// bytes are decoded, so that looking through a long list stays cheap.
+// The key of a "key=value" line; nothing for comments and lines without "=". A plain ASCII key
+// is taken from its own bytes, so that looking through a long list stays cheap; any other key
+// is decoded with its line, since its bytes alone may read as UTF-8 in a Windows-1252 line.
 std::optional<QString> keyOf(QByteArrayView raw)
 {
     const qsizetype equals = raw.indexOf('=');
     if (equals < 0)
         return std::nullopt;
-    const QString key = blanksRemoved(TextCodec::decodeLine(raw.first(equals)));
+    const QByteArrayView name = raw.first(equals);
+    QString key;
+    if (TextCodec::isAscii(name)) {
+        key = QString::fromLatin1(name);
+    } else {
+        const QString line = TextCodec::decodeLine(raw);
+        key = line.left(line.indexOf(QLatin1Char('=')));
+    }
+    key = blanksRemoved(key);
     if (key.startsWith(QLatin1Char(';')))
         return std::nullopt;
     return key;

@@ -258,6 +258,9 @@ void Tst_platform::encodeLine_data()
     QTest::newRow("â‚¬") << QStringLiteral("â‚¬") << QByteArray("\xc3\xa2\xe2\x80\x9a\xc2\xac");
     // The same letter before a byte that cannot continue UTF-8 stays Windows-1252.
     QTest::newRow("Ã before ASCII") << QStringLiteral("Ã!") << QByteArray("\xc3!");
+    // A byte order mark opening a UTF-8 line is dropped as a mark: the character needs a second.
+    QTest::newRow("starts with U+FEFF")
+        << QChar(0xFEFF) + QStringLiteral("ok") << QByteArray("\xef\xbb\xbf\xef\xbb\xbfok");
 }
 
 void Tst_platform::encodeLine()

@@ -207,6 +207,9 @@ void Tst_projectlist::readsValues_data()
         << QByteArray("[S]\r\n=\r\nk=v\r\n") << s << k << kErro << u"v"_s;
     QTest::newRow("Windows-1252 line")
         << QByteArray("[S]\r\nk=S\xE3o Paulo \x80\r\n") << s << k << kErro << u"São Paulo €"_s;
+    // "Ã©" in Windows-1252 are the bytes of "é" in UTF-8: the key is read as its line is.
+    QTest::newRow("key read as part of its Windows-1252 line")
+        << QByteArray("[S]\r\n\xC3\xA9=\xE9\r\n") << s << u"Ã©"_s << kErro << u"é"_s;
     QTest::newRow("UTF-8 line") << QByteArray("[S]\r\nk=S\xC3\xA3o Paulo \xE2\x82\xAC\r\n") << s
                                 << k << kErro << u"São Paulo €"_s;
     QTest::newRow("value of 255 characters whole") << "[S]\r\nk=" + digits(255).toLatin1() + "\r\n"
