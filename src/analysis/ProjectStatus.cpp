@@ -10,7 +10,10 @@ ProjectRowFields classify(const QString& path, const OutputLog& log, NameFailure
     ProjectRowFields row;
     row.path = path;
     row.statusKey = StatusKey::NaoVerificado;
-    if (WinPath::fileExists(path)) {
+    // The row's text is the name as stored, so it tells that the file is there; only a hidden
+    // file, which shows no name, is looked up again.
+    row.text = WinPath::storedFileName(path);
+    if (!row.text.isEmpty() || WinPath::fileExists(path)) {
         clsVBPParser parser(log, reporter);
         parser.AbreProjeto(path);
         row.extension = parser.ExtensaoBinario;
@@ -23,7 +26,6 @@ ProjectRowFields classify(const QString& path, const OutputLog& log, NameFailure
         }
     }
     row.checked = row.statusKey == StatusKey::Compilavel;
-    row.text = WinPath::storedFileName(path);
     return row;
 }
 

@@ -3,12 +3,14 @@
 #include "FolderListing.h"
 #include "MareldoError.h"
 #include "NameFailureReporter.h"
+#include "TextCodec.h"
 #include "TextFile.h"
 #include "WinPath.h"
 
 #include <QDir>
-#include <QHash>
+#include <QStringTokenizer>
 
+#include <array>
 #include <utility>
 
 namespace {
@@ -16,7 +18,7 @@ namespace {
 const QString kSource = QStringLiteral("clsVBPParser");
 
 // The project file's own trimming: spaces only, as the original tool did, not tabs.
-QString trimSpaces(const QString& text)
+QString trimSpaces(QStringView text)
 {
     qsizetype start = 0;
     qsizetype end = text.size();
@@ -24,13 +26,13 @@ QString trimSpaces(const QString& text)
         ++start;
     while (end > start && text[end - 1] == QLatin1Char(' '))
         --end;
-    return text.mid(start, end - start);
+    return text.sliced(start, end - start).toString();
 }
 
-QString afterLastSemicolon(const QString& line)
+QStringView afterLastSemicolon(QStringView line)
 {
     const qsizetype semicolon = line.lastIndexOf(QLatin1Char(';'));
-    return semicolon < 0 ? line : line.mid(semicolon + 1);
+    return semicolon < 0 ? line : line.sliced(semicolon + 1);
 }
 
 // Lines naming a source file that is resolved against the project folder. The first two take the
@@ -39,40 +41,40 @@ QString afterLastSemicolon(const QString& line)
 // stale binary reported as up to date.
 struct SourcePrefix
 {
-    QString prefix;
+    QLatin1StringView prefix;
     bool afterSemicolon;
     bool removeQuotes;
 };
 
-const QList<SourcePrefix>& resolvedSourcePrefixes()
-{
-    static const QList<SourcePrefix> prefixes = {
-        {QStringLiteral("Module="), true, false},
-        {QStringLiteral("Class="), true, false},
-        {QStringLiteral("UserControl="), false, false},
-        {QStringLiteral("PropertyPage="), false, true},
-        {QStringLiteral("UserDocument="), false, true},
-        {QStringLiteral("Designer="), false, true},
-        {QStringLiteral("ResFile32="), false, true},
-    };
-    return prefixes;
-}
+constexpr std::array<SourcePrefix, 7> kResolvedSourcePrefixes = {{
+    {QLatin1StringView("Module="), true, false},
+    {QLatin1StringView("Class="), true, false},
+    {QLatin1StringView("UserControl="), false, false},
+    {QLatin1StringView("PropertyPage="), false, true},
+    {QLatin1StringView("UserDocument="), false, true},
+    {QLatin1StringView("Designer="), false, true},
+    {QLatin1StringView("ResFile32="), false, true},
+}};
 
 // The binary VB keeps next to a source: form images, control and page property data.
 QString companionOf(const QString& source)
 {
-    static const QHash<QString, QString> companions = {
-        {QStringLiteral("frm"), QStringLiteral("frx")},
-        {QStringLiteral("ctl"), QStringLiteral("ctx")},
-        {QStringLiteral("pag"), QStringLiteral("pgx")},
-        {QStringLiteral("dob"), QStringLiteral("dox")},
-        {QStringLiteral("dsr"), QStringLiteral("dsx")},
-    };
-    const QString extension = WinPath::extension(source);
-    const auto it = companions.constFind(extension.toLower());
-    if (extension.isEmpty() || it == companions.cend())
+    static const std::array<std::pair<QLatin1StringView, QLatin1StringView>, 5> companions = {{
+        {QLatin1StringView("frm"), QLatin1StringView("frx")},
+        {QLatin1StringView("ctl"), QLatin1StringView("ctx")},
+        {QLatin1StringView("pag"), QLatin1StringView("pgx")},
+        {QLatin1StringView("dob"), QLatin1StringView("dox")},
+        {QLatin1StringView("dsr"), QLatin1StringView("dsx")},
+    }};
+    // Every extension there has three letters: look at the last four characters only.
+    if (source.size() < 4 || source[source.size() - 4] != QLatin1Char('.'))
         return {};
-    return source.left(source.size() - extension.size()) + it.value();
+    const QStringView extension = QStringView(source).last(3);
+    for (const auto& [own, companion] : companions) {
+        if (extension.compare(own, Qt::CaseInsensitive) == 0)
+            return source.first(source.size() - 3) + companion;
+    }
+    return {};
 }
 
 } // namespace
@@ -86,9 +88,10 @@ void clsVBPParser::AbreProjeto(const QString& projeto)
 {
     const QString pastaProjeto = retPath(projeto);
     ProjectNames names;
-    const QStringList linhas =
-        TextFile::readLines(projeto, kSource + QStringLiteral(".AbreProjeto"));
-    for (const QString& linha : linhas) {
+    // The lines are read as views into one decoded text: a project file has many of them.
+    const QString texto = TextCodec::decodeLines(
+        TextFile::readAll(projeto, kSource + QStringLiteral(".AbreProjeto")));
+    for (const QStringView linha : QStringTokenizer(texto, QLatin1Char('\n'))) {
         sl_LeLinha(linha, pastaProjeto, names);
         PopulaPropriedades(linha);
     }
@@ -96,28 +99,30 @@ void clsVBPParser::AbreProjeto(const QString& projeto)
     sl_LeDatas();
 }
 
-void clsVBPParser::sl_LeLinha(const QString& linha, const QString& pastaProjeto,
-                              ProjectNames& names)
+void clsVBPParser::sl_LeLinha(QStringView linha, const QString& pastaProjeto, ProjectNames& names)
 {
-    for (const SourcePrefix& source : resolvedSourcePrefixes()) {
+    // Most lines of a project are settings that name no file: their first letter tells.
+    if (linha.isEmpty() || !QLatin1StringView("MCUPDRFE").contains(linha.front()))
+        return;
+    for (const SourcePrefix& source : kResolvedSourcePrefixes) {
         if (!linha.startsWith(source.prefix))
             continue;
-        QString arquivo =
-            source.afterSemicolon ? afterLastSemicolon(linha) : linha.mid(source.prefix.size());
-        if (source.removeQuotes)
-            arquivo = fl_RetiraAspas(arquivo);
-        sl_AdicionaFonte(fl_CorrigePath(pastaProjeto, trimSpaces(arquivo), pastaProjeto));
+        const QStringView valor =
+            source.afterSemicolon ? afterLastSemicolon(linha) : linha.sliced(source.prefix.size());
+        const QString arquivo =
+            source.removeQuotes ? trimSpaces(fl_RetiraAspas(valor)) : trimSpaces(valor);
+        sl_AdicionaFonte(fl_CorrigePath(pastaProjeto, arquivo, pastaProjeto));
         return;
     }
-    static const QString form = QStringLiteral("Form=");
-    static const QString exeName = QStringLiteral("ExeName32=");
-    static const QString path32 = QStringLiteral("Path32=");
-    if (linha.startsWith(form))
-        sl_AdicionaFonte(pastaProjeto + linha.mid(form.size())); // neither trimmed nor resolved
+    constexpr QLatin1StringView form("Form=");
+    constexpr QLatin1StringView exeName("ExeName32=");
+    constexpr QLatin1StringView path32("Path32=");
+    if (linha.startsWith(form)) // a form's name is neither trimmed nor resolved
+        sl_AdicionaFonte(QString(pastaProjeto).append(linha.sliced(form.size())));
     else if (linha.startsWith(exeName))
-        names.exeName = fl_RetiraAspas(linha.mid(exeName.size()));
+        names.exeName = fl_RetiraAspas(linha.sliced(exeName.size()));
     else if (linha.startsWith(path32))
-        names.path32 = fl_RetiraAspas(linha.mid(path32.size()));
+        names.path32 = fl_RetiraAspas(linha.sliced(path32.size()));
 }
 
 void clsVBPParser::sl_AdicionaFonte(const QString& arquivo)
@@ -197,7 +202,7 @@ void clsVBPParser::sl_FalhaNome(const QString& descricao)
         m_reporter->nameResolutionFailed(descricao);
 }
 
-void clsVBPParser::PopulaPropriedades(const QString& linha)
+void clsVBPParser::PopulaPropriedades(QStringView linha)
 {
     const qsizetype primeiro = linha.indexOf(QLatin1Char('='));
     if (primeiro < 0)
@@ -205,8 +210,8 @@ void clsVBPParser::PopulaPropriedades(const QString& linha)
     // The value ends at the second "=", when there is one; the rest is dropped.
     const qsizetype segundo = linha.indexOf(QLatin1Char('='), primeiro + 1);
     const qsizetype fim = segundo < 0 ? linha.size() : segundo;
-    Propriedades.append(clsPropVBP{trimSpaces(linha.left(primeiro)),
-                                   trimSpaces(linha.mid(primeiro + 1, fim - primeiro - 1))});
+    Propriedades.append(clsPropVBP{trimSpaces(linha.first(primeiro)),
+                                   trimSpaces(linha.sliced(primeiro + 1, fim - primeiro - 1))});
 }
 
 bool clsVBPParser::PrecisaRecompilar() const
@@ -244,29 +249,21 @@ void clsVBPParser::sl_LeDatas()
 
 void clsVBPParser::sl_LeDataBinario()
 {
-    if (!WinPath::fileExists(PathArqCompilado)) {
+    // One look serves both questions: is the compiled file there, and when was it written.
+    const std::optional<FileTime> data = FileTimes::fileLastModified(PathArqCompilado);
+    if (!data) {
         ErroLeitura = true;
         const QString nome =
             PathArqCompilado.isEmpty() ? QStringLiteral("Nenhum") : PathArqCompilado;
         AdicionaErroSaida(QStringLiteral("Arquivo ") + nome + QStringLiteral(" não existe."));
         return;
     }
-    QString falha;
-    try {
-        DataUltCompilacao =
-            FileTimes::lastModified(PathArqCompilado, kSource + QStringLiteral(".sl_LeDatas"));
-        return;
-    } catch (const MareldoError& e) {
-        falha = e.description();
-    }
-    // The compiled file is there but its time cannot be had: report it like a source file.
-    ErroLeitura = true;
-    AdicionaErroSaida(falha + QStringLiteral(" Arq: ") + PathArqCompilado);
+    DataUltCompilacao = *data;
 }
 
-QString clsVBPParser::fl_RetiraAspas(const QString& texto)
+QString clsVBPParser::fl_RetiraAspas(QStringView texto)
 {
-    QString sem = texto;
+    QString sem = texto.toString();
     sem.remove(QLatin1Char('"'));
     return sem;
 }

@@ -33,7 +33,7 @@ public:
     void AbreProjeto(const QString& projeto);
     QString retPath(const QString& projeto) const;
     QString fl_CorrigePath(const QString& caminho, const QString& arq, const QString& path);
-    void PopulaPropriedades(const QString& linha);
+    void PopulaPropriedades(QStringView linha);
     bool PrecisaRecompilar() const;
     void AdicionaErroSaida(const QString& erro);
     void CarregaColProjetos(const QString& path);
@@ -45,13 +45,13 @@ private:
         QString path32;
     };
 
-    void sl_LeLinha(const QString& linha, const QString& pastaProjeto, ProjectNames& names);
+    void sl_LeLinha(QStringView linha, const QString& pastaProjeto, ProjectNames& names);
     void sl_AdicionaFonte(const QString& arquivo);
     void sl_DefineBinario(const QString& projeto, const QString& pastaProjeto,
                           const ProjectNames& names);
     void sl_LeDatas();
     void sl_LeDataBinario();
-    static QString fl_RetiraAspas(const QString& texto);
+    static QString fl_RetiraAspas(QStringView texto);
     void sl_ProcuraVBPs(const QStringList& arquivos);
     void sl_FalhaNome(const QString& descricao);
 

@@ -1,5 +1,7 @@
 #include "FileStamp.h"
 
+#include "FsPath.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +20,7 @@ std::optional<FileStamp> of(const QString& path)
     struct stat info
     {
     };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(FsPath::bytes(path).constData(), &info) != 0)
         return std::nullopt;
     const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
     return FileStamp{qint64(info.st_size), ns(info.st_mtim), ns(info.st_ctim), quint64(info.st_dev),

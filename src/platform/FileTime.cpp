@@ -21,43 +21,66 @@ using FileClock = std::filesystem::file_time_type::clock;
 
 } // namespace
 
+#ifdef Q_OS_UNIX
+namespace {
+
+struct Stat
+{
+    FileTime time;
+    bool folder = false;
+};
+
+std::optional<Stat> statAt(const QString& path, int& error)
+{
+    struct stat info
+    {
+    };
+    if (::stat(FsPath::bytes(path).constData(), &info) != 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    // The file clock's count, so that these times compare with the other functions' ones.
+    const auto system = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(info.st_mtim.tv_sec) +
+            std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+    const auto file = FileClock::from_sys(system);
+    return Stat{
+        FileTime{
+            std::chrono::duration_cast<std::chrono::nanoseconds>(file.time_since_epoch()).count()},
+        S_ISDIR(info.st_mode)};
+}
+
+// Most names are spelled as stored: one stat. Only a name that misses is looked up again
+// without regard to case. `error` tells why there is nothing.
+std::optional<Stat> statOf(const QString& text, int& error)
+{
+    error = ENOENT;
+    if (const QString path = WinPath::absolute(text); !text.isEmpty() && !path.isEmpty()) {
+        if (const auto found = statAt(path, error))
+            return found;
+    }
+    if (error != ENOENT && error != ENOTDIR)
+        return std::nullopt;
+    const QString onDisk = WinPath::locate(text);
+    if (onDisk.isEmpty()) {
+        error = ENOENT;
+        return std::nullopt;
+    }
+    return statAt(onDisk, error);
+}
+
+} // namespace
+#endif
+
 namespace FileTimes {
 
 FileTime lastModified(const QString& text, const QString& source)
 {
 #ifdef Q_OS_UNIX
-    // Most names are spelled as stored: one stat. Only a name that misses is looked up again
-    // without regard to case.
-    const auto statTime = [](const QString& path, int& error) -> std::optional<FileTime> {
-        struct stat info
-        {
-        };
-        if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
-            error = errno;
-            return std::nullopt;
-        }
-        // The file clock's count, so that these times compare with the other functions' ones.
-        const auto system = std::chrono::system_clock::time_point(
-            std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                std::chrono::seconds(info.st_mtim.tv_sec) +
-                std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
-        const auto file = FileClock::from_sys(system);
-        return FileTime{
-            std::chrono::duration_cast<std::chrono::nanoseconds>(file.time_since_epoch()).count()};
-    };
-    int error = ENOENT;
-    if (const QString path = WinPath::absolute(text); !text.isEmpty() && !path.isEmpty()) {
-        if (const auto time = statTime(path, error))
-            return *time;
-    }
-    if (error == ENOENT || error == ENOTDIR) {
-        const QString onDisk = WinPath::locate(text);
-        if (onDisk.isEmpty())
-            throw MareldoError::fromSystem(
-                std::make_error_code(std::errc::no_such_file_or_directory), source);
-        if (const auto time = statTime(onDisk, error))
-            return *time;
-    }
+    int error = 0;
+    if (const auto found = statOf(text, error))
+        return found->time;
     throw MareldoError::fromSystem(std::error_code(error, std::generic_category()), source);
 #else
     std::error_code error = std::make_error_code(std::errc::no_such_file_or_directory);
@@ -75,6 +98,25 @@ FileTime lastModified(const QString& text, const QString& source)
         throw MareldoError::fromSystem(error, source);
     return FileTime{
         std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count()};
+#endif
+}
+
+std::optional<FileTime> fileLastModified(const QString& text)
+{
+#ifdef Q_OS_UNIX
+    int error = 0;
+    const auto found = statOf(text, error);
+    if (!found || found->folder)
+        return std::nullopt;
+    return found->time;
+#else
+    if (!WinPath::fileExists(text))
+        return std::nullopt;
+    try {
+        return lastModified(text, QString());
+    } catch (const MareldoError&) {
+        return std::nullopt;
+    }
 #endif
 }
 

@@ -5,6 +5,7 @@
 
 #include <compare>
 #include <limits>
+#include <optional>
 
 // A last-modified time at the full precision the file system gives (nanoseconds on Linux).
 // The zero time stands for no time at all and lies below every real time.
@@ -24,6 +25,9 @@ namespace FileTimes {
 // does). Throws MareldoError with `source` when it cannot be had ("File not found" when nothing
 // is there).
 FileTime lastModified(const QString& text, const QString& source);
+// The same for a file only: nothing when no file is there (a folder is none) or its time cannot
+// be had.
+std::optional<FileTime> fileLastModified(const QString& text);
 
 // Nanoseconds since the Unix epoch, for setting and showing times.
 qint64 toUnixNanoseconds(FileTime time);

@@ -96,6 +96,23 @@ QString decodeLine(QByteArrayView line)
     return decodeWindows1252(line);
 }
 
+QString decodeLines(QByteArrayView bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    bool first = true;
+    for (const QByteArrayView line : splitLineViews(bytes)) {
+        if (!first)
+            text.append(QLatin1Char('\n'));
+        first = false;
+        if (isAscii(line))
+            text.append(QLatin1StringView(line));
+        else
+            text.append(decodeLine(line));
+    }
+    return text;
+}
+
 bool fitsWindows1252(const QString& text)
 {
     for (const QChar c : text) {

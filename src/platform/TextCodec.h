@@ -19,6 +19,9 @@ QList<QByteArray> splitLines(const QByteArray& bytes);
 QList<QByteArrayView> splitLineViews(QByteArrayView bytes);
 
 QString decodeLine(QByteArrayView line);
+// Every line of `bytes` decoded as decodeLine() does, in one text with "\n" between them: one
+// allocation for a whole file, where most lines are plain ASCII.
+QString decodeLines(QByteArrayView bytes);
 QByteArray encodeLine(const QString& text);
 
 bool fitsWindows1252(const QString& text);

@@ -10,17 +10,65 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <optional>
 
 #ifdef Q_OS_UNIX
+#include <dirent.h>
 #include <sys/stat.h>
 #endif
 
 namespace {
 
+// The names of a folder's entries, "." and ".." left out, as the system stores them. Read with
+// the bare system calls where there are some: a project's missing companion files make the
+// program list its folder, and that must cost no more than the names themselves.
+// False when the folder cannot be listed, or is no folder.
+template <typename Visit> bool forEachName(const QString& dir, Visit visit)
+{
+#ifdef Q_OS_UNIX
+    DIR* stream = ::opendir(FsPath::bytes(dir).constData());
+    if (!stream)
+        return false;
+    while (const dirent* entry = ::readdir(stream)) {
+        const QByteArrayView name(entry->d_name);
+        if (name != "." && name != "..")
+            visit(FsPath::fromBytes(name));
+    }
+    ::closedir(stream);
+    return true;
+#else
+    std::error_code error;
+    std::filesystem::directory_iterator it(FsPath::from(dir), error);
+    for (const std::filesystem::directory_iterator end; !error && it != end; it.increment(error))
+        visit(FsPath::toQString(it->path().filename()));
+    return !error;
+#endif
+}
+
+// A name's case-folded form. Most names are ASCII, where folding is lowering, and many are
+// lower case already: those keep their text.
+QString folded(const QString& name)
+{
+    bool upper = false;
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80)
+            return name.toCaseFolded();
+        upper = upper || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    }
+    if (!upper)
+        return name;
+    QString lower(name.size(), Qt::Uninitialized);
+    QChar* out = lower.data();
+    for (const QChar c : name)
+        *out++ = c >= QLatin1Char('A') && c <= QLatin1Char('Z') ? QChar(c.unicode() + 32) : c;
+    return lower;
+}
+
 // The names in a folder, by their case-folded form. The last folder listed is kept with its stamp,
 // since the names of one project are looked up in the same folder one after another; a folder
-// changed since, or changed too shortly before it was listed to tell, is listed again.
-QHash<QString, QString> folderNames(const QString& dir)
+// changed since, or changed too shortly before it was listed to tell, is listed again. Nothing
+// when `dir` is no folder that can be listed.
+std::optional<QHash<QString, QString>> folderNames(const QString& dir)
 {
     struct Listed
     {
@@ -32,18 +80,17 @@ QHash<QString, QString> folderNames(const QString& dir)
     static Listed last;
     const std::optional<FileStamp> stamp = FileStamps::of(dir);
     if (!stamp)
-        return {};
+        return std::nullopt;
     if (last.dir == dir && last.stamp == *stamp && !FileStamps::isRecent(last.stamp, last.seenAtNs))
         return last.byFoldedName;
     Listed listed{dir, *stamp, FileStamps::nowNs(), {}};
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(FsPath::from(dir), error), end; !error && it != end;
-         it.increment(error)) {
-        const QString name = FsPath::toQString(it->path().filename());
-        QString& best = listed.byFoldedName[name.toCaseFolded()];
+    const bool read = forEachName(dir, [&listed](const QString& name) {
+        QString& best = listed.byFoldedName[folded(name)];
         if (best.isEmpty() || name.toUtf8() < best.toUtf8())
             best = name;
-    }
+    });
+    if (!read)
+        return std::nullopt;
     last = std::move(listed);
     return last.byFoldedName;
 }
@@ -51,7 +98,7 @@ QHash<QString, QString> folderNames(const QString& dir)
 // The on-disk child of `dir` whose name matches `name` without regard to case.
 QString matchChild(const QString& dir, const QString& name)
 {
-    return folderNames(dir).value(name.toCaseFolded());
+    return folderNames(dir).value_or(QHash<QString, QString>()).value(folded(name));
 }
 
 QString joined(const QString& dir, const QString& name)
@@ -59,44 +106,53 @@ QString joined(const QString& dir, const QString& name)
     return dir.endsWith(QLatin1Char('/')) ? dir + name : dir + QLatin1Char('/') + name;
 }
 
-// `rest` joined to `root` with "." and ".." collapsed as Windows collapses them: ".." at the
-// root stays at the root, so a path never climbs out of its drive.
-// Whether a text needs no collapsing: "/" separators only, no "." or ".." segment, no empty
-// segment inside it. One pass, nothing allocated: every path the program looks up comes here.
-bool isPlain(const QString& rest)
+// Whether a segment is "." or "..".
+bool isDots(const char16_t* segment, qsizetype length)
 {
-    const qsizetype n = rest.size();
-    qsizetype start = 0; // of the current segment
-    for (qsizetype i = 0; i <= n; ++i) {
-        if (i < n && rest[i] == QLatin1Char('\\'))
-            return false;
-        if (i < n && rest[i] != QLatin1Char('/'))
-            continue;
-        const qsizetype length = i - start;
-        if (length == 0 && start > 0 && i < n)
-            return false; // "//" inside
-        if ((length == 1 && rest[start] == QLatin1Char('.')) ||
-            (length == 2 && rest[start] == QLatin1Char('.') && rest[start + 1] == QLatin1Char('.')))
-            return false;
-        start = i + 1;
-    }
-    return true;
+    return (length == 1 && segment[0] == u'.') ||
+           (length == 2 && segment[0] == u'.' && segment[1] == u'.');
 }
 
+// Whether a text needs no collapsing: no "." or ".." segment and no empty segment inside it,
+// either separator counting. Every path the program looks up comes here: one tight pass.
+bool isPlain(QStringView rest)
+{
+    const char16_t* text = rest.utf16();
+    const qsizetype n = rest.size();
+    qsizetype start = 0; // of the current segment
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] != u'/' && text[i] != u'\\')
+            continue;
+        if ((i > 0 && i == start) || isDots(text + start, i - start))
+            return false; // "//" inside, or a dot segment
+        start = i + 1;
+    }
+    return !isDots(text + start, n - start);
+}
+
+// `rest` joined to `root` with "." and ".." collapsed as Windows collapses them: ".." at the
+// root stays at the root, so a path never climbs out of its drive.
 QString joinedCollapsed(const QString& root, QString rest)
 {
     // Most names need nothing collapsed: spare them the split and join.
     if (isPlain(rest)) {
-        if (root == QLatin1String("/") && rest.startsWith(QLatin1Char('/')) &&
-            !rest.endsWith(QLatin1Char('/')))
-            return rest; // already a clean absolute path
+        const QStringView text(rest); // reading through the view never detaches
         qsizetype start = 0;
-        qsizetype end = rest.size();
-        while (start < end && rest[start] == QLatin1Char('/'))
+        qsizetype end = text.size();
+        while (start < end && WinPath::isSeparator(text[start]))
             ++start;
-        while (end > start && rest[end - 1] == QLatin1Char('/'))
+        while (end > start && WinPath::isSeparator(text[end - 1]))
             --end;
-        return start == end ? root : joined(root, rest.mid(start, end - start));
+        if (start == end)
+            return root;
+        if (root == QLatin1String("/") && start == 1 && text[0] == QLatin1Char('/')) {
+            if (end < rest.size()) // already absolute: keep the text, and its storage when it can
+                rest.truncate(end);
+        } else {
+            rest = joined(root, rest.sliced(start, end - start));
+        }
+        rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        return rest;
     }
     rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QStringList parts;
@@ -160,11 +216,6 @@ QString toWindowsPath(const QString& text)
     QString rest = real.mid(bestRoot == QLatin1String("/") ? 1 : bestRoot.size() + 1);
     rest.replace(QLatin1Char('/'), QLatin1Char('\\'));
     return bestDrive + QLatin1Char('\\') + rest;
-}
-
-bool isSeparator(QChar c)
-{
-    return c == QLatin1Char('\\') || c == QLatin1Char('/');
 }
 
 bool hasDriveLetter(const QString& text)
@@ -245,7 +296,7 @@ Kind kindAt(const QString& path)
     struct stat info
     {
     };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(FsPath::bytes(path).constData(), &info) != 0)
         return Kind::Missing;
     return S_ISDIR(info.st_mode) ? Kind::Folder : Kind::File;
 #else
@@ -273,11 +324,12 @@ Found find(const QString& text)
     if (const Kind kind = kindAt(path); kind != Kind::Missing)
         return {path, kind};
 
-    // Usually only the last name differs in case: its folder is there as written.
+    // Usually only the last name differs in case: its folder is there as written, which its
+    // listing tells.
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const QString parent = slash <= 0 ? QStringLiteral("/") : path.left(slash);
-    if (kindAt(parent) == Kind::Folder) {
-        const QString match = matchChild(parent, path.mid(slash + 1));
+    if (const auto names = folderNames(parent)) {
+        const QString match = names->value(folded(path.mid(slash + 1)));
         if (match.isEmpty())
             return {};
         const QString found = joined(parent, match);

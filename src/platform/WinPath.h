@@ -8,7 +8,10 @@
 // separator; texts kept as read are looked up through locate().
 namespace WinPath {
 
-bool isSeparator(QChar c);
+inline bool isSeparator(QChar c)
+{
+    return c == QLatin1Char('\\') || c == QLatin1Char('/');
+}
 bool hasDriveLetter(const QString& text);
 bool startsWithSeparator(const QString& text);
 QString toNative(const QString& text);

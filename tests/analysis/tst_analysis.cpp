@@ -405,17 +405,23 @@ void Tst_analysis::mendedSourcesCount()
 void Tst_analysis::companionFollowsItsSource()
 {
     TestFixture fx;
-    const QString vbp = fx.write(
-        QStringLiteral("App.vbp"),
-        crlf({"Form=frmA.frm", "Form=frmB.FRM", "Module=M; m.bas", "ExeName32=\"App.exe\""}));
+    const QString vbp =
+        fx.write(QStringLiteral("App.vbp"),
+                 crlf({"Form=frmA.frm", "Form=frmB.FRM", "Form=frmC.frm", "UserControl=ctlD.Ctl",
+                       "Module=M; m.bas", "ExeName32=\"App.exe\""}));
     fx.write(QStringLiteral("frmA.frm"), "x");
     fx.write(QStringLiteral("frmA.frx"), "x");
     fx.write(QStringLiteral("frmB.FRM"), "x"); // no image of its own
+    fx.write(QStringLiteral("frmC.frm"), "x");
+    fx.write(QStringLiteral("FRMC.FRX"), "x"); // found without regard to case
+    fx.write(QStringLiteral("ctlD.Ctl"), "x");
+    fx.write(QStringLiteral("ctlD.ctx"), "x");
     clsVBPParser parser(fx.log());
     parser.AbreProjeto(vbp);
     const QString dir = fx.path(QString()) + QLatin1Char('/');
     QCOMPARE(parser.colArquivos,
-             QStringList({dir + "frmA.frm", dir + "frmA.frx", dir + "frmB.FRM", dir + "m.bas"}));
+             QStringList({dir + "frmA.frm", dir + "frmA.frx", dir + "frmB.FRM", dir + "frmC.frm",
+                          dir + "frmC.frx", dir + "ctlD.Ctl", dir + "ctlD.ctx", dir + "m.bas"}));
 }
 
 void Tst_analysis::badInputGivesAClearResult_data()

@@ -289,6 +289,14 @@ void Tst_platform::absolutePath_data()
     QTest::newRow("base with backslashes and a trailing separator")
         << QStringLiteral("x.bas") << QStringLiteral("\\base\\proj\\")
         << QStringLiteral("/base/proj/x.bas");
+    QTest::newRow("doubled separators and a trailing one")
+        << QStringLiteral("Forms\\\\Main.frm\\") << QStringLiteral("/base//proj")
+        << QStringLiteral("/base/proj/Forms/Main.frm");
+    QTest::newRow("names that only start with dots")
+        << QStringLiteral("..x\\.y\\...") << QStringLiteral("/base")
+        << QStringLiteral("/base/..x/.y/...");
+    QTest::newRow("absolute with backslashes, base ignored")
+        << QStringLiteral("/etc\\x\\") << QStringLiteral("/base") << QStringLiteral("/etc/x");
     QTest::newRow(".. above the root")
         << QStringLiteral("..\\..\\..\\x") << QStringLiteral("/base") << QStringLiteral("/x");
     QTest::newRow("leading backslash is the root")
@@ -740,6 +748,10 @@ void Tst_platform::readLinesDecodesEachLine()
                           QString(), QStringLiteral("“x”")}));
     fx.write(QStringLiteral("empty.txt"), QByteArray());
     QVERIFY(TextFile::readLines(fx.path(QStringLiteral("empty.txt")), kSource).isEmpty());
+
+    // The whole-file decoding gives the same lines, each by its own encoding.
+    QCOMPARE(TextCodec::decodeLines("caf\xc3\xa9\r\nn\xe3o\rfim\n\r\n\x93x\x94"),
+             QStringLiteral("café\nnão\nfim\n\n“x”"));
 }
 
 void Tst_platform::readFailures_data()

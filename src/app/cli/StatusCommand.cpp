@@ -8,11 +8,14 @@
 #include "StderrNameReporter.h"
 
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTextStream>
 
 namespace {
+
+constexpr qint64 kFlushMs = 100;
 
 struct StatusOptions
 {
@@ -74,6 +77,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         options->logFile.isEmpty() ? OutputLog::standard() : OutputLog(options->logFile);
     StderrNameReporter reporter(err);
     QJsonArray projects;
+    QElapsedTimer sinceFlush;
+    sinceFlush.start();
     const bool analysed =
         CliTargets::analyse(options->targets, log, reporter, err, QStringLiteral("status"),
                             [&](const ProjectRowFields& row) {
@@ -81,9 +86,15 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
                                     projects.append(toJson(row));
                                 } else {
                                     out << formatLine(row) << '\n';
-                                    out.flush();
+                                    // Lines reach a pipe as they come, a few times a second
+                                    // rather than one write each.
+                                    if (sinceFlush.hasExpired(kFlushMs)) {
+                                        out.flush();
+                                        sinceFlush.restart();
+                                    }
                                 }
                             });
+    out.flush();
     if (!analysed)
         return CliApplication::UsageOrInput;
 
