@@ -98,6 +98,22 @@ QString decodeLine(QByteArrayView line)
 
 QString decodeLines(QByteArrayView bytes)
 {
+    if (isAscii(bytes)) {
+        // Most files: one pass, each line end made "\n", the final one dropped.
+        QString text(bytes.size(), Qt::Uninitialized);
+        QChar* out = text.data();
+        qsizetype length = 0;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const char c = bytes[i];
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+            out[length++] = QChar(c == '\r' ? u'\n' : char16_t(c));
+        }
+        if (length > 0 && out[length - 1] == QLatin1Char('\n'))
+            --length;
+        text.truncate(length);
+        return text;
+    }
     QString text;
     text.reserve(bytes.size());
     bool first = true;

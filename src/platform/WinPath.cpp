@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QStringList>
 
 #include <filesystem>
@@ -19,10 +18,10 @@
 
 namespace {
 
-// The names of a folder's entries, "." and ".." left out, as the system stores them. Read with
-// the bare system calls where there are some: a project's missing companion files make the
-// program list its folder, and that must cost no more than the names themselves.
-// False when the folder cannot be listed, or is no folder.
+// The names of a folder's entries in UTF-8, "." and ".." left out, as the system stores them.
+// Read with the bare system calls where there are some: a project's missing companion files make
+// the program list its folder, and that must cost no more than the names themselves. False when
+// the folder cannot be listed, or is no folder.
 template <typename Visit> bool forEachName(const QString& dir, Visit visit)
 {
 #ifdef Q_OS_UNIX
@@ -32,7 +31,7 @@ template <typename Visit> bool forEachName(const QString& dir, Visit visit)
     while (const dirent* entry = ::readdir(stream)) {
         const QByteArrayView name(entry->d_name);
         if (name != "." && name != "..")
-            visit(FsPath::fromBytes(name));
+            visit(name);
     }
     ::closedir(stream);
     return true;
@@ -40,65 +39,100 @@ template <typename Visit> bool forEachName(const QString& dir, Visit visit)
     std::error_code error;
     std::filesystem::directory_iterator it(FsPath::from(dir), error);
     for (const std::filesystem::directory_iterator end; !error && it != end; it.increment(error))
-        visit(FsPath::toQString(it->path().filename()));
+        visit(QByteArrayView(FsPath::toQString(it->path().filename()).toUtf8()));
     return !error;
 #endif
 }
 
-// A name's case-folded form. Most names are ASCII, where folding is lowering, and many are
-// lower case already: those keep their text.
-QString folded(const QString& name)
+bool isAsciiBytes(QByteArrayView bytes)
 {
-    bool upper = false;
-    for (const QChar c : name) {
-        if (c.unicode() >= 0x80)
-            return name.toCaseFolded();
-        upper = upper || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
     }
-    if (!upper)
-        return name;
-    QString lower(name.size(), Qt::Uninitialized);
-    QChar* out = lower.data();
-    for (const QChar c : name)
-        *out++ = c >= QLatin1Char('A') && c <= QLatin1Char('Z') ? QChar(c.unicode() + 32) : c;
-    return lower;
+    return true;
 }
 
-// The names in a folder, by their case-folded form. The last folder listed is kept with its stamp,
-// since the names of one project are looked up in the same folder one after another; a folder
-// changed since, or changed too shortly before it was listed to tell, is listed again. Nothing
-// when `dir` is no folder that can be listed.
-std::optional<QHash<QString, QString>> folderNames(const QString& dir)
+bool asciiEqualNoCase(QByteArrayView a, QByteArrayView b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// A folder's names, listed once: one block of UTF-8 names, each ended by a NUL.
+struct FolderNames
+{
+    QByteArray names;
+
+    // The name matching `wanted` without regard to case (Unicode case folding); among several,
+    // the first in byte order. Empty when there is none. Names are compared as bytes while both
+    // sides are ASCII, which most are.
+    QString match(const QString& wanted) const
+    {
+        const QByteArray want = wanted.toUtf8();
+        const bool wantAscii = isAsciiBytes(want);
+        QString wantFolded;
+        QByteArrayView best;
+        for (qsizetype at = 0; at < names.size();) {
+            const qsizetype end = names.indexOf('\0', at);
+            const QByteArrayView name = QByteArrayView(names).sliced(at, end - at);
+            at = end + 1;
+            bool same = false;
+            if (wantAscii && isAsciiBytes(name)) {
+                same = asciiEqualNoCase(name, want);
+            } else {
+                if (wantFolded.isNull())
+                    wantFolded = wanted.toCaseFolded();
+                same = QString::fromUtf8(name).toCaseFolded() == wantFolded;
+            }
+            if (same && (best.isNull() || name.compare(best) < 0))
+                best = name;
+        }
+        return best.isNull() ? QString() : QString::fromUtf8(best);
+    }
+};
+
+// The names in a folder. The last folder listed is kept with its stamp, since the names of one
+// project are looked up in the same folder one after another; a folder changed since, or changed
+// too shortly before it was listed to tell, is listed again. Nothing when `dir` is no folder that
+// can be listed.
+std::optional<FolderNames> folderNames(const QString& dir)
 {
     struct Listed
     {
         QString dir;
         FileStamp stamp;
         qint64 seenAtNs = 0;
-        QHash<QString, QString> byFoldedName; // the first in byte order among names alike
+        FolderNames names;
     };
     static Listed last;
     const std::optional<FileStamp> stamp = FileStamps::of(dir);
     if (!stamp)
         return std::nullopt;
     if (last.dir == dir && last.stamp == *stamp && !FileStamps::isRecent(last.stamp, last.seenAtNs))
-        return last.byFoldedName;
+        return last.names;
     Listed listed{dir, *stamp, FileStamps::nowNs(), {}};
-    const bool read = forEachName(dir, [&listed](const QString& name) {
-        QString& best = listed.byFoldedName[folded(name)];
-        if (best.isEmpty() || name.toUtf8() < best.toUtf8())
-            best = name;
+    const bool read = forEachName(dir, [&listed](QByteArrayView name) {
+        listed.names.names.append(name);
+        listed.names.names.append('\0');
     });
     if (!read)
         return std::nullopt;
     last = std::move(listed);
-    return last.byFoldedName;
+    return last.names;
 }
 
 // The on-disk child of `dir` whose name matches `name` without regard to case.
 QString matchChild(const QString& dir, const QString& name)
 {
-    return folderNames(dir).value_or(QHash<QString, QString>()).value(folded(name));
+    const std::optional<FolderNames> names = folderNames(dir);
+    return names ? names->match(name) : QString();
 }
 
 QString joined(const QString& dir, const QString& name)
@@ -329,7 +363,7 @@ Found find(const QString& text)
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const QString parent = slash <= 0 ? QStringLiteral("/") : path.left(slash);
     if (const auto names = folderNames(parent)) {
-        const QString match = names->value(folded(path.mid(slash + 1)));
+        const QString match = names->match(path.mid(slash + 1));
         if (match.isEmpty())
             return {};
         const QString found = joined(parent, match);

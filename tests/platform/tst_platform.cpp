@@ -393,6 +393,8 @@ void Tst_platform::locate_data()
     QTest::newRow(".. stops at the drive's root")
         << QStringLiteral("C:\\Proj\\..\\..\\..\\Proj\\Module.bas")
         << QStringLiteral("{C}/Proj/Module.bas");
+    QTest::newRow("non-ASCII letters in other case")
+        << QStringLiteral("C:\\Proj\\AÇÃO.BAS") << QStringLiteral("{C}/Proj/Ação.bas");
     QTest::newRow("missing file") << QStringLiteral("C:\\Proj\\Missing.bas") << QString();
     QTest::newRow("missing folder") << QStringLiteral("C:\\None\\Module.bas") << QString();
     QTest::newRow("through a file") << QStringLiteral("C:\\Proj\\Module.bas\\x") << QString();
@@ -414,7 +416,7 @@ void Tst_platform::locate()
                                QStringLiteral("Variants/ab.C"),   QStringLiteral("Variants/aB.c"),
                                QStringLiteral("Variants/aB.C"),   QStringLiteral("Variants/Ab.c"),
                                QStringLiteral("Variants/Ab.C"),   QStringLiteral("Variants/AB.c"),
-                               QStringLiteral("Variants/AB.C")};
+                               QStringLiteral("Variants/AB.C"),   QStringLiteral("Proj/Ação.bas")};
     for (const QString& file : files)
         fx.write(QStringLiteral("wine/drive_c/") + file, file.toUtf8());
 
@@ -752,6 +754,10 @@ void Tst_platform::readLinesDecodesEachLine()
     // The whole-file decoding gives the same lines, each by its own encoding.
     QCOMPARE(TextCodec::decodeLines("caf\xc3\xa9\r\nn\xe3o\rfim\n\r\n\x93x\x94"),
              QStringLiteral("café\nnão\nfim\n\n“x”"));
+    QCOMPARE(TextCodec::decodeLines("a\r\nb\rc\n\r\n"), QStringLiteral("a\nb\nc\n"));
+    QCOMPARE(TextCodec::decodeLines("a\r\r\nb"), QStringLiteral("a\n\nb"));
+    QCOMPARE(TextCodec::decodeLines("x"), QStringLiteral("x"));
+    QCOMPARE(TextCodec::decodeLines("\r\n"), QString());
 }
 
 void Tst_platform::readFailures_data()
