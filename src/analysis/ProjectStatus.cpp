@@ -7,6 +7,8 @@ namespace ProjectStatus {
 
 ProjectRowFields classify(const QString& path, const OutputLog& log, NameFailureReporter* reporter)
 {
+    // The project's file and folders are looked at once for the whole classification.
+    const WinPath::LookupScope scope;
     ProjectRowFields row;
     row.path = path;
     row.statusKey = StatusKey::NaoVerificado;

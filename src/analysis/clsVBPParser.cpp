@@ -29,6 +29,18 @@ QString trimSpaces(QStringView text)
     return text.sliced(start, end - start).toString();
 }
 
+// Where `c` is in `text` from `from` on, or -1. A plain loop: the lines are short, and the
+// library's search costs more to set up than it saves on them.
+qsizetype indexOfChar(QStringView text, char16_t c, qsizetype from = 0)
+{
+    const char16_t* units = text.utf16();
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (units[i] == c)
+            return i;
+    }
+    return -1;
+}
+
 QStringView afterLastSemicolon(QStringView line)
 {
     const qsizetype semicolon = line.lastIndexOf(QLatin1Char(';'));
@@ -86,6 +98,8 @@ clsVBPParser::clsVBPParser(OutputLog log, NameFailureReporter* reporter)
 
 void clsVBPParser::AbreProjeto(const QString& projeto)
 {
+    // One reading sees each folder once, however many of its names are looked up.
+    const WinPath::LookupScope scope;
     const QString pastaProjeto = retPath(projeto);
     ProjectNames names;
     // The lines are read as views into one decoded text: a project file has many of them.
@@ -105,7 +119,7 @@ void clsVBPParser::sl_LeLinha(QStringView linha, const QString& pastaProjeto, Pr
     if (linha.isEmpty() || !QLatin1StringView("MCUPDRFE").contains(linha.front()))
         return;
     for (const SourcePrefix& source : kResolvedSourcePrefixes) {
-        if (!linha.startsWith(source.prefix))
+        if (linha.front() != QLatin1Char(source.prefix.front()) || !linha.startsWith(source.prefix))
             continue;
         const QStringView valor =
             source.afterSemicolon ? afterLastSemicolon(linha) : linha.sliced(source.prefix.size());
@@ -204,11 +218,11 @@ void clsVBPParser::sl_FalhaNome(const QString& descricao)
 
 void clsVBPParser::PopulaPropriedades(QStringView linha)
 {
-    const qsizetype primeiro = linha.indexOf(QLatin1Char('='));
+    const qsizetype primeiro = indexOfChar(linha, u'=');
     if (primeiro < 0)
         return;
     // The value ends at the second "=", when there is one; the rest is dropped.
-    const qsizetype segundo = linha.indexOf(QLatin1Char('='), primeiro + 1);
+    const qsizetype segundo = indexOfChar(linha, u'=', primeiro + 1);
     const qsizetype fim = segundo < 0 ? linha.size() : segundo;
     Propriedades.append(clsPropVBP{trimSpaces(linha.first(primeiro)),
                                    trimSpaces(linha.sliced(primeiro + 1, fim - primeiro - 1))});

@@ -8,8 +8,13 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <bit>
 #include <filesystem>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #ifdef Q_OS_UNIX
 #include <dirent.h>
@@ -17,6 +22,20 @@
 #endif
 
 namespace {
+
+// The look-up scope in force: how deep, and which one (see WinPath::LookupScope).
+struct ScopeState
+{
+    int depth = 0;
+    quint64 generation = 0;
+};
+ScopeState scope;
+
+// The current scope's number, or 0 outside any.
+quint64 scopeInForce()
+{
+    return scope.depth > 0 ? scope.generation : 0;
+}
 
 // The names of a folder's entries in UTF-8, "." and ".." left out, as the system stores them.
 // Read with the bare system calls where there are some: a project's missing companion files make
@@ -110,14 +129,20 @@ std::optional<FolderNames> folderNames(const QString& dir)
         FileStamp stamp;
         qint64 seenAtNs = 0;
         FolderNames names;
+        quint64 scope = 0; // listed in this look-up scope
     };
     static Listed last;
+    if (last.scope != 0 && last.scope == scopeInForce() && last.dir == dir)
+        return last.names;
     const std::optional<FileStamp> stamp = FileStamps::of(dir);
     if (!stamp)
         return std::nullopt;
-    if (last.dir == dir && last.stamp == *stamp && !FileStamps::isRecent(last.stamp, last.seenAtNs))
+    if (last.dir == dir && last.stamp == *stamp &&
+        !FileStamps::isRecent(last.stamp, last.seenAtNs)) {
+        last.scope = scopeInForce();
         return last.names;
-    Listed listed{dir, *stamp, FileStamps::nowNs(), {}};
+    }
+    Listed listed{dir, *stamp, FileStamps::nowNs(), {}, scopeInForce()};
     const bool read = forEachName(dir, [&listed](QByteArrayView name) {
         listed.names.names.append(name);
         listed.names.names.append('\0');
@@ -148,18 +173,39 @@ bool isDots(const char16_t* segment, qsizetype length)
 }
 
 // Whether a text needs no collapsing: no "." or ".." segment and no empty segment inside it,
-// either separator counting. Every path the program looks up comes here: one tight pass.
+// either separator counting. Every path the program looks up comes here, so the separators are
+// found eight at a time where the processor can; only the segments before them are looked at.
 bool isPlain(QStringView rest)
 {
     const char16_t* text = rest.utf16();
     const qsizetype n = rest.size();
     qsizetype start = 0; // of the current segment
-    for (qsizetype i = 0; i < n; ++i) {
-        if (text[i] != u'/' && text[i] != u'\\')
-            continue;
-        if ((i > 0 && i == start) || isDots(text + start, i - start))
-            return false; // "//" inside, or a dot segment
-        start = i + 1;
+    // A separator at `at` ends a segment: neither empty inside the text nor made of dots.
+    const auto ends = [&](qsizetype at) {
+        if ((at > 0 && at == start) || isDots(text + start, at - start))
+            return false;
+        start = at + 1;
+        return true;
+    };
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i slash = _mm_set1_epi16('/');
+    const __m128i backslash = _mm_set1_epi16('\\');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi16(units, slash), _mm_cmpeq_epi16(units, backslash))));
+        while (mask != 0) {
+            const int byte = std::countr_zero(mask);
+            if (!ends(i + byte / 2))
+                return false;
+            mask &= ~(3u << byte); // both bytes of that unit
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        if ((text[i] == u'/' || text[i] == u'\\') && !ends(i))
+            return false;
     }
     return !isDots(text + start, n - start);
 }
@@ -348,7 +394,29 @@ struct Found
     Kind kind = Kind::Missing;
 };
 
+Found findOnDisk(const QString& text);
+
+// A look-up, remembered for the rest of the scope in force: a project names its own file and
+// folder more than once.
 Found find(const QString& text)
+{
+    struct Remembered
+    {
+        QString text;
+        Found found;
+        quint64 scope = 0;
+    };
+    static Remembered last;
+    const quint64 current = scopeInForce();
+    if (current != 0 && last.scope == current && last.text == text)
+        return last.found;
+    Found found = findOnDisk(text);
+    if (current != 0)
+        last = {text, found, current};
+    return found;
+}
+
+Found findOnDisk(const QString& text)
 {
     if (text.isEmpty())
         return {};
@@ -450,6 +518,17 @@ QString storedFileName(const QString& text)
         return {};
     const QString name = fileNamePart(found.path);
     return isHiddenName(name) ? QString() : name;
+}
+
+LookupScope::LookupScope()
+{
+    if (scope.depth++ == 0)
+        ++scope.generation;
+}
+
+LookupScope::~LookupScope()
+{
+    --scope.depth;
 }
 
 } // namespace WinPath

@@ -63,4 +63,17 @@ bool folderExists(const QString& text);
 // no file is there, the path names a folder, or the file is hidden.
 QString storedFileName(const QString& text);
 
+// While one lives, what the look-ups learn of the disk is taken as it was when first seen: a
+// folder listed to match a name in other letter case is not listed or looked at again, and the
+// last path looked up is not looked up again. One project's reading sees its folders once. An
+// inner scope shares the outer one's view. One thread only, as the rest of this namespace.
+class LookupScope
+{
+public:
+    LookupScope();
+    ~LookupScope();
+    LookupScope(const LookupScope&) = delete;
+    LookupScope& operator=(const LookupScope&) = delete;
+};
+
 } // namespace WinPath

@@ -132,6 +132,7 @@ private Q_SLOTS:
     void driveDefaultsToHomeWinePrefix();
     void locate_data();
     void locate();
+    void lookupScopeSeesTheDiskOnce();
     void storedFileName_data();
     void storedFileName();
     void nameParts_data();
@@ -421,6 +422,30 @@ void Tst_platform::locate()
         fx.write(QStringLiteral("wine/drive_c/") + file, file.toUtf8());
 
     QCOMPARE(WinPath::locate(expandDrive(text, driveC)), expandDrive(expected, driveC));
+}
+
+// Inside a scope a folder is listed once and the last look-up is remembered; after it, the disk
+// is asked again.
+void Tst_platform::lookupScopeSeesTheDiskOnce()
+{
+    TestFixture fx;
+    fx.write(QStringLiteral("Proj/a.bas"), "x");
+    const QString other = fx.path(QStringLiteral("Proj/B.BAS"));
+    const QString added = fx.path(QStringLiteral("Proj/new.frx"));
+    {
+        const WinPath::LookupScope scope;
+        QVERIFY(WinPath::locate(other).isEmpty()); // lists Proj
+        QVERIFY(!WinPath::fileExists(added));
+        fx.write(QStringLiteral("Proj/b.bas"), "x");
+        fx.write(QStringLiteral("Proj/new.frx"), "x");
+        QVERIFY(!WinPath::fileExists(added)); // the last look-up, remembered
+        {
+            const WinPath::LookupScope inner;          // shares the outer view
+            QVERIFY(WinPath::locate(other).isEmpty()); // the listing, kept
+        }
+    }
+    QCOMPARE(WinPath::locate(other), fx.path(QStringLiteral("Proj/b.bas")));
+    QVERIFY(WinPath::fileExists(added));
 }
 
 void Tst_platform::storedFileName_data()
