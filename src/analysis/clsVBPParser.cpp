@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QStringTokenizer>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -81,9 +82,14 @@ QString companionOf(const QString& source)
     // Every extension there has three letters: look at the last four characters only.
     if (source.size() < 4 || source[source.size() - 4] != QLatin1Char('.'))
         return {};
-    const QStringView extension = QStringView(source).last(3);
+    // The extension in lower case, ASCII letters only: no other can match.
+    std::array<char, 3> extension{};
+    for (qsizetype i = 0; i < 3; ++i) {
+        const char16_t c = source[source.size() - 3 + i].unicode();
+        extension[i] = char(c >= u'A' && c <= u'Z' ? c + 32 : c < 0x80 ? c : 0);
+    }
     for (const auto& [own, companion] : companions) {
-        if (extension.compare(own, Qt::CaseInsensitive) == 0)
+        if (std::equal(extension.cbegin(), extension.cend(), own.cbegin()))
             return source.first(source.size() - 3) + companion;
     }
     return {};
