@@ -1,6 +1,7 @@
 // Load: lists, project files and source counts far beyond what users keep, handled without error
 // and in time that grows with the size. Set MARELDO_LOAD_BUILD_ALL=1 to build every project of
-// the 20,000-project list as well (some minutes: one compiler process each).
+// the 20,000-project list as well (some minutes: one compiler process each; give Qt Test the time
+// with QTEST_FUNCTION_TIMEOUT=3600000).
 
 #include "clsINIParser.h"
 #include "clsVBPParser.h"
