@@ -28,16 +28,9 @@ void checkTime(const QElapsedTimer& timer, qint64 limitMs, const char* what)
 }
 
 // A window whose compiler is the stand-in.
-struct LoadWindow : Window
+struct LoadWindow : StandinWindow
 {
-    LoadWindow()
-    {
-        const QByteArray old = qgetenv("MARELDO_VB6");
-        qputenv("MARELDO_VB6", VB6_STANDIN);
-        window.Load(QString());
-        qputenv("MARELDO_VB6", old);
-        window.setBuildTimeLimit(60s);
-    }
+    LoadWindow() : StandinWindow(60s) {}
 
     int rowsWith(const QString& key) const
     {

@@ -9,6 +9,8 @@
 
 #include <QSettings>
 
+#include <chrono>
+
 namespace {
 
 constexpr qint64 T = 1'700'000'000;
@@ -44,6 +46,22 @@ struct Window
                                             QStringLiteral("nao_verificado"), false, {}, {});
     }
 };
+
+#ifdef VB6_STANDIN
+// A window whose compiler is the stand-in the test program was built with, started as the
+// program starts it, with a limit on each build.
+struct StandinWindow : Window
+{
+    explicit StandinWindow(std::chrono::milliseconds limit)
+    {
+        const QByteArray old = qgetenv("MARELDO_VB6");
+        qputenv("MARELDO_VB6", VB6_STANDIN);
+        window.Load(QString());
+        qputenv("MARELDO_VB6", old);
+        window.setBuildTimeLimit(limit);
+    }
+};
+#endif
 
 // Every window test program starts the same way: test folders, the compiled-in resources,
 // English texts.

@@ -15,16 +15,9 @@ using namespace std::chrono_literals;
 namespace {
 
 // A window whose compiler is the stand-in, with a short limit.
-struct BuildWindow : Window
+struct BuildWindow : StandinWindow
 {
-    BuildWindow()
-    {
-        const QByteArray old = qgetenv("MARELDO_VB6");
-        qputenv("MARELDO_VB6", VB6_STANDIN);
-        window.Load(QString());
-        qputenv("MARELDO_VB6", old);
-        window.setBuildTimeLimit(10s);
-    }
+    BuildWindow() : StandinWindow(10s) {}
 
     QString project(const QString& name, const QByteArray& marker = {})
     {
