@@ -14,6 +14,7 @@
 #include "WinPath.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <exception>
@@ -86,6 +87,24 @@ bool isAbsolute(const QString& path)
 {
     return path.startsWith(QLatin1Char('/')) ||
            (WinPath::hasDriveLetter(path) && path.size() > 2 && WinPath::isSeparator(path[2]));
+}
+
+// Whether every file the reading names lies in our own C: drive, which only this target
+// writes. A name through Z: can reach a shared folder such as /tmp, whose time other programs
+// change between two readings.
+bool namesOwnFilesOnly(const clsVBPParser& parser)
+{
+    const QString root = Fuzz::scratchPath(QStringLiteral("drive_c")) + QLatin1Char('/');
+    const QString canonical =
+        QFileInfo(Fuzz::scratchPath(QStringLiteral("drive_c"))).canonicalFilePath() +
+        QLatin1Char('/');
+    QStringList named = parser.colArquivos;
+    named.append(parser.PathArqCompilado);
+    for (const QString& file : std::as_const(named)) {
+        if (!file.isEmpty() && !file.startsWith(root) && !file.startsWith(canonical))
+            return false;
+    }
+    return true;
 }
 
 QString withoutSpaces(const QString& text)
@@ -192,8 +211,11 @@ void run(const QByteArray& bytes)
     } catch (const MareldoError&) {
     }
     failures += built.isZero() ? 1 : 0;
-    Fuzz::check(parser.DataUltAquivoModificado == newest, "the newest source time");
-    Fuzz::check(parser.DataUltCompilacao == built, "the build time");
+    const bool stable = namesOwnFilesOnly(parser);
+    if (stable) {
+        Fuzz::check(parser.DataUltAquivoModificado == newest, "the newest source time");
+        Fuzz::check(parser.DataUltCompilacao == built, "the build time");
+    }
 
     // The log holds what went wrong, the last line as UltimoErro tells it.
     Fuzz::check(parser.ErroLeitura == !parser.UltimoErro.isEmpty(), "an error has its text");
@@ -203,8 +225,12 @@ void run(const QByteArray& bytes)
     if (!logged.isEmpty())
         Fuzz::check(logged.last() == parser.UltimoErro, "the log keeps the text as it was");
 
-    // A second reading through the status must tell the same.
+    // A second reading through the status must tell the same, when nobody else changes the files.
     const ProjectRowFields row = ProjectStatus::classify(projeto, l.log, nullptr);
+    Fuzz::check(row.text == QStringLiteral("Cadastro.vbp"), "the row's name as stored");
+    Fuzz::check(row.path == projeto, "the row's path as given");
+    if (!stable)
+        return;
     QString status = StatusKey::NaoVerificado;
     if (!parser.PrecisaRecompilar())
         status = StatusKey::NaoPrecCompilar;
@@ -216,8 +242,6 @@ void run(const QByteArray& bytes)
                     (status == StatusKey::NaoVerificado ? parser.UltimoErro : QString()),
                 "the error text is the last error of an unverified row");
     Fuzz::check(row.extension == parser.ExtensaoBinario, "the row's extension");
-    Fuzz::check(row.text == QStringLiteral("Cadastro.vbp"), "the row's name as stored");
-    Fuzz::check(row.path == projeto, "the row's path as given");
 }
 
 } // namespace
