@@ -2,6 +2,7 @@
 
 #include "FileStamp.h"
 #include "FsPath.h"
+#include "TextCodec.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,15 +64,6 @@ template <typename Visit> bool forEachName(const QString& dir, Visit visit)
 #endif
 }
 
-bool isAsciiBytes(QByteArrayView bytes)
-{
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 bool asciiEqualNoCase(QByteArrayView a, QByteArrayView b)
 {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
@@ -95,7 +87,7 @@ struct FolderNames
     QString match(const QString& wanted) const
     {
         const QByteArray want = wanted.toUtf8();
-        const bool wantAscii = isAsciiBytes(want);
+        const bool wantAscii = TextCodec::isAscii(want);
         QString wantFolded;
         QByteArrayView best;
         for (qsizetype at = 0; at < names.size();) {
@@ -103,7 +95,7 @@ struct FolderNames
             const QByteArrayView name = QByteArrayView(names).sliced(at, end - at);
             at = end + 1;
             bool same = false;
-            if (wantAscii && isAsciiBytes(name)) {
+            if (wantAscii && TextCodec::isAscii(name)) {
                 same = asciiEqualNoCase(name, want);
             } else {
                 if (wantFolded.isNull())
