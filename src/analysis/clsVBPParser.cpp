@@ -111,6 +111,7 @@ void clsVBPParser::AbreProjeto(const QString& projeto)
     // The lines are read as views into one decoded text: a project file has many of them.
     const QString texto = TextCodec::decodeLines(
         TextFile::readAll(projeto, kSource + QStringLiteral(".AbreProjeto")));
+    Propriedades.reserve(Propriedades.size() + texto.count(QLatin1Char('\n')) + 1);
     for (const QStringView linha : QStringTokenizer(texto, QLatin1Char('\n'))) {
         sl_LeLinha(linha, pastaProjeto, names);
         PopulaPropriedades(linha);

@@ -160,6 +160,7 @@ private Q_SLOTS:
 
     // TextFile
     void readLinesDecodesEachLine();
+    void asciiTestFindsAHighByteAnywhere();
     void readFailures_data();
     void readFailures();
     void readUnreadableFile();
@@ -764,6 +765,21 @@ void Tst_platform::outputLogFailures()
 
 // ---------------------------------------------------------------------------------------------
 // TextFile
+
+// The test reads eight bytes at a time: a byte of 0x80 or more must count wherever it falls.
+void Tst_platform::asciiTestFindsAHighByteAnywhere()
+{
+    for (int length = 0; length <= 17; ++length) {
+        const QByteArray plain(length, 'a');
+        QVERIFY(TextCodec::isAscii(plain));
+        for (int at = 0; at < length; ++at) {
+            QByteArray high = plain;
+            high[at] = '\xE9';
+            QVERIFY2(!TextCodec::isAscii(high),
+                     qPrintable(QStringLiteral("%1 of %2").arg(at).arg(length)));
+        }
+    }
+}
 
 void Tst_platform::readLinesDecodesEachLine()
 {
