@@ -150,8 +150,13 @@ void clsVBPParser::sl_AdicionaFonte(const QString& arquivo)
 {
     colArquivos.append(arquivo);
     const QString companion = companionOf(arquivo);
-    if (!companion.isEmpty() && WinPath::fileExists(companion))
+    if (companion.isEmpty())
+        return;
+    // The look that finds the companion also gives its time, kept for the dates' step.
+    if (const std::optional<FileTime> data = FileTimes::fileLastModified(companion)) {
+        m_datasLidas.insert(colArquivos.size(), *data);
         colArquivos.append(companion);
+    }
 }
 
 void clsVBPParser::sl_DefineBinario(const QString& projeto, const QString& pastaProjeto,
@@ -253,10 +258,13 @@ void clsVBPParser::sl_LeDatas()
     sl_LeDataBinario();
 
     const QString origem = kSource + QStringLiteral(".sl_LeDatas");
-    for (const QString& arquivo : std::as_const(colArquivos)) {
+    for (qsizetype i = 0; i < colArquivos.size(); ++i) {
+        const QString& arquivo = colArquivos[i];
         QString falha;
         try {
-            const FileTime data = FileTimes::lastModified(arquivo, origem);
+            const auto lida = m_datasLidas.constFind(i);
+            const FileTime data =
+                lida != m_datasLidas.cend() ? *lida : FileTimes::lastModified(arquivo, origem);
             if (data > DataUltAquivoModificado)
                 DataUltAquivoModificado = data;
             continue;

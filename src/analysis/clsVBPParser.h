@@ -4,6 +4,7 @@
 #include "FileTime.h"
 #include "OutputLog.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -62,6 +63,7 @@ private:
     };
 
     OutputLog m_log;
-    PastaEntrada m_pastaEntrada; // the last folder names were resolved against
+    PastaEntrada m_pastaEntrada;             // the last folder names were resolved against
+    QHash<qsizetype, FileTime> m_datasLidas; // times already read, by place in colArquivos
     NameFailureReporter* m_reporter;
 };

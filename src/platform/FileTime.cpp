@@ -62,7 +62,7 @@ std::optional<Stat> statOf(const QString& text, int& error)
     }
     if (error != ENOENT && error != ENOTDIR)
         return std::nullopt;
-    const QString onDisk = WinPath::locate(text);
+    const QString onDisk = WinPath::locateInOtherCase(text);
     if (onDisk.isEmpty()) {
         error = ENOENT;
         return std::nullopt;

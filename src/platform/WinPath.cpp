@@ -408,6 +408,8 @@ Found find(const QString& text)
     return found;
 }
 
+Found findInOtherCase(const QString& path);
+
 Found findOnDisk(const QString& text)
 {
     if (text.isEmpty())
@@ -417,7 +419,12 @@ Found findOnDisk(const QString& text)
         return {};
     if (const Kind kind = kindAt(path); kind != Kind::Missing)
         return {path, kind};
+    return findInOtherCase(path);
+}
 
+// What an absolute path whose exact spelling is missing names in other letter case.
+Found findInOtherCase(const QString& path)
+{
     // Usually only the last name differs in case: its folder is there as written, which its
     // listing tells.
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -452,6 +459,12 @@ Found findOnDisk(const QString& text)
 QString locate(const QString& text)
 {
     return find(text).path;
+}
+
+QString locateInOtherCase(const QString& text)
+{
+    const QString path = absolute(text);
+    return text.isEmpty() || path.isEmpty() ? QString() : findInOtherCase(path).path;
 }
 
 QString writeTarget(const QString& text)

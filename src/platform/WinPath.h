@@ -39,6 +39,9 @@ QString absolute(const QString& text);
 // is none. Where the exact path is missing each component is matched without regard to case:
 // an exact match wins, among several others the first in byte order.
 QString locate(const QString& text);
+// The same when the text, as spelled, was just found missing: only other letter cases are
+// looked for.
+QString locateInOtherCase(const QString& text);
 
 // Where a write to the text goes: the file as the system stores it when there is one; otherwise
 // the name as given inside its folder as the system stores that. Empty when a drive letter has

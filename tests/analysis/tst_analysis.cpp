@@ -387,6 +387,8 @@ void Tst_analysis::mendedSourcesCount_data()
                                 << "frmA.frx";
     QTest::newRow("control data") << "UserControl=ctlA.ctl"
                                   << "ctlA.ctx";
+    QTest::newRow("form image in other letter case") << "Form=frmA.frm"
+                                                     << "FRMA.FRX";
 }
 
 void Tst_analysis::mendedSourcesCount()
