@@ -19,7 +19,7 @@ inline std::filesystem::path from(const QString& path)
 
 #ifndef Q_OS_WIN
 // The bytes the system calls take for a path. Qt takes file names on Unix for UTF-8 whatever the
-// locale; its own encodeName() and decodeName() say the same through a slower, general road,
+// locale; its own encodeName() says the same through a slower, general road,
 // and every file of every project passes here. A short ASCII path stays on the stack.
 class Bytes
 {
@@ -55,11 +55,6 @@ private:
 inline Bytes bytes(const QString& path)
 {
     return Bytes(path);
-}
-
-inline QString fromBytes(QByteArrayView name)
-{
-    return QString::fromUtf8(name);
 }
 #endif
 
