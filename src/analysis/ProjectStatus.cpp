@@ -1,9 +1,41 @@
 #include "ProjectStatus.h"
 
 #include "clsVBPParser.h"
+#include "MareldoError.h"
+#include "TextFile.h"
 #include "WinPath.h"
 
+#include <optional>
+
+namespace {
+
+// The project file's bytes, or, with the reason in the row and the output log, nothing.
+std::optional<QByteArray> readProject(ProjectRowFields& row, const OutputLog& log)
+{
+    QString falha;
+    try {
+        QByteArray bytes = TextFile::readAll(row.path, QStringLiteral("sl_AnalisaProjeto"));
+        if (clsVBPParser::fg_EhProjeto(bytes))
+            return bytes;
+        falha = ProjectStatus::notAProjectText();
+    } catch (const MareldoError& error) {
+        falha = error.description();
+    }
+    // The same form as a source that cannot be read, so the log reads alike.
+    row.errorText = falha + QStringLiteral(" Arq: ") + row.path;
+    row.readFailed = true;
+    log.append(row.errorText);
+    return std::nullopt;
+}
+
+} // namespace
+
 namespace ProjectStatus {
+
+QString notAProjectText()
+{
+    return QStringLiteral("not a VB6 project file");
+}
 
 ProjectRowFields classify(const QString& path, const OutputLog& log, NameFailureReporter* reporter)
 {
@@ -16,8 +48,11 @@ ProjectRowFields classify(const QString& path, const OutputLog& log, NameFailure
     // file, which shows no name, is looked up again.
     row.text = WinPath::storedFileName(path);
     if (!row.text.isEmpty() || WinPath::fileExists(path)) {
+        const std::optional<QByteArray> bytes = readProject(row, log);
+        if (!bytes)
+            return row;
         clsVBPParser parser(log, reporter);
-        parser.AbreProjeto(path);
+        parser.sg_AbreConteudo(path, *bytes);
         row.extension = parser.ExtensaoBinario;
         if (!parser.PrecisaRecompilar()) {
             row.statusKey = StatusKey::NaoPrecCompilar;

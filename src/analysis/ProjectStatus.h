@@ -24,13 +24,18 @@ struct ProjectRowFields
     bool checked = false;
     QString extension; // the compiled file's extension as the project names it
     QString errorText;
+    // The project file is there but could not be read as a project (not a file, unreadable,
+    // too large, or no project at all): the row tells why.
+    bool readFailed = false;
 };
 
 namespace ProjectStatus {
 
-// Reads the project at `path` with a fresh parser and decides its status. Throws MareldoError
-// when the project file exists but cannot be read, or the output log cannot be written; no row
-// is due for the path then.
+QString notAProjectText();
+
+// Reads the project at `path` with a fresh parser and decides its status. A project file that is
+// there but cannot be read as one gives a "nao_verificado" row with the reason, which also goes
+// to the output log. Throws MareldoError only when the output log cannot be written.
 ProjectRowFields classify(const QString& path, const OutputLog& log, NameFailureReporter* reporter);
 
 } // namespace ProjectStatus

@@ -8,6 +8,7 @@
 #include "WinPath.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringTokenizer>
 
 #include <algorithm>
@@ -104,13 +105,32 @@ clsVBPParser::clsVBPParser(OutputLog log, NameFailureReporter* reporter)
 
 void clsVBPParser::AbreProjeto(const QString& projeto)
 {
+    sg_AbreConteudo(projeto, TextFile::readAll(projeto, kSource + QStringLiteral(".AbreProjeto")));
+}
+
+bool clsVBPParser::fg_EhProjeto(QByteArrayView conteudo)
+{
+    constexpr QByteArrayView type("Type=");
+    constexpr QByteArrayView bom("\xEF\xBB\xBF");
+    if (conteudo.startsWith(bom))
+        conteudo = conteudo.sliced(bom.size());
+    if (conteudo.startsWith(type))
+        return true;
+    for (qsizetype at = conteudo.indexOf(type); at > 0; at = conteudo.indexOf(type, at + 1)) {
+        if (conteudo[at - 1] == '\n' || conteudo[at - 1] == '\r')
+            return true;
+    }
+    return false;
+}
+
+void clsVBPParser::sg_AbreConteudo(const QString& projeto, const QByteArray& conteudo)
+{
     // One reading sees each folder once, however many of its names are looked up.
     const WinPath::LookupScope scope;
     const QString pastaProjeto = retPath(projeto);
     ProjectNames names;
     // The lines are read as views into one decoded text: a project file has many of them.
-    const QString texto = TextCodec::decodeLines(
-        TextFile::readAll(projeto, kSource + QStringLiteral(".AbreProjeto")));
+    const QString texto = TextCodec::decodeLines(conteudo);
     Propriedades.reserve(Propriedades.size() + texto.count(QLatin1Char('\n')) + 1);
     for (const QStringView linha : QStringTokenizer(texto, QLatin1Char('\n'))) {
         sl_LeLinha(linha, pastaProjeto, names);
@@ -155,6 +175,10 @@ void clsVBPParser::sl_AdicionaFonte(const QString& arquivo)
     // The look that finds the companion also gives its time, kept for the dates' step.
     if (const std::optional<FileTime> data = FileTimes::fileLastModified(companion)) {
         m_datasLidas.insert(colArquivos.size(), *data);
+        colArquivos.append(companion);
+    } else if (QFileInfo(WinPath::absolute(companion)).isSymLink()) {
+        // A link there that leads nowhere is not an absent companion: the dates' step reports it
+        // as it reports a source it cannot read.
         colArquivos.append(companion);
     }
 }

@@ -32,6 +32,10 @@ public:
 
     // Throws MareldoError when the project file cannot be read, or the output log not written.
     void AbreProjeto(const QString& projeto);
+    // The same for a project file already read: `conteudo` is its bytes.
+    void sg_AbreConteudo(const QString& projeto, const QByteArray& conteudo);
+    // Whether the bytes read as a project file: VB writes a "Type=" line into every one.
+    static bool fg_EhProjeto(QByteArrayView conteudo);
     QString retPath(const QString& projeto) const;
     QString fl_CorrigePath(const QString& caminho, const QString& arq, const QString& path);
     void PopulaPropriedades(QStringView linha);

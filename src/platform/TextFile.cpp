@@ -15,6 +15,7 @@
 #include "FsPath.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,14 +54,26 @@ std::error_code codeOf(const QFile& file)
 #ifdef Q_OS_UNIX
 namespace {
 
+// Why a file that opened is not read, beyond what errno can say.
+enum class Refusal { None, NotAFile, TooLarge };
+
 // The whole file through the bare system calls: QFile asks the system about an open file three
-// times over, and every project file of a list is read. Nothing, with `error` set, when it
-// cannot be read; a folder opens but does not read.
-std::optional<QByteArray> readWhole(const QString& path, int& error)
+// times over, and every project file of a list is read. Nothing, with `error` or `refusal` set,
+// when it cannot be read. The open does not wait: a pipe with no writer would block it.
+std::optional<QByteArray> readWhole(const QString& path, int& error, Refusal& refusal)
 {
-    const int fd = ::open(FsPath::bytes(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(FsPath::bytes(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = errno;
+        return std::nullopt;
+    }
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size > TextFile::kMaxReadBytes) {
+        refusal = S_ISREG(info.st_mode) ? Refusal::TooLarge : Refusal::NotAFile;
+        ::close(fd);
         return std::nullopt;
     }
     QByteArray bytes;
@@ -79,6 +92,11 @@ std::optional<QByteArray> readWhole(const QString& path, int& error)
         if (count == 0)
             break;
         size += count;
+        if (size > TextFile::kMaxReadBytes) { // it grew while being read
+            refusal = Refusal::TooLarge;
+            ::close(fd);
+            return std::nullopt;
+        }
     }
     ::close(fd);
     bytes.truncate(size);
@@ -90,30 +108,47 @@ std::optional<QByteArray> readWhole(const QString& path, int& error)
 
 namespace TextFile {
 
+QString notAFileText()
+{
+    return QStringLiteral("not a file");
+}
+
+QString tooLargeText()
+{
+    return QStringLiteral("larger than 64 MB");
+}
+
 QByteArray readAll(const QString& path, const QString& source)
 {
 #ifdef Q_OS_UNIX
     // Most names are spelled as stored: they open at once. Only a name that does not is looked
     // up without regard to case.
     int error = ENOENT;
+    Refusal refusal = Refusal::None;
     const QString exact = WinPath::absolute(path);
     if (!path.isEmpty() && !exact.isEmpty()) {
-        if (auto bytes = readWhole(exact, error))
+        if (auto bytes = readWhole(exact, error, refusal))
             return *std::move(bytes);
     }
-    if (error == ENOENT || error == ENOTDIR) {
+    if (refusal == Refusal::None && (error == ENOENT || error == ENOTDIR)) {
         const QString onDisk = WinPath::locate(path);
         if (onDisk.isEmpty())
             error = ENOENT;
-        else if (auto bytes = readWhole(onDisk, error))
+        else if (auto bytes = readWhole(onDisk, error, refusal))
             return *std::move(bytes);
     }
+    if (refusal == Refusal::NotAFile)
+        throw MareldoError(75, source, notAFileText());
+    if (refusal == Refusal::TooLarge)
+        throw MareldoError(7, source, tooLargeText());
     throw MareldoError::fromSystem(std::error_code(error, std::generic_category()), source);
 #else
     const QString onDisk = WinPath::locate(path);
     QFile file(onDisk.isEmpty() ? path : onDisk);
-    if (!onDisk.isEmpty() && QFileInfo(onDisk).isDir())
-        throw MareldoError::fromSystem(std::make_error_code(std::errc::is_a_directory), source);
+    if (!onDisk.isEmpty() && !QFileInfo(onDisk).isFile())
+        throw MareldoError(75, source, notAFileText());
+    if (!onDisk.isEmpty() && QFileInfo(onDisk).size() > kMaxReadBytes)
+        throw MareldoError(7, source, tooLargeText());
     if (onDisk.isEmpty() || !file.open(QIODevice::ReadOnly))
         fail(file, path, source);
     QByteArray bytes = file.readAll();

@@ -7,6 +7,15 @@
 // Failures are thrown as MareldoError with the system's description.
 namespace TextFile {
 
+// Project and list files are a few kilobytes; anything larger is not one, and reading it whole
+// would only exhaust memory (a link to an endless device among them).
+constexpr qint64 kMaxReadBytes = 64LL * 1024 * 1024;
+
+QString notAFileText();
+QString tooLargeText();
+
+// Only a regular file is read: a pipe or a device would block or never end. Throws MareldoError
+// with notAFileText() for anything else, and tooLargeText() for a file over kMaxReadBytes.
 QByteArray readAll(const QString& path, const QString& source);
 QStringList readLines(const QString& path, const QString& source);
 

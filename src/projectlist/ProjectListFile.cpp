@@ -3,12 +3,15 @@
 #include "clsINIParser.h"
 #include "MareldoError.h"
 #include "TextCodec.h"
+#include "TextFile.h"
 #include "WinPath.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace ProjectListFile {
 
@@ -28,6 +31,41 @@ int parseCount(const QString& text)
     if (!ok)
         throw MareldoError(6, source, QStringLiteral("Overflow"));
     return count;
+}
+
+qint64 fl_VerificaLista(const QString& file)
+{
+    const QString source = QStringLiteral("sl_AbreLista");
+    if (WinPath::locate(file).isEmpty())
+        return 0;
+    QByteArray bytes;
+    try {
+        bytes = TextFile::readAll(file, source);
+    } catch (const MareldoError& error) {
+        throw MareldoError(error.number(), source,
+                           file + QStringLiteral(": ") + error.description());
+    }
+    const clsINIParser ini;
+    if (!bytes.trimmed().isEmpty() && !ini.fg_Existe(SecaoDados, ChaveCount, file))
+        throw MareldoError(13, source,
+                           file + QStringLiteral(": not a project list (no Count in [") +
+                               SecaoDados + QStringLiteral("])"));
+    return bytes.size();
+}
+
+int fl_ContagemPossivel(int count, qint64 bytes)
+{
+    constexpr qint64 shortestEntry = 8; // "prj01=" and CRLF
+    return static_cast<int>(std::min<qint64>(count, std::max<qint64>(bytes / shortestEntry, 1)));
+}
+
+QString fl_AvisoContagem(const QString& file, int count, int possible)
+{
+    return QStringLiteral("The list %1 says Count=%2 but can name no more than %3 projects; %3 "
+                          "are read.")
+        .arg(file)
+        .arg(count)
+        .arg(possible);
 }
 
 int readCount(const clsINIParser& ini, const QString& file)

@@ -21,6 +21,19 @@ QString projectKey(int position);
 // mismatch" for anything else and 6 "Overflow" for a number out of range.
 int parseCount(const QString& text);
 
+// Checks that a file at `file` is a list before anything reads or writes it, and returns its size
+// in bytes (0 when no file is there: a new name makes a new list). Throws MareldoError, with a
+// description that names the file, when the file cannot be read, is not a regular file, is too
+// large, or has content and no "Count" in "DadosProjetos": such a file is left untouched.
+qint64 fl_VerificaLista(const QString& file);
+
+// The count to walk in a list file of `bytes` bytes: the stored count, unless the file could not
+// name that many projects (each takes a line "prjNN=" and its end). A count only a little too
+// high keeps its "ERRO" rows; an absurd one costs no more than the file's size.
+int fl_ContagemPossivel(int count, qint64 bytes);
+// The output log's line about a count the file could not hold.
+QString fl_AvisoContagem(const QString& file, int count, int possible);
+
 // The count of the list file; -1 when none is stored.
 int readCount(const clsINIParser& ini, const QString& file = {});
 QString readProjectPath(const clsINIParser& ini, int position, const QString& file = {});

@@ -1,7 +1,9 @@
 #include "clsINIParser.h"
 
 #include "FileStamp.h"
+#include "MareldoError.h"
 #include "TextCodec.h"
+#include "TextFile.h"
 #include "WinPath.h"
 
 #include <QDir>
@@ -17,9 +19,6 @@
 #include <optional>
 
 namespace {
-
-// The value buffer of the system's reader holds 255 characters and the final zero.
-constexpr qsizetype kMaxValue = 255;
 
 QString blanksRemoved(const QString& text)
 {
@@ -177,18 +176,32 @@ struct IniLines
     }
 };
 
+// A list saved as UTF-16 by a Windows editor opens with a byte order mark: its text is taken
+// as UTF-8, which every line of it then reads as.
+QByteArray withoutUtf16(QByteArray bytes)
+{
+    const bool little = bytes.startsWith("\xFF\xFE");
+    if (!little && !bytes.startsWith("\xFE\xFF"))
+        return bytes;
+    QString text((bytes.size() - 2) / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto low = static_cast<unsigned char>(bytes[2 + 2 * i + (little ? 0 : 1)]);
+        const auto high = static_cast<unsigned char>(bytes[2 + 2 * i + (little ? 1 : 0)]);
+        text[i] = QChar(char16_t(high << 8 | low));
+    }
+    return text.toUtf8();
+}
+
+// The file's lines; nothing when it is missing or cannot be read (a folder, a pipe, a file too
+// large for a list among them).
 std::optional<IniLines> readIni(const QString& path)
 {
-    const QString onDisk = WinPath::locate(path);
-    if (onDisk.isEmpty() || QFileInfo(onDisk).isDir())
-        return std::nullopt;
-    QFile file(onDisk);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
     IniLines lines;
-    lines.bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    try {
+        lines.bytes = withoutUtf16(TextFile::readAll(path, QStringLiteral("clsINIParser")));
+    } catch (const MareldoError&) {
         return std::nullopt;
+    }
     lines.raw = TextCodec::splitLineViews(lines.bytes);
     return lines;
 }
@@ -299,14 +312,23 @@ const QString& clsINIParser::fl_Arquivo(const QString& mArquivoIni) const
 QString clsINIParser::Le(const QString& Secao, const QString& Key, const QString& Default,
                          const QString& mArquivoIni) const
 {
-    const QString fallback = dropTrailingBlanks(Default).left(kMaxValue);
+    const QString fallback = dropTrailingBlanks(Default);
     const std::shared_ptr<const IniIndex> index = indexFor(fl_Arquivo(mArquivoIni));
     if (!index)
         return fallback;
     const qsizetype line = index->keyLine.value(IniIndex::id(Secao, Key), -1);
     if (line < 0)
         return fallback;
-    return valueOf(index->lines.text(line)).left(kMaxValue);
+    // Read whole: the window itself writes paths longer than the system reader's buffer, and a
+    // cut path would be saved back cut.
+    return valueOf(index->lines.text(line));
+}
+
+bool clsINIParser::fg_Existe(const QString& Secao, const QString& Key,
+                             const QString& mArquivoIni) const
+{
+    const std::shared_ptr<const IniIndex> index = indexFor(fl_Arquivo(mArquivoIni));
+    return index && index->keyLine.contains(IniIndex::id(Secao, Key));
 }
 
 void clsINIParser::Grava(const QString& strLocal, const QString& Chave, QString Dado,
@@ -319,7 +341,12 @@ void clsINIParser::Grava(const QString& strLocal, const QString& Chave, QString 
     if (info.exists() && (!info.isFile() || !info.isWritable()))
         return;
 
-    IniLines lines = readIni(path).value_or(IniLines{});
+    // A file that is there but cannot be read is not taken for an empty one: writing it would
+    // replace whatever it holds with one line.
+    std::optional<IniLines> read = readIni(path);
+    if (!read && info.exists())
+        return;
+    IniLines lines = read.value_or(IniLines{});
     const QByteArrayView entry = lines.keep(TextCodec::encodeLine(Chave + QLatin1Char('=') + Dado));
     const qsizetype header = lines.findSection(strLocal);
     if (header < 0) {

@@ -3,6 +3,7 @@
 #include "BatchBuild.h"
 #include "frmMareldoUi.h"
 #include "LocalizedTexts.h"
+#include "LongCommand.h"
 #include "MainWindowContext.h"
 #include "OutputLog.h"
 #include "ProjectBuild.h"
@@ -33,6 +34,8 @@ template <typename Command> void BuildCommands::sl_Executa(Command command)
     if (m_window.longCommandRunning())
         return;
     const LongCommand running(m_window);
+    if (!running.ownsLog())
+        return;
     ProjectBuild builder(m_comando, m_window.log());
     builder.setTimeLimit(m_limit);
     builder.setNameFailureReporter(&m_nameReporter);

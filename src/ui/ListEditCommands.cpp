@@ -2,10 +2,12 @@
 
 #include "clsVBPParser.h"
 #include "LocalizedTexts.h"
+#include "LongCommand.h"
 #include "MainWindowContext.h"
 #include "MareldoError.h"
 #include "OutputLog.h"
 #include "ProjectListModel.h"
+#include "ProjectStatus.h"
 #include "Prompts.h"
 
 #include <QCoreApplication>
@@ -36,7 +38,8 @@ void ListEditCommands::sl_AdicionaProjetos()
             m_window.sl_AnalisaProjeto(arquivos.front());
         } else if (arquivos.size() > 1) {
             const LongCommand running(m_window);
-            sl_AdicionaVarios(arquivos);
+            if (running.ownsLog())
+                sl_AdicionaVarios(arquivos);
         }
     } catch (const MareldoError& error) {
         m_window.prompts().message(error.description(), Prompts::Icon::Error);
@@ -119,6 +122,8 @@ void ListEditCommands::sl_AtualizaLista()
     if (m_window.longCommandRunning())
         return;
     const LongCommand running(m_window);
+    if (!running.ownsLog())
+        return;
     ProjectListModel& rows = m_window.rows();
     QStringList caminhos;
     for (int i = 0; i < rows.count(); ++i)
@@ -126,14 +131,17 @@ void ListEditCommands::sl_AtualizaLista()
     rows.clear();
     QTreeView* lista = m_window.lstProjetos();
     lista->hide();
-    try {
-        for (const QString& caminho : std::as_const(caminhos)) {
-            if (m_window.closing())
-                break;
+    for (const QString& caminho : std::as_const(caminhos)) {
+        if (m_window.closing())
+            break;
+        try {
             m_window.sl_AnalisaProjeto(caminho);
+        } catch (const MareldoError& error) {
+            // A project that cannot be analysed keeps its row, with the reason; dropping it
+            // would drop it from the list file at the next save.
+            m_window.rows().sl_AdicionaItem(caminho, StatusKey::NaoVerificado, false, QString(),
+                                            error.description());
         }
-    } catch (const MareldoError&) {
-        // A refresh ends silently; the rows not yet added again are gone from the list.
     }
     lista->show();
 }
@@ -146,6 +154,8 @@ void ListEditCommands::sl_AdicionaVBPsPasta()
     if (pasta.isEmpty())
         return;
     const LongCommand running(m_window);
+    if (!running.ownsLog())
+        return;
     QProgressBar* progresso = m_window.pbCompilacao();
     try {
         m_window.log().remove();

@@ -2,6 +2,7 @@
 
 #include "clsINIParser.h"
 #include "LocalizedTexts.h"
+#include "LongCommand.h"
 #include "MainWindowContext.h"
 #include "MareldoError.h"
 #include "OutputLog.h"
@@ -54,19 +55,33 @@ void ListFileCommands::sl_AbreLista(const QString& path)
     if (m_window.longCommandRunning())
         return;
     const LongCommand running(m_window);
+    if (!running.ownsLog())
+        return;
+    const QString arquivo = path.isEmpty() ? fl_EscolheArquivo() : path;
+    if (arquivo.isEmpty())
+        return; // cancelled
+    qint64 tamanho = 0;
+    try {
+        // A file that is not a list is refused before it becomes the list's file, so that no
+        // later save writes over it.
+        tamanho = ProjectListFile::fl_VerificaLista(arquivo);
+    } catch (const MareldoError& error) {
+        m_window.prompts().message(error.description(), Prompts::Icon::Error);
+        return;
+    }
     QString projetoAtual;
     QTreeView* lista = m_window.lstProjetos();
     try {
-        const QString arquivo = path.isEmpty() ? fl_EscolheArquivo() : path;
-        if (arquivo.isEmpty())
-            return; // cancelled
         m_window.ini().ArquivoINI = arquivo;
         sl_MostraNomeNoTitulo();
-        const int count = fl_QtdProjetos();
+        const int lida = fl_QtdProjetos();
+        const int count = ProjectListFile::fl_ContagemPossivel(lida, tamanho);
         m_window.rows().clear();
         m_window.pbCompilacao()->setRange(0, std::max(count, 1)); // no count shows no progress
         m_window.setStatusText(LocalizedTexts::text(1025));
         m_window.log().remove();
+        if (count < lida)
+            m_window.log().append(ProjectListFile::fl_AvisoContagem(arquivo, lida, count));
         lista->hide();
         sl_AnalisaLista(count, projetoAtual);
         lista->show();
@@ -94,18 +109,27 @@ void ListFileCommands::sl_AnalisaLista(int count, QString& projetoAtual)
 
 void ListFileCommands::sl_SalvaLista()
 {
+    sl_Salva(false);
+}
+
+void ListFileCommands::sl_SalvaListaComo()
+{
+    sl_Salva(true);
+}
+
+void ListFileCommands::sl_Salva(bool perguntaNome)
+{
     const ProjectListModel& rows = m_window.rows();
     if (m_window.longCommandRunning() || rows.count() == 0)
         return;
     clsINIParser& ini = m_window.ini();
-    if (ini.ArquivoINI.isEmpty()) {
+    QString arquivo = perguntaNome ? QString() : ini.ArquivoINI;
+    if (arquivo.isEmpty()) {
         // The name is taken as typed: no extension is added.
-        const QString arquivo =
-            m_window.prompts().saveFile(fl_FiltroListas(), m_window.dialogFileName());
+        arquivo = m_window.prompts().saveFile(fl_FiltroListas(), m_window.dialogFileName());
         if (arquivo.isEmpty())
             return; // cancelled
         m_window.dialogFileName() = arquivo;
-        ini.ArquivoINI = arquivo;
     }
     QProgressBar* progresso = m_window.pbCompilacao();
     progresso->setRange(0, rows.count());
@@ -115,12 +139,15 @@ void ListFileCommands::sl_SalvaLista()
     try {
         // The whole file is written at once and replaces the old one only when complete, so a
         // failed save never leaves a half-written list behind.
-        ProjectListFile::sl_GravaLista(ini.ArquivoINI, caminhos);
+        ProjectListFile::sl_GravaLista(arquivo, caminhos);
     } catch (const MareldoError& error) {
         progresso->setValue(0);
+        // A place that could not be written is not tried again by itself: the next save asks.
+        ini.ArquivoINI.clear();
         m_window.prompts().message(error.description(), Prompts::Icon::Error);
         return;
     }
+    ini.ArquivoINI = arquivo;
     progresso->setValue(rows.count());
     sl_MostraNomeNoTitulo();
     progresso->setValue(0);

@@ -13,6 +13,8 @@ public:
     void sl_AbreLista(const QString& path);
     int fl_QtdProjetos();
     void sl_SalvaLista();
+    // Always asks for the name, even when the list has a file.
+    void sl_SalvaListaComo();
     void sl_NovaLista();
     static QString fl_NomeArquivo(const QString& path);
     // The one filter of the list dialogs.
@@ -20,6 +22,7 @@ public:
 
 private:
     QString fl_EscolheArquivo();
+    void sl_Salva(bool perguntaNome);
     void sl_AnalisaLista(int count, QString& projetoAtual);
     void sl_MostraNomeNoTitulo();
 

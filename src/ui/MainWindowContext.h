@@ -37,19 +37,3 @@ public:
     // The window is being closed: a long command ends at its next step.
     virtual bool closing() const = 0;
 };
-
-// Marks a long command for as long as it runs.
-class LongCommand
-{
-public:
-    explicit LongCommand(MainWindowContext& window) : m_window(window)
-    {
-        m_window.setLongCommandRunning(true);
-    }
-    ~LongCommand() { m_window.setLongCommandRunning(false); }
-    LongCommand(const LongCommand&) = delete;
-    LongCommand& operator=(const LongCommand&) = delete;
-
-private:
-    MainWindowContext& m_window;
-};

@@ -313,6 +313,7 @@ void frmMareldo::sl_AplicaIdioma()
         {m_ui.mnabrir, 1002},
         {m_ui.mnnovo, 1001},
         {m_ui.mnsalvar, 1003},
+        {m_ui.mnSalvarComo, 1028},
         {m_ui.mnSair, 1004},
         {m_ui.mnarq->menuAction(), 1005},
         {m_ui.mncompsel, 1006},
@@ -397,6 +398,7 @@ void frmMareldo::sl_LigaComandos()
     bind(m_ui.mnnovo, [this] { sl_NovaLista(); });
     bind(m_ui.mnabrir, [this] { sl_AbreLista(QString()); });
     bind(m_ui.mnsalvar, [this] { sl_SalvaLista(); });
+    bind(m_ui.mnSalvarComo, [this] { m_listFile.sl_SalvaListaComo(); });
     bind(m_ui.mnSair, [this] { sl_Sair(); });
     bind(m_ui.mnpSelTudo, [this] { sl_SelecionaTudo(); });
     bind(m_ui.mncomptudo, [this] { sl_CompilaTudo(); });

@@ -101,6 +101,8 @@ void frmMareldoUi::setupUi(QMainWindow* window)
     mnnovo = addItem(mnarq, "mnnovo", "&Novo", QKeySequence(Qt::Key_F5));
     mnabrir = addItem(mnarq, "mnabrir", "A&brir", QKeySequence(Qt::Key_F3));
     mnsalvar = addItem(mnarq, "mnsalvar", "&Salvar", QKeySequence(Qt::Key_F2));
+    mnSalvarComo = addItem(mnarq, "mnSalvarComo", "Salvar &como...",
+                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     addSeparator(mnarq, "mnsep1");
     mnSair = addItem(mnarq, "mnSair", "Sai&r");
     mnAcoes = addMenu(bar, "mnAcoes", "Açõ&es");

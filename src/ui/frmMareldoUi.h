@@ -30,6 +30,7 @@ struct frmMareldoUi
     QAction* mnnovo = nullptr;
     QAction* mnabrir = nullptr;
     QAction* mnsalvar = nullptr;
+    QAction* mnSalvarComo = nullptr;
     QAction* mnSair = nullptr;
     QMenu* mnAcoes = nullptr;
     QAction* mncompsel = nullptr;

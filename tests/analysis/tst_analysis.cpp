@@ -3,8 +3,11 @@
 #include "NameFailureReporter.h"
 #include "ProjectStatus.h"
 #include "TestFixture.h"
+#include "TextFile.h"
 
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -49,7 +52,9 @@ private Q_SLOTS:
     void companionFollowsItsSource();
     void badInputGivesAClearResult_data();
     void badInputGivesAClearResult();
-    void unreadableProjectPassesOut();
+    void unreadableProjectIsARow_data();
+    void unreadableProjectIsARow();
+    void unreadableCompanionCountsAsAFailure();
     void unwritableLogPassesOut();
     void folderSearchOrderAndNames();
     void folderSearchSurvivesLinksAndDepth();
@@ -294,7 +299,8 @@ void Tst_analysis::status()
     QFETCH(QStringList, log);
 
     TestFixture fx;
-    const QString vbp = fx.write(QStringLiteral("proj/App.vbp"), crlf(lines), T);
+    const QString vbp =
+        fx.write(QStringLiteral("proj/App.vbp"), crlf(QStringList{"Type=Exe"} + lines), T);
     if (compiledTime >= 0)
         fx.write(QStringLiteral("proj/App.exe"), "MZ", T + compiledTime);
     const QStringList names = {"a.bas", "b.bas", "c.bas"};
@@ -320,8 +326,8 @@ void Tst_analysis::timesAtFullPrecision()
 {
     // A source saved a millisecond after the build is newer, and so is one a nanosecond after.
     TestFixture fx;
-    const QString vbp =
-        fx.write(QStringLiteral("App.vbp"), crlf({"Module=A; a.bas", "ExeName32=\"App.exe\""}));
+    const QString vbp = fx.write(QStringLiteral("App.vbp"),
+                                 crlf({"Type=Exe", "Module=A; a.bas", "ExeName32=\"App.exe\""}));
     fx.write(QStringLiteral("App.exe"), "MZ");
     fx.write(QStringLiteral("a.bas"), "x");
     fx.setTime(QStringLiteral("App.exe"), T, 500);
@@ -354,7 +360,8 @@ void Tst_analysis::relativeProjectPath()
     // A project named relative to the current folder: its sources are taken under its folder
     // once, and the row keeps the path as given.
     TestFixture fx;
-    fx.write(QStringLiteral("proj/App.vbp"), crlf({"Module=A; a.bas", "ExeName32=\"App.exe\""}));
+    fx.write(QStringLiteral("proj/App.vbp"),
+             crlf({"Type=Exe", "Module=A; a.bas", "ExeName32=\"App.exe\""}));
     fx.write(QStringLiteral("proj/a.bas"), "x", T + 5);
     fx.write(QStringLiteral("proj/App.exe"), "MZ", T);
     const QString old = QDir::currentPath();
@@ -396,7 +403,8 @@ void Tst_analysis::mendedSourcesCount()
     QFETCH(QString, line);
     QFETCH(QString, file);
     TestFixture fx;
-    const QString vbp = fx.write(QStringLiteral("App.vbp"), crlf({line, "ExeName32=\"App.exe\""}));
+    const QString vbp =
+        fx.write(QStringLiteral("App.vbp"), crlf({"Type=Exe", line, "ExeName32=\"App.exe\""}));
     fx.write(QStringLiteral("App.exe"), "MZ", T + 10);
     for (const char* old : {"frmA.frm", "ctlA.ctl"})
         fx.write(QString::fromLatin1(old), "old", T);
@@ -434,12 +442,16 @@ void Tst_analysis::badInputGivesAClearResult_data()
     QByteArray junk(4096, '\0');
     for (int i = 0; i < junk.size(); ++i)
         junk[i] = static_cast<char>((i * 7919) % 256);
-    QTest::newRow("binary junk") << junk << "nao_prec_compilar";
-    QTest::newRow("10 MB line") << QByteArray(10 * 1024 * 1024, 'M') << "nao_prec_compilar";
-    QTest::newRow("only =") << QByteArray("=\r\n==\r\n===\n=") << "nao_prec_compilar";
-    QTest::newRow("empty file") << QByteArray() << "nao_prec_compilar";
+    // None of these is a project: a file VB wrote has a Type line.
+    QTest::newRow("binary junk") << junk << "nao_verificado";
+    QTest::newRow("10 MB line") << QByteArray(10 * 1024 * 1024, 'M') << "nao_verificado";
+    QTest::newRow("only =") << QByteArray("=\r\n==\r\n===\n=") << "nao_verificado";
+    QTest::newRow("empty file") << QByteArray() << "nao_verificado";
+    QTest::newRow("junk that names Type= inside a line")
+        << QByteArray("ExeName32=\"a.exe\" Type=Exe\n") << "nao_verificado";
+    QTest::newRow("only a Type line") << QByteArray("Type=Exe") << "nao_prec_compilar";
     QTest::newRow("Windows-1252 names, bare LF")
-        << QByteArray("Module=A; Ação.bas\nExeName32=\"Sa\xED"
+        << QByteArray("Type=Exe\nModule=A; Ação.bas\nExeName32=\"Sa\xED"
                       "da.exe\"\n")
         << "compilavel";
 }
@@ -457,20 +469,69 @@ void Tst_analysis::badInputGivesAClearResult()
     QCOMPARE(row.text, QStringLiteral("Bad.vbp"));
 }
 
-void Tst_analysis::unreadableProjectPassesOut()
+void Tst_analysis::unreadableProjectIsARow_data()
 {
-    // A project file that exists but cannot be read gives no row: the failure reaches the caller.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("pipe") << "fifo"
+                          << "not a file";
+    QTest::newRow("link to an endless device") << "zero"
+                                               << "not a file";
+    QTest::newRow("file over 64 MB") << "large"
+                                     << "larger than 64 MB";
     // /proc/self/mem opens but cannot be read from its start, even for root.
+    QTest::newRow("read fails") << "mem"
+                                << "Input/output error";
+}
+
+void Tst_analysis::unreadableProjectIsARow()
+{
+    // Reading such a file used to block forever, exhaust memory or abort the whole list: now it
+    // is a row that says why, and the log says it too.
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
     TestFixture fx;
-    if (!QFileInfo::exists(QStringLiteral("/proc/self/mem")))
-        QSKIP("needs /proc");
-    try {
-        ProjectStatus::classify(QStringLiteral("/proc/self/mem"), fx.log(), nullptr);
-        QFAIL("the read failure did not pass out");
-    } catch (const MareldoError& error) {
-        QVERIFY(!error.description().isEmpty());
+    QString vbp = fx.path(QStringLiteral("App.vbp"));
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(vbp).constData(), 0600), 0);
+    } else if (kind == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), vbp));
+    } else if (kind == QLatin1String("large")) {
+        QFile large(fx.write(QStringLiteral("App.vbp"), "Type=Exe\r\n"));
+        QVERIFY(large.resize(TextFile::kMaxReadBytes + 1)); // sparse: costs no disk
+    } else {
+        vbp = QStringLiteral("/proc/self/mem");
     }
-    QVERIFY(!fx.log().exists());
+    const ProjectRowFields row = ProjectStatus::classify(vbp, fx.log(), nullptr);
+    QCOMPARE(row.statusKey, StatusKey::NaoVerificado);
+    QVERIFY(row.readFailed);
+    QVERIFY(!row.checked);
+    QCOMPARE(row.errorText, reason + QStringLiteral(" Arq: ") + vbp);
+    QCOMPARE(fx.log().lines(), QStringList{row.errorText});
+}
+
+void Tst_analysis::unreadableCompanionCountsAsAFailure()
+{
+    // A form's image that is there but whose time cannot be read must not pass for absent: it is
+    // reported as a source that cannot be read is.
+    TestFixture fx;
+    const QString vbp = fx.write(QStringLiteral("App.vbp"),
+                                 crlf({"Type=Exe", "Form=frmA.frm", "ExeName32=\"App.exe\""}), T);
+    fx.write(QStringLiteral("frmA.frm"), "x", T);
+    fx.write(QStringLiteral("App.exe"), "MZ", T + 10);
+    QVERIFY(QFile::link(fx.path(QStringLiteral("frmA.frx")), fx.path(QStringLiteral("frmA.frx"))));
+    const QString frx = fx.path(QStringLiteral("frmA.frx"));
+    clsVBPParser parser(fx.log());
+    parser.AbreProjeto(vbp);
+    QVERIFY(parser.colArquivos.contains(frx));
+    QVERIFY(parser.ErroLeitura);
+    QCOMPARE(parser.UltimoErro, QStringLiteral("Too many levels of symbolic links Arq: ") + frx);
+    // A link to nothing reads as a missing file.
+    QVERIFY(QFile::remove(frx));
+    QVERIFY(QFile::link(fx.path(QStringLiteral("nowhere.frx")), frx));
+    clsVBPParser dangling(fx.log());
+    dangling.AbreProjeto(vbp);
+    QCOMPARE(dangling.UltimoErro, QStringLiteral("File not found Arq: ") + frx);
 }
 
 void Tst_analysis::unwritableLogPassesOut()

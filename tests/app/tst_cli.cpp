@@ -7,6 +7,8 @@
 #include <QTextStream>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr qint64 T = 1'700'000'000;
@@ -45,10 +47,10 @@ QByteArray listFile(int count, const QStringList& paths)
 // Two projects: Ok up to date, Stale with a newer source.
 void writeProjects(const TestFixture& fx)
 {
-    fx.write("Ok/Ok.vbp", "Module=M; m.bas\r\nExeName32=\"Ok.exe\"\r\n", T);
+    fx.write("Ok/Ok.vbp", "Type=Exe\r\nModule=M; m.bas\r\nExeName32=\"Ok.exe\"\r\n", T);
     fx.write("Ok/m.bas", "x", T);
     fx.write("Ok/Ok.exe", "MZ", T + 10);
-    fx.write("Stale/Stale.vbp", "Class=C; c.cls\r\nExeName32=\"Stale.dll\"\r\n", T);
+    fx.write("Stale/Stale.vbp", "Type=Exe\r\nClass=C; c.cls\r\nExeName32=\"Stale.dll\"\r\n", T);
     fx.write("Stale/c.cls", "x", T + 20);
     fx.write("Stale/Stale.dll", "MZ", T + 10);
 }
@@ -69,7 +71,10 @@ private Q_SLOTS:
     void listCountCases();
     void badUsageAndUnreadableTargets_data();
     void badUsageAndUnreadableTargets();
-    void unreadableProjectStopsTheRun();
+    void unreadableProjectIsARow();
+    void countBeyondTheFileIsBounded();
+    void outputFilesMustBeRegularFiles_data();
+    void outputFilesMustBeRegularFiles();
     void nameFailuresGoToStandardError();
     void findPrintsProjectsInSearchOrder();
     void helpAndVersion();
@@ -99,7 +104,7 @@ void Tst_cli::buildPrintsEachResultAndWritesJUnit()
 {
     TestFixture fx;
     writeProjects(fx);
-    fx.write("Bad/Bad.vbp", "Module=M; m.bas\r\nExeName32=\"Bad.exe\"\r\n", T);
+    fx.write("Bad/Bad.vbp", "Type=Exe\r\nModule=M; m.bas\r\nExeName32=\"Bad.exe\"\r\n", T);
     fx.write("Bad/m.bas", "x = <STANDIN:FAIL>\r\n", T);
     const QString list = fx.write(
         "l.vbc",
@@ -112,11 +117,12 @@ void Tst_cli::buildPrintsEachResultAndWritesJUnit()
     QVERIFY(lines[1].startsWith("erro\tyes\tEXE\tBad.vbp\t"));
     QVERIFY(lines[2].startsWith("ok\tno\tDLL\tStale.vbp\t"));
 
-    // A report that cannot be written is said, with exit code 2.
+    // A report that cannot be written is said before anything is built, with exit code 2.
     const CliRun nowhere = runWithCompiler(VB6_STANDIN, {"build", "--log", fx.path("saida.txt"),
                                                          "--junit", fx.path("no/junit.xml"), list});
     QCOMPARE(nowhere.code, 2);
-    QVERIFY(nowhere.err.contains("junit.xml"));
+    QCOMPARE(nowhere.out, QString());
+    QVERIFY(nowhere.err.contains(fx.path("no")));
 
     const CliRun again = runWithCompiler(VB6_STANDIN, {"build", "--log", fx.path("saida.txt"),
                                                        "--junit", fx.path("junit.xml"), list});
@@ -156,7 +162,7 @@ void Tst_cli::buildGoesOnAfterATimeoutOrMissingCompiler()
 {
     TestFixture fx;
     writeProjects(fx);
-    fx.write("Hang/Hang.vbp", "Module=M; m.bas\r\nExeName32=\"Hang.exe\"\r\n", T);
+    fx.write("Hang/Hang.vbp", "Type=Exe\r\nModule=M; m.bas\r\nExeName32=\"Hang.exe\"\r\n", T);
     fx.write("Hang/m.bas", "' STANDIN:HANG\r\n", T);
     const QString list =
         fx.write("l.vbc", listFile(2, {fx.path("Hang/Hang.vbp"), fx.path("Ok/Ok.vbp")}));
@@ -182,6 +188,10 @@ void Tst_cli::buildUsage_data()
     QTest::newRow("timeout not a number")
         << QStringList{"build", "--timeout", "soon", "x.vbp"} << "--timeout";
     QTest::newRow("timeout zero") << QStringList{"build", "--timeout", "0", "x.vbp"} << "--timeout";
+    QTest::newRow("timeout not finite")
+        << QStringList{"build", "--timeout", "inf", "x.vbp"} << "--timeout";
+    QTest::newRow("timeout not a number either")
+        << QStringList{"build", "--timeout", "nan", "x.vbp"} << "--timeout";
     QTest::newRow("no target") << QStringList{"build", "--selected"} << "no target";
     QTest::newRow("missing target") << QStringList{"build", "/nowhere/x.vbc"} << "File not found";
 }
@@ -222,7 +232,7 @@ void Tst_cli::statusJson()
 {
     TestFixture fx;
     writeProjects(fx);
-    fx.write("Novo/Novo.vbp", "Module=M; m.bas\r\nExeName32=\"Novo.exe\"\r\n", T);
+    fx.write("Novo/Novo.vbp", "Type=Exe\r\nModule=M; m.bas\r\nExeName32=\"Novo.exe\"\r\n", T);
     fx.write("Novo/m.bas", "x", T);
     const QString list =
         fx.write("demo.vbc", listFile(2, {fx.path("Stale/Stale.vbp"), fx.path("Novo/Novo.vbp")}));
@@ -249,7 +259,7 @@ void Tst_cli::statusJson()
 void Tst_cli::statusUsesTheOutputLogFolderSetting()
 {
     TestFixture fx;
-    fx.write("Novo/Novo.vbp", "ExeName32=\"Novo.exe\"\r\n", T);
+    fx.write("Novo/Novo.vbp", "Type=Exe\r\nExeName32=\"Novo.exe\"\r\n", T);
     const QByteArray old = qgetenv("MARELDO_OUTPUT_DIR");
     qputenv("MARELDO_OUTPUT_DIR", fx.mkdir("logs").toUtf8());
     const CliRun run = runCli({"status", fx.path("Novo/Novo.vbp")});
@@ -277,17 +287,27 @@ void Tst_cli::listCountCases_data()
                       "3\n[PROJETOS]\nprj01=/nowhere/a.vbp\nprj03=/nowhere/b.vbp\n")
         << 0 << QStringList{a, "ERRO", b} << "";
     QTest::newRow("negative count") << listFile(-5, {a}) << 0 << QStringList{} << "";
-    QTest::newRow("no count stored")
-        << QByteArray("[Projetos]\nprj01=/x.vbp\n") << 0 << QStringList{} << "";
+    QTest::newRow("count a little too high reads ERRO")
+        << listFile(3, {a}) << 0 << QStringList{a, "ERRO", "ERRO"} << "";
+    QTest::newRow("empty file is an empty list") << QByteArray() << 0 << QStringList{} << "";
+    QTest::newRow("no count stored is not a list")
+        << QByteArray("[Projetos]\nprj01=/x.vbp\n") << 2 << QStringList{} << "not a project list";
     QTest::newRow("count not a number")
         << QByteArray("[DadosProjetos]\nCount=abc\n") << 2 << QStringList{} << "Type mismatch";
-    QTest::newRow("value of 300 characters read as 255")
-        << listFile(1, {"/" + QString(299, 'p')}) << 0 << QStringList{"/" + QString(254, 'p')}
+    // The window writes such paths itself from a deep folder: they are read whole.
+    QTest::newRow("value of 300 characters read whole")
+        << listFile(1, {"/" + QString(299, 'p')}) << 0 << QStringList{"/" + QString(299, 'p')}
         << "";
     QTest::newRow("not an INI file") << QByteArray("\x7F"
                                                    "ELF\0\0\x01\xFF",
                                                    8)
-                                     << 0 << QStringList{} << "";
+                                     << 2 << QStringList{} << "not a project list";
+    const QString utf16 = QStringLiteral("[DadosProjetos]\r\nCount=1\r\n[Projetos]\r\n"
+                                         "prj01=/nowhere/S\u00e3o.vbp\r\n");
+    QTest::newRow("UTF-16 list with a byte order mark")
+        << QByteArray("\xFF\xFE") +
+               QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2)
+        << 0 << QStringList{"/nowhere/São.vbp"} << "";
 }
 
 void Tst_cli::listCountCases()
@@ -323,6 +343,12 @@ void Tst_cli::badUsageAndUnreadableTargets_data()
     QTest::newRow("missing list") << QStringList{"status", "/nowhere/x.vbc"} << "File not found";
     QTest::newRow("missing project") << QStringList{"status", "/nowhere/x.vbp"} << "File not found";
     QTest::newRow("folder as target") << QStringList{"status", "/tmp"} << "/tmp";
+    QTest::newRow("a file that is neither project nor list")
+        << QStringList{"status", "README.md"} << "not a project (.vbp) or list (.vbc) file";
+    QTest::newRow("list that is a link to an endless device")
+        << QStringList{"status", "%/zero.vbc"} << "zero.vbc: not a file";
+    QTest::newRow("list that is a pipe")
+        << QStringList{"status", "%/pipe.vbc"} << "pipe.vbc: not a file";
     QTest::newRow("find without folder") << QStringList{"find"} << "one folder";
     QTest::newRow("find on a missing folder")
         << QStringList{"find", "/nowhere"} << "Path not found";
@@ -332,6 +358,11 @@ void Tst_cli::badUsageAndUnreadableTargets()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, error);
+    TestFixture fx;
+    QVERIFY(QFile::link("/dev/zero", fx.path("zero.vbc")));
+    QCOMPARE(::mkfifo(QFile::encodeName(fx.path("pipe.vbc")).constData(), 0600), 0);
+    for (QString& argument : arguments)
+        argument.replace("%", fx.root());
     const CliRun run = runCli(arguments);
     QCOMPARE(run.code, 2);
     QCOMPARE(run.out, QString());
@@ -339,20 +370,82 @@ void Tst_cli::badUsageAndUnreadableTargets()
     QVERIFY2(run.err.contains(error), qPrintable(run.err));
 }
 
-void Tst_cli::unreadableProjectStopsTheRun()
+void Tst_cli::unreadableProjectIsARow()
 {
-    // A project file that is there but cannot be read ends the run like the window's open: the
-    // rows before it are out, the failure names the project.
+    // A project that cannot be read (here one whose read fails and a pipe, which used to block
+    // the run forever) is a row with its reason; the rest of the list is still analysed and the
+    // run ends with 1.
     if (!QFileInfo::exists("/proc/self/mem"))
         QSKIP("needs /proc");
     TestFixture fx;
     writeProjects(fx);
-    const QString list = fx.write(
-        "l.vbc", listFile(3, {fx.path("Ok/Ok.vbp"), "/proc/self/mem", fx.path("Stale/Stale.vbp")}));
+    const QString pipe = fx.path("Pipe.vbp");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString list = fx.write("l.vbc", listFile(4, {fx.path("Ok/Ok.vbp"), "/proc/self/mem",
+                                                        pipe, fx.path("Stale/Stale.vbp")}));
     const CliRun run = runCli({"status", "--log", fx.path("saida.txt"), list});
+    QCOMPARE(run.code, 1);
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[1], "nao_verificado\tno\t\tmem\t/proc/self/mem\tInput/output error Arq: "
+                       "/proc/self/mem");
+    QCOMPARE(lines[2], "nao_verificado\tno\t\tPipe.vbp\t" + pipe + "\tnot a file Arq: " + pipe);
+    QVERIFY(lines[3].startsWith("compilavel\t"));
+}
+
+void Tst_cli::countBeyondTheFileIsBounded()
+{
+    // A count the file could not hold costs no more than the file's size, and the log says so.
+    TestFixture fx;
+    const QByteArray text = listFile(2147483647, {"/nowhere/a.vbp"});
+    const QString list = fx.write("l.vbc", text);
+    const CliRun run = runCli({"status", "--json", "--log", fx.path("saida.txt"), list});
+    QCOMPARE(run.code, 0);
+    const QJsonObject document = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    const QJsonArray projects = document["projects"].toArray();
+    QVERIFY(!projects.isEmpty());
+    QVERIFY(projects.size() <= text.size());
+    QCOMPARE(projects[0].toObject()["path"].toString(), QString("/nowhere/a.vbp"));
+    QCOMPARE(projects[1].toObject()["path"].toString(), QString("ERRO"));
+    const QJsonArray log = document["log"].toArray();
+    QCOMPARE(log.size(), 1);
+    QVERIFY2(log[0].toString().contains("Count=2147483647"), qPrintable(log[0].toString()));
+}
+
+void Tst_cli::outputFilesMustBeRegularFiles_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("log on a device")
+        << QStringList{"status", "--log", "/dev/null", "%1"} << "/dev/null: not a regular file";
+    QTest::newRow("log on a folder")
+        << QStringList{"status", "--log", "%d", "%1"} << ": not a regular file";
+    QTest::newRow("log in a missing folder")
+        << QStringList{"status", "--log", "%d/no/saida.txt", "%1"}
+        << "the folder %d/no does not exist";
+    QTest::newRow("report on a device")
+        << QStringList{"build", "--junit", "/dev/null", "%1"} << "/dev/null: not a regular file";
+    QTest::newRow("report in a missing folder")
+        << QStringList{"build", "--junit", "%d/no/r.xml", "%1"}
+        << "the folder %d/no does not exist";
+}
+
+void Tst_cli::outputFilesMustBeRegularFiles()
+{
+    // Deleting the log or replacing the report must never reach a device or a folder: as root
+    // that deleted /dev/null.
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    TestFixture fx;
+    writeProjects(fx);
+    for (QString& argument : arguments)
+        argument.replace("%1", fx.path("Ok/Ok.vbp")).replace("%d", fx.root());
+    const CliRun run = runWithCompiler(VB6_STANDIN, arguments);
     QCOMPARE(run.code, 2);
-    QCOMPARE(run.out.count('\n'), 1);
-    QVERIFY2(run.err.contains("Projeto: /proc/self/mem"), qPrintable(run.err));
+    QCOMPARE(run.out, QString());
+    QVERIFY2(run.err.contains(error.replace("%d", fx.root())), qPrintable(run.err));
+    QVERIFY(QFileInfo("/dev/null").exists() && !QFileInfo("/dev/null").isFile());
+    QVERIFY(QFileInfo(fx.root()).isDir());
 }
 
 void Tst_cli::nameFailuresGoToStandardError()
@@ -361,7 +454,8 @@ void Tst_cli::nameFailuresGoToStandardError()
     TestFixture fx;
     const QByteArray old = qgetenv("WINEPREFIX");
     qputenv("WINEPREFIX", fx.mkdir("empty-prefix").toUtf8());
-    const QString vbp = fx.write("P/P.vbp", "ExeName32=\"P.exe\"\r\nPath32=\"Q:\\out\"\r\n");
+    const QString vbp =
+        fx.write("P/P.vbp", "Type=Exe\r\nExeName32=\"P.exe\"\r\nPath32=\"Q:\\out\"\r\n");
     const CliRun run = runCli({"status", "--log", fx.path("saida.txt"), vbp});
     qputenv("WINEPREFIX", old);
     QCOMPARE(run.code, 0);
@@ -387,11 +481,11 @@ void Tst_cli::windowsListUnderAWinePrefix()
     TestFixture fx;
     fx.mkdir("prefix/dosdevices");
     QVERIFY(QFile::link("../drive_c", fx.path("prefix/dosdevices/c:")));
-    fx.write(
-        "prefix/drive_c/Fontes/Cadastro/Cadastro.vbp",
-        "Form=frmMain.frm\r\nModule=Dados; ..\\Comum\\Dados.bas\r\nExeName32=\"Cadastro.exe\"\r\n"
-        "Path32=\"C:\\Saida\"\r\n",
-        T);
+    fx.write("prefix/drive_c/Fontes/Cadastro/Cadastro.vbp",
+             "Type=Exe\r\nForm=frmMain.frm\r\nModule=Dados; "
+             "..\\Comum\\Dados.bas\r\nExeName32=\"Cadastro.exe\"\r\n"
+             "Path32=\"C:\\Saida\"\r\n",
+             T);
     fx.write("prefix/drive_c/Fontes/Cadastro/frmMain.frm", "x", T);
     fx.write("prefix/drive_c/Fontes/Comum/Dados.bas", "x", T + 20);
     fx.write("prefix/drive_c/Saida/Cadastro.exe", "MZ", T + 10);

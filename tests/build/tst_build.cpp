@@ -30,8 +30,8 @@ QString project(const TestFixture& fx, const QString& folder, const QString& exe
                 const QByteArray& marker = {})
 {
     fx.write(folder + "/m.bas", "Attribute VB_Name = \"m\"\r\n" + marker + "\r\n", T);
-    return fx.write(folder + "/P.vbp", "Module=m; m.bas\r\nExeName32=\"" + exe.toUtf8() + "\"\r\n",
-                    T);
+    return fx.write(folder + "/P.vbp",
+                    "Type=Exe\r\nModule=m; m.bas\r\nExeName32=\"" + exe.toUtf8() + "\"\r\n", T);
 }
 
 // A batch over rows made from project paths, with the stand-in compiler.
@@ -215,7 +215,8 @@ void Tst_build::buildsWithTheStandin()
     QVERIFY(QFile::exists(fx.path("Good/Good.exe")));
     QCOMPARE(build.run(project(fx, "Bad", "Bad.exe", "x = 1 ' STANDIN:FAIL")), QString("erro"));
     QVERIFY(build.lastReport().contains("Compile Error in File 'm.bas', Line 2 : Syntax error"));
-    const QString missing = fx.write("Gone/P.vbp", "Module=m; m.bas\r\nExeName32=\"G.exe\"\r\n");
+    const QString missing =
+        fx.write("Gone/P.vbp", "Type=Exe\r\nModule=m; m.bas\r\nExeName32=\"G.exe\"\r\n");
     QCOMPARE(build.run(missing), QString("erro"));
     QVERIFY(build.lastReport().contains("File not found: '" + fx.path("Gone/m.bas") + "'"));
     // The report of each build is appended; nothing is truncated.

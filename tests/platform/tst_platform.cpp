@@ -809,7 +809,7 @@ void Tst_platform::readFailures_data()
     QTest::newRow("missing file") << QStringLiteral("none.txt") << QStringLiteral("File not found");
     QTest::newRow("missing folder")
         << QStringLiteral("none\\a.txt") << QStringLiteral("File not found");
-    QTest::newRow("folder") << QStringLiteral("Dir") << systemText(EISDIR);
+    QTest::newRow("folder") << QStringLiteral("Dir") << QStringLiteral("not a file");
 }
 
 void Tst_platform::readFailures()

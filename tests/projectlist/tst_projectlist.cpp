@@ -214,8 +214,8 @@ void Tst_projectlist::readsValues_data()
                                 << k << kErro << u"São Paulo €"_s;
     QTest::newRow("value of 255 characters whole") << "[S]\r\nk=" + digits(255).toLatin1() + "\r\n"
                                                    << s << k << kErro << digits(255);
-    QTest::newRow("value of 300 characters cut") << "[S]\r\nk=" + digits(300).toLatin1() + "\r\n"
-                                                 << s << k << kErro << digits(255);
+    QTest::newRow("value of 300 characters whole") << "[S]\r\nk=" + digits(300).toLatin1() + "\r\n"
+                                                   << s << k << kErro << digits(300);
 
     QTest::newRow("section missing") << QByteArray("[T]\r\nk=v\r\n") << s << k << kErro << kErro;
     QTest::newRow("key missing") << QByteArray("[S]\r\nj=v\r\n") << s << k << kErro << kErro;
@@ -607,9 +607,9 @@ void Tst_projectlist::badInputGivesSaneResults_data()
                                      << QByteArray("=\r\n[Projetos]\r\n=\r\n=\r\nprj02=novo\r\n");
 
     const QByteArray v300 = "[Projetos]\r\nprj01=" + digits(300).toLatin1() + "\r\n";
-    QTest::newRow("value of 300 characters") << v300 << digits(255) << v300 + "prj02=novo\r\n";
+    QTest::newRow("value of 300 characters") << v300 << digits(300) << v300 + "prj02=novo\r\n";
     const QByteArray v1mb = "[Projetos]\r\nprj01=" + digits(1024 * 1024).toLatin1() + "\r\n";
-    QTest::newRow("value of 1 MB") << v1mb << digits(255) << v1mb + "prj02=novo\r\n";
+    QTest::newRow("value of 1 MB") << v1mb << digits(1024 * 1024) << v1mb + "prj02=novo\r\n";
     const QByteArray line1mb = "[Projetos]\r\n" + QByteArray(1024 * 1024, 'x') + "\r\n";
     QTest::newRow("line of 1 MB without =") << line1mb << kErro << line1mb + "prj02=novo\r\n";
 }

@@ -23,9 +23,9 @@ struct BuildWindow : StandinWindow
     {
         fx.write(name + "/m.bas", "x\r\n" + marker + "\r\n", T + 20);
         fx.write(name + "/" + name + ".exe", "MZ", T + 10);
-        const QString vbp =
-            fx.write(name + "/" + name + ".vbp",
-                     "Module=m; m.bas\r\nExeName32=\"" + name.toUtf8() + ".exe\"\r\n", T);
+        const QString vbp = fx.write(
+            name + "/" + name + ".vbp",
+            "Type=Exe\r\nModule=m; m.bas\r\nExeName32=\"" + name.toUtf8() + ".exe\"\r\n", T);
         window.sl_AnalisaProjeto(vbp);
         return vbp;
     }

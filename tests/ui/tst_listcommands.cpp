@@ -50,10 +50,10 @@ QList<int> selectedRows(frmMareldo& window)
 // Two real projects: Up to date and Stale.
 void writeProjects(const TestFixture& fx)
 {
-    fx.write("Up/Up.vbp", "Module=M; m.bas\r\nExeName32=\"Up.exe\"\r\n", T);
+    fx.write("Up/Up.vbp", "Type=Exe\r\nModule=M; m.bas\r\nExeName32=\"Up.exe\"\r\n", T);
     fx.write("Up/m.bas", "x", T);
     fx.write("Up/Up.exe", "MZ", T + 10);
-    fx.write("Stale/Stale.vbp", "Module=M; m.bas\r\nExeName32=\"Stale.exe\"\r\n", T);
+    fx.write("Stale/Stale.vbp", "Type=Exe\r\nModule=M; m.bas\r\nExeName32=\"Stale.exe\"\r\n", T);
     fx.write("Stale/m.bas", "x", T + 20);
     fx.write("Stale/Stale.exe", "MZ", T + 10);
 }
@@ -300,7 +300,7 @@ void Tst_listcommands::addSeveralProjects()
     Window w;
     w.window.Load(QString());
     writeProjects(w.fx);
-    w.fx.write("Novo/Novo.vbp", "Module=M; m.bas\r\nExeName32=\"Novo.exe\"\r\n", T);
+    w.fx.write("Novo/Novo.vbp", "Type=Exe\r\nModule=M; m.bas\r\nExeName32=\"Novo.exe\"\r\n", T);
     w.fx.write("Novo/m.bas", "x", T);
     w.fx.log().append("from before");
     QString shownWhileAdding;
@@ -356,7 +356,7 @@ void Tst_listcommands::addFolder()
     w.window.Load(QString());
     w.addRows(1);
     writeProjects(w.fx);
-    w.fx.write("Novo/Novo.vbp", "ExeName32=\"Novo.exe\"\r\n", T);
+    w.fx.write("Novo/Novo.vbp", "Type=Exe\r\nExeName32=\"Novo.exe\"\r\n", T);
     w.fx.write("Novo/Novo.vbp.bak", "x");
     w.fx.write("Grupo.vbg", "x");
     w.fx.log().append("from before");

@@ -89,9 +89,9 @@ void Tst_stress::randomCommandsDuringLongOnes()
                                              : "";
         w.fx.write("tree/" + name + "/m.bas", "x\r\n" + marker + "\r\n", T + (i % 2) * 20);
         w.fx.write("tree/" + name + "/" + name + ".exe", "MZ", T + 10);
-        projects.append(w.fx.write("tree/" + name + "/" + name + ".vbp",
-                                   "Module=m; m.bas\r\nExeName32=\"" + name.toUtf8() + ".exe\"\r\n",
-                                   T));
+        projects.append(w.fx.write(
+            "tree/" + name + "/" + name + ".vbp",
+            "Type=Exe\r\nModule=m; m.bas\r\nExeName32=\"" + name.toUtf8() + ".exe\"\r\n", T));
     }
     QByteArray listText = "[DadosProjetos]\r\nCount=4\r\n[Projetos]\r\n";
     for (int i = 0; i < 4; ++i)

@@ -353,7 +353,7 @@ void Tst_ui::startUp()
 {
     // A quoted list path with a space: opened and analysed before the window shows.
     Window w;
-    w.fx.write("My Lists/P/P.vbp", "Module=M; m.bas\r\nExeName32=\"P.exe\"\r\n", T);
+    w.fx.write("My Lists/P/P.vbp", "Type=Exe\r\nModule=M; m.bas\r\nExeName32=\"P.exe\"\r\n", T);
     w.fx.write("My Lists/P/m.bas", "x", T + 20);
     w.fx.write("My Lists/P/P.exe", "MZ", T + 10);
     const QString list =

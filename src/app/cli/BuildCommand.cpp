@@ -2,6 +2,7 @@
 
 #include "BuildResultRule.h"
 #include "CliApplication.h"
+#include "CliOutputFiles.h"
 #include "CliTargets.h"
 #include "CompilerCommand.h"
 #include "JUnitReport.h"
@@ -18,6 +19,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTextStream>
+
+#include <cmath>
 
 namespace {
 
@@ -55,7 +58,7 @@ std::optional<BuildOptions> parseOptions(const QStringList& arguments, QTextStre
     if (parser.isSet(timeout)) {
         bool ok = false;
         const double seconds = parser.value(timeout).toDouble(&ok);
-        if (!ok || seconds <= 0 || seconds > 1e7)
+        if (!ok || !std::isfinite(seconds) || seconds <= 0 || seconds > 1e7)
             return fail(QStringLiteral("--timeout takes a number of seconds above 0"));
         options.timeout = std::chrono::milliseconds(qRound64(seconds * 1000));
     }
@@ -77,14 +80,26 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     if (!options)
         return CliApplication::UsageOrInput;
 
-    const OutputLog log =
-        options->logFile.isEmpty() ? OutputLog::standard() : OutputLog(options->logFile);
+    // A report that cannot be written is known before any build runs.
+    if (!options->junit.isEmpty()) {
+        if (const QString problem = CliOutputFiles::fl_ProblemaDeEscrita(options->junit);
+            !problem.isEmpty()) {
+            err << "mareldo-cli build: --junit " << problem << '\n';
+            return CliApplication::UsageOrInput;
+        }
+    }
+    const auto held = CliOutputFiles::HeldLog::take(options->logFile, err, QStringLiteral("build"));
+    if (!held)
+        return CliApplication::UsageOrInput;
+    const OutputLog& log = held->log();
     StderrNameReporter reporter(err);
     ProjectListModel rows;
     QStringList errors; // the last error text of each row
+    bool unreadable = false;
     const bool analysed =
         CliTargets::analyse(options->targets, log, reporter, err, QStringLiteral("build"),
                             [&](const ProjectRowFields& row) {
+                                unreadable = unreadable || row.readFailed;
                                 rows.sl_AdicionaItem(row.path, row.statusKey, row.checked,
                                                      row.extension, row.errorText);
                                 errors.append(row.errorText);
@@ -149,7 +164,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
             return CliApplication::UsageOrInput;
         }
     }
-    return allOk ? CliApplication::Success : CliApplication::Failed;
+    return allOk && !unreadable ? CliApplication::Success : CliApplication::Failed;
 }
 
 } // namespace BuildCommand

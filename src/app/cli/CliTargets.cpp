@@ -15,24 +15,32 @@ namespace {
 
 MareldoError aboutTarget(const QString& target, const MareldoError& error)
 {
+    // A list's own check names the file already.
+    if (error.description().startsWith(target + QLatin1Char(':')))
+        return error;
     return MareldoError(error.number(), error.source(),
                         target + QStringLiteral(": ") + error.description());
 }
 
 CliTarget loadOne(const QString& path)
 {
-    CliTarget target{path, WinPath::extension(path).toLower() == QLatin1String("vbc"), 0};
+    const QString extension = WinPath::extension(path).toLower();
+    const QString source = QStringLiteral("CliTargets");
+    if (extension != QLatin1String("vbc") && extension != QLatin1String("vbp"))
+        throw MareldoError(5, source, QStringLiteral("not a project (.vbp) or list (.vbc) file"));
+    CliTarget target{path, extension == QLatin1String("vbc"), 0, 0};
     const QString onDisk = WinPath::locate(path);
     if (onDisk.isEmpty())
-        throw MareldoError(53, QStringLiteral("CliTargets"), MareldoError::fileNotFoundText());
+        throw MareldoError(53, source, MareldoError::fileNotFoundText());
     const QFileInfo info(onDisk);
     if (info.isDir() || !info.isReadable())
-        throw MareldoError(75, QStringLiteral("CliTargets"),
-                           QStringLiteral("Path/File access error"));
+        throw MareldoError(75, source, QStringLiteral("Path/File access error"));
     if (target.isList) {
+        const qint64 bytes = ProjectListFile::fl_VerificaLista(path);
         clsINIParser ini;
         // A list with no count stored has no projects; nothing is written to it here.
-        target.count = std::max(0, ProjectListFile::readCount(ini, path));
+        target.storedCount = std::max(0, ProjectListFile::readCount(ini, path));
+        target.count = ProjectListFile::fl_ContagemPossivel(target.storedCount, bytes);
     }
     return target;
 }
@@ -76,6 +84,11 @@ bool analyse(const QStringList& paths, const OutputLog& log, StderrNameReporter&
     try {
         const QList<CliTarget> targets = load(paths);
         log.remove();
+        for (const CliTarget& target : targets) {
+            if (target.count < target.storedCount)
+                log.append(ProjectListFile::fl_AvisoContagem(target.path, target.storedCount,
+                                                             target.count));
+        }
         forEachProject(targets, [&](const QString& path) {
             current = path;
             reporter.setProject(path);

@@ -16,13 +16,14 @@ struct CliTarget
 {
     QString path;
     bool isList = false;
-    int count = 0; // projects of a list; a list whose count is missing or below 1 has none
+    int count = 0; // projects of a list to walk; a list whose count is missing or below 1 has none
+    int storedCount = 0; // the count the list says, when the file could not name that many
 };
 
 namespace CliTargets {
 
 // Checks every target before anything runs. Throws MareldoError with a description naming the
-// target when one cannot be read or its count is not a number.
+// target when one is not a project or list file, cannot be read, or its count is not a number.
 QList<CliTarget> load(const QStringList& paths);
 
 // Every project path of the targets in order, a list's read from the file at its turn as
@@ -31,8 +32,9 @@ void forEachProject(const QList<CliTarget>& targets,
                     const std::function<void(const QString&)>& visit);
 
 // Loads the targets, deletes the output log as opening a list does, and classifies every
-// project in order. A failure is told on `err` in one line ("(Projeto: path)" when a project
-// was being read) and gives false.
+// project in order; a project that cannot be read is a row with its reason. A failure of the
+// run itself (a target, the output log) is told on `err` in one line ("(Projeto: path)" when a
+// project was being read) and gives false.
 bool analyse(const QStringList& paths, const OutputLog& log, StderrNameReporter& reporter,
              QTextStream& err, const QString& command,
              const std::function<void(const ProjectRowFields&)>& onRow);

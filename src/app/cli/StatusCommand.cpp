@@ -1,6 +1,7 @@
 #include "StatusCommand.h"
 
 #include "CliApplication.h"
+#include "CliOutputFiles.h"
 #include "CliTargets.h"
 #include "MareldoError.h"
 #include "OutputLog.h"
@@ -73,15 +74,20 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     if (!options)
         return CliApplication::UsageOrInput;
 
-    const OutputLog log =
-        options->logFile.isEmpty() ? OutputLog::standard() : OutputLog(options->logFile);
+    const auto held =
+        CliOutputFiles::HeldLog::take(options->logFile, err, QStringLiteral("status"));
+    if (!held)
+        return CliApplication::UsageOrInput;
+    const OutputLog& log = held->log();
     StderrNameReporter reporter(err);
+    bool unreadable = false;
     QJsonArray projects;
     QElapsedTimer sinceFlush;
     sinceFlush.start();
     const bool analysed =
         CliTargets::analyse(options->targets, log, reporter, err, QStringLiteral("status"),
                             [&](const ProjectRowFields& row) {
+                                unreadable = unreadable || row.readFailed;
                                 if (options->json) {
                                     projects.append(toJson(row));
                                 } else {
@@ -104,7 +110,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
             {QStringLiteral("log"), QJsonArray::fromStringList(log.lines())}};
         out << QJsonDocument(document).toJson(QJsonDocument::Indented);
     }
-    return CliApplication::Success;
+    // A project that could not be read is a row like any other, but the run did not see it all.
+    return unreadable ? CliApplication::Failed : CliApplication::Success;
 }
 
 } // namespace StatusCommand

@@ -1,0 +1,21 @@
+#include "LongCommand.h"
+
+#include "LocalizedTexts.h"
+#include "MainWindowContext.h"
+#include "OutputLog.h"
+#include "Prompts.h"
+
+LongCommand::LongCommand(MainWindowContext& window)
+    : m_window(window), m_logLock(window.log()),
+      m_ownsLog(m_logLock.tryLock() != OutputLogLock::Result::Busy)
+{
+    m_window.setLongCommandRunning(true);
+    if (!m_ownsLog)
+        m_window.prompts().message(LocalizedTexts::text(1029).arg(m_window.log().path()),
+                                   Prompts::Icon::Information);
+}
+
+LongCommand::~LongCommand()
+{
+    m_window.setLongCommandRunning(false);
+}
