@@ -4,10 +4,10 @@
 #include "MareldoError.h"
 #include "TextCodec.h"
 #include "TextFile.h"
+#include "WholeFile.h"
 #include "WinPath.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <QRegularExpression>
 
@@ -99,10 +99,7 @@ void sl_GravaLista(const QString& file, const QStringList& paths)
     // A list the user made read-only is not replaced behind their back.
     if (existing.exists() && (existing.isDir() || !existing.isWritable()))
         throw MareldoError(75, source, QStringLiteral("Path/File access error"));
-    QSaveFile out(target);
-    const QByteArray text = fl_TextoDaLista(paths);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-        throw MareldoError(75, source, out.errorString());
+    WholeFile::replace(target, fl_TextoDaLista(paths), source);
 }
 
 } // namespace ProjectListFile

@@ -4,13 +4,13 @@
 #include "MareldoError.h"
 #include "TextCodec.h"
 #include "TextFile.h"
+#include "WholeFile.h"
 #include "WinPath.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <QSet>
 
 #include <memory>
@@ -293,13 +293,12 @@ void writeIni(const QString& path, const IniLines& lines)
         bytes += line;
         bytes += "\r\n";
     }
-    QSaveFile file(path);
-    // A folder that refuses new files does not stop a write to a list that may be written.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(bytes);
-    file.commit(); // a failed write is lost, as the system's writer loses it
+    try {
+        WholeFile::replace(path, bytes, QStringLiteral("clsINIParser"),
+                           WholeFile::Fallback::DirectWrite);
+    } catch (const MareldoError&) {
+        // A failed write is lost, as the system's writer loses it; the file stays as it was.
+    }
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "CliApplication.h"
+#include "FileSizeLimit.h"
 #include "TestFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTextStream>
 #include <QtTest>
 
@@ -80,6 +82,7 @@ private Q_SLOTS:
     void helpAndVersion();
     void windowsListUnderAWinePrefix();
     void buildPrintsEachResultAndWritesJUnit();
+    void twoRunsSharingALog();
     void buildSelectedOnly();
     void buildGoesOnAfterATimeoutOrMissingCompiler();
     void buildUsage_data();
@@ -135,10 +138,55 @@ void Tst_cli::buildPrintsEachResultAndWritesJUnit()
     QVERIFY(xml.contains("Compile Error in File 'm.bas', Line 1 : Syntax error"));
     QCOMPARE(xml.count("<failure"), 1);
 
+    // A disk too full for the report: the old report stays, the run says so and ends with 2.
+    {
+        const FileSizeLimit full(xml.toUtf8().size() / 2);
+        const CliRun cut = runWithCompiler(VB6_STANDIN, {"build", "--log", fx.path("saida.txt"),
+                                                         "--junit", fx.path("junit.xml"), list});
+        QCOMPARE(cut.code, 2);
+        QVERIFY2(cut.err.contains(fx.path("junit.xml") + ": "), qPrintable(cut.err));
+    }
+    QFile same(fx.path("junit.xml"));
+    QVERIFY(same.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(same.readAll()), xml);
+
     // Everything built: exit code 0.
     const CliRun good = runWithCompiler(
         VB6_STANDIN, {"build", "--log", fx.path("saida.txt"), fx.path("Ok/Ok.vbp")});
     QCOMPARE(good.code, 0);
+}
+
+void Tst_cli::twoRunsSharingALog()
+{
+    // Two build servers' jobs share the default log. The first one's build fails slowly; the
+    // second builds a project with the same compiled-file name meanwhile. Without a lock the
+    // second deleted the log and wrote its success, which the first then read as its own.
+    TestFixture fx;
+    fx.write("Slow/P.vbp", "Type=Exe\r\nModule=m; m.bas\r\nExeName32=\"P.exe\"\r\n", T);
+    fx.write("Slow/m.bas", "<STANDIN:SLEEP=2000> <STANDIN:FAIL>\r\n", T);
+    fx.write("Quick/P.vbp", "Type=Exe\r\nModule=m; m.bas\r\nExeName32=\"P.exe\"\r\n", T);
+    fx.write("Quick/m.bas", "x\r\n", T);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("MARELDO_VB6", VB6_STANDIN);
+    const auto start = [&](QProcess& run, const QString& project) {
+        run.setProcessEnvironment(environment);
+        run.start(MARELDO_CLI, {"build", "--log", fx.path("saida.txt"), fx.path(project)});
+        QVERIFY(run.waitForStarted());
+    };
+    QProcess first;
+    QProcess second;
+    start(first, "Slow/P.vbp");
+    QTRY_VERIFY(QFile::exists(fx.path("saida.txt.lock")));
+    start(second, "Quick/P.vbp");
+    QVERIFY(first.waitForFinished(30000));
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(first.exitCode(), 1);
+    QVERIFY(first.readAllStandardOutput().startsWith("erro\t"));
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(second.readAllStandardOutput().startsWith("ok\t"));
+    QCOMPARE(QString::fromUtf8(second.readAllStandardError()),
+             "mareldo-cli build: waiting for another Mareldo using " + fx.path("saida.txt") + "\n");
+    QVERIFY(!QFile::exists(fx.path("saida.txt.lock")));
 }
 
 void Tst_cli::buildSelectedOnly()

@@ -1,3 +1,5 @@
+#include "FileSizeLimit.h"
+#include "OutputLogLock.h"
 #include "ProjectListFile.h"
 #include "WindowFixture.h"
 
@@ -7,8 +9,7 @@
 #include <QTreeView>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -71,7 +72,9 @@ private Q_SLOTS:
     void saveManyRowsKeys();
     void saveOverALongerList();
     void saveAsksForANameOnlyWhenNeeded();
+    void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
+    void saveAsAlwaysAsks();
     void openMissingFile();
     void openWithMissingKeys();
     void deleteRow();
@@ -79,6 +82,11 @@ private Q_SLOTS:
     void addOneProject();
     void addSeveralProjects();
     void refresh();
+    void refreshKeepsAProjectItCannotRead();
+    void openRefusesWhatIsNotAList_data();
+    void openRefusesWhatIsNotAList();
+    void openReadsAUtf16List();
+    void longCommandsWaitForTheLog();
     void addFolder();
     void addFolderCancelled();
     void commandsRefusedWhileOpening();
@@ -156,37 +164,104 @@ void Tst_listcommands::saveAsksForANameOnlyWhenNeeded()
     QCOMPARE(w.prompts.dialogStartNames.last(), w.fx.path("first.vbc"));
 }
 
+void Tst_listcommands::failedSaveKeepsTheOldFile_data()
+{
+    QTest::addColumn<int>("rows");
+    // A list smaller than the write buffer used to be reported saved while the disk had taken
+    // only its first bytes.
+    QTest::newRow("small list") << 3;
+    QTest::newRow("large list") << 200;
+}
+
 void Tst_listcommands::failedSaveKeepsTheOldFile()
 {
-    // A write that runs out of room (a file size limit, which holds even for root) fails half
-    // way: the error is shown and the old list is left whole.
+    // A write that runs out of room fails part way: the error is shown, the old list is left
+    // whole, and the next save asks for a place instead of failing at the same one again.
+    QFETCH(int, rows);
     Window w;
     const QByteArray old = listText(1, {"prj01=/old/one.vbp"});
     const QString file = w.fx.write("l.vbc", old);
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < rows; ++i)
         w.window.model()->sl_AdicionaItem("/a/long/path/" + QString(60, QChar('x')) + ".vbp",
                                           "nao_verificado", false, {}, {});
     w.window.ini().ArquivoINI = file;
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
-    w.window.sl_SalvaLista();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-
+    {
+        const FileSizeLimit full(old.size() + 10);
+        w.window.sl_SalvaLista();
+    }
     QCOMPARE(fileBytes(file), old);
     QCOMPARE(w.prompts.messages.size(), 1);
     QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Error);
     QVERIFY(!w.prompts.messages[0].text.isEmpty());
     QCOMPARE(QDir(w.fx.root()).entryList(QDir::Files), QStringList{"l.vbc"}); // no leftovers
 
+    QCOMPARE(w.prompts.fileDialogs, 0);
+    w.prompts.fileAnswers = {w.fx.path("elsewhere.vbc")};
+    w.window.sl_SalvaLista();
+    QCOMPARE(w.prompts.fileDialogs, 1);
+    QCOMPARE(w.prompts.messages.size(), 1);
+    QCOMPARE(w.window.ini().ArquivoINI, w.fx.path("elsewhere.vbc"));
+    QCOMPARE(fileBytes(w.fx.path("elsewhere.vbc")),
+             ProjectListFile::fl_TextoDaLista(tags(*w.window.model())));
+
     // A folder in the way is reported too.
     w.window.ini().ArquivoINI = w.fx.mkdir("folder.vbc");
     w.window.sl_SalvaLista();
     QCOMPARE(w.prompts.messages.size(), 2);
+}
+
+namespace {
+
+int modeOf(const QString& path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+} // namespace
+
+void Tst_listcommands::saveAsAlwaysAsks()
+{
+    Window w;
+    w.window.Load(QString());
+    w.addRows(2);
+    const QString first = w.fx.write("first.vbc", listText(1, {"prj01=/old/one.vbp"}));
+    // The list's own permissions stay when it is saved over: others may not read it.
+    QCOMPARE(::chmod(QFile::encodeName(first).constData(), 0600), 0);
+    w.window.ini().ArquivoINI = first;
+    w.window.sl_SalvaLista();
+    QCOMPARE(w.prompts.fileDialogs, 0);
+    QCOMPARE(modeOf(first), 0600);
+
+    w.prompts.fileAnswers = {w.fx.path("second.vbc")};
+    w.window.ui().mnSalvarComo->trigger();
+    QCOMPARE(w.prompts.fileDialogs, 1);
+    QCOMPARE(w.window.ini().ArquivoINI, w.fx.path("second.vbc"));
+    QCOMPARE(w.window.windowTitle(), QString("VB Compilation Manager - second.vbc"));
+    QCOMPARE(fileBytes(w.fx.path("second.vbc")), fileBytes(first));
+    QCOMPARE(w.window.ui().mnSalvarComo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+
+    // Cancelled: nothing changes.
+    w.window.ui().mnSalvarComo->trigger();
+    QCOMPARE(w.prompts.fileDialogs, 2);
+    QCOMPARE(w.window.ini().ArquivoINI, w.fx.path("second.vbc"));
+
+    // A read-only list stays read-only: refused, or for root, who may write it, written in place
+    // of the old one with the same permissions.
+    const QByteArray old = listText(1, {"prj01=/old/one.vbp"});
+    const QString locked = w.fx.write("locked.vbc", old);
+    QCOMPARE(::chmod(QFile::encodeName(locked).constData(), 0444), 0);
+    w.prompts.fileAnswers = {locked};
+    w.window.ui().mnSalvarComo->trigger();
+    QCOMPARE(modeOf(locked), 0444);
+    if (::geteuid() == 0) {
+        QCOMPARE(fileBytes(locked), fileBytes(first));
+    } else {
+        QCOMPARE(w.prompts.messages.size(), 1);
+        QCOMPARE(fileBytes(locked), old);
+    }
 }
 
 void Tst_listcommands::openMissingFile()
@@ -348,6 +423,111 @@ void Tst_listcommands::refresh()
     QCOMPARE(m.row(1).statusKey, QString("compilavel"));
     QVERIFY(m.row(1).checked);
     QVERIFY(w.window.ui().lstProjetos->isVisibleTo(&w.window));
+}
+
+void Tst_listcommands::refreshKeepsAProjectItCannotRead()
+{
+    // The middle project turns into a pipe: it used to end the refresh, and the rows after it
+    // were gone from the list and from the next save.
+    Window w;
+    writeProjects(w.fx);
+    w.fx.write("Third/Third.vbp", "Type=Exe\r\nExeName32=\"Third.exe\"\r\n", T);
+    const QStringList paths = {w.fx.path("Up/Up.vbp"), w.fx.path("Stale/Stale.vbp"),
+                               w.fx.path("Third/Third.vbp")};
+    for (const QString& path : paths)
+        w.window.sl_AnalisaProjeto(path);
+    QVERIFY(QFile::remove(paths[1]));
+    QCOMPARE(::mkfifo(QFile::encodeName(paths[1]).constData(), 0600), 0);
+    w.window.sl_AtualizaLista();
+    const ProjectListModel& m = *w.window.model();
+    QCOMPARE(tags(m), paths);
+    QCOMPARE(m.row(1).statusKey, QString("nao_verificado"));
+    QCOMPARE(m.row(1).erro, "not a file Arq: " + paths[1]);
+    QCOMPARE(m.row(2).text, QString("Third.vbp")); // analysed after it
+    QCOMPARE(m.row(2).statusKey, QString("nao_prec_compilar"));
+}
+
+void Tst_listcommands::openRefusesWhatIsNotAList_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a text file") << QByteArray("Notes\nabout the build\n") << "file";
+    QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << "file";
+    QTest::newRow("a project") << QByteArray(
+                                      "Type=Exe\r\nModule=M; m.bas\r\nExeName32=\"A.exe\"\r\n")
+                               << "file";
+    QTest::newRow("a list without its count")
+        << QByteArray("[Projetos]\r\nprj01=/x.vbp\n") << "file";
+    QTest::newRow("a pipe") << QByteArray() << "fifo";
+    QTest::newRow("a link to an endless device") << QByteArray() << "zero";
+}
+
+void Tst_listcommands::openRefusesWhatIsNotAList()
+{
+    // Opening such a file used to append a list section to it and rewrite its line ends (or,
+    // for a pipe, wait forever). It is refused, named, and left byte for byte as it was; the
+    // list shown before stays, and no later save can write over the file.
+    QFETCH(QByteArray, content);
+    QFETCH(QString, kind);
+    Window w;
+    w.window.Load(QString());
+    w.addRows(2);
+    QString file = w.fx.path("other.vbc");
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    else if (kind == QLatin1String("zero"))
+        QVERIFY(QFile::link("/dev/zero", file));
+    else
+        w.fx.write("other.vbc", content);
+    w.window.sl_AbreLista(file);
+    QCOMPARE(w.prompts.messages.size(), 1);
+    QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Error);
+    QVERIFY2(w.prompts.messages[0].text.startsWith(file + ": "),
+             qPrintable(w.prompts.messages[0].text));
+    if (kind == QLatin1String("file"))
+        QCOMPARE(fileBytes(file), content);
+    QCOMPARE(w.window.model()->count(), 2);
+    QCOMPARE(w.window.windowTitle(), QString("VB Compilation Manager"));
+    QVERIFY(w.window.ini().ArquivoINI.isEmpty());
+}
+
+void Tst_listcommands::openReadsAUtf16List()
+{
+    Window w;
+    writeProjects(w.fx);
+    const QString text = QString::fromUtf8(
+        listText(2, {"prj01=" + w.fx.path("Up/Up.vbp"), "prj02=" + w.fx.path("Stale/Stale.vbp")}));
+    const QByteArray bytes =
+        "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const QString file = w.fx.write("unicode.vbc", bytes);
+    w.window.sl_AbreLista(file);
+    QCOMPARE(tags(*w.window.model()),
+             (QStringList{w.fx.path("Up/Up.vbp"), w.fx.path("Stale/Stale.vbp")}));
+    QCOMPARE(fileBytes(file), bytes);
+    QVERIFY(w.prompts.messages.isEmpty());
+}
+
+void Tst_listcommands::longCommandsWaitForTheLog()
+{
+    // Another Mareldo holds the output log: a long command says so and does not start, and
+    // starts once the log is free.
+    Window w;
+    writeProjects(w.fx);
+    const QString file = w.fx.write("l.vbc", listText(1, {"prj01=" + w.fx.path("Up/Up.vbp")}));
+    w.fx.log().append("the other run's report");
+    {
+        OutputLogLock other(w.fx.log());
+        QCOMPARE(other.tryLock(), OutputLogLock::Result::Held);
+        w.window.sl_AbreLista(file);
+        QCOMPARE(w.prompts.messages.size(), 1);
+        QVERIFY(w.prompts.messages[0].text.contains(w.fx.log().path()));
+        QCOMPARE(w.window.model()->count(), 0);
+        QCOMPARE(w.fx.log().lines(), QStringList{"the other run's report"});
+        QCOMPARE(w.prompts.fileDialogs, 0);
+    }
+    w.window.sl_AbreLista(file);
+    QCOMPARE(w.window.model()->count(), 1);
+    QCOMPARE(w.prompts.messages.size(), 1);
 }
 
 void Tst_listcommands::addFolder()

@@ -1,8 +1,8 @@
 #include "JUnitReport.h"
 
 #include "MareldoError.h"
+#include "WholeFile.h"
 
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace JUnitReport {
@@ -53,11 +53,12 @@ QByteArray fl_Xml(const QList<JUnitCase>& cases)
 
 void sl_Grava(const QString& path, const QList<JUnitCase>& cases)
 {
-    QSaveFile file(path);
-    const QByteArray xml = fl_Xml(cases);
-    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit())
-        throw MareldoError(75, QStringLiteral("JUnitReport"),
-                           path + QStringLiteral(": ") + file.errorString());
+    try {
+        WholeFile::replace(path, fl_Xml(cases), QStringLiteral("JUnitReport"));
+    } catch (const MareldoError& error) {
+        throw MareldoError(error.number(), error.source(),
+                           path + QStringLiteral(": ") + error.description());
+    }
 }
 
 } // namespace JUnitReport
