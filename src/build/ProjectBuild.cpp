@@ -11,6 +11,11 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <unistd.h>
+#endif
+
 namespace {
 
 qint64 logSize(const OutputLog& log)
@@ -50,6 +55,11 @@ ProjectBuild::ProjectBuild(CompilerCommand compiler, OutputLog log, QObject* par
     m_process.setStandardInputFile(QProcess::nullDevice());
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(QProcess::nullDevice());
+#ifdef Q_OS_UNIX
+    // The compiler leads a process group of its own, so that ending it ends whatever it started
+    // too (under Wine, a wrapper's child would live on otherwise).
+    m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
+#endif
 #ifdef Q_OS_WIN
     m_process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* arguments) {
         arguments->flags |= 0x08000000; // CREATE_NO_WINDOW: builds show no window
@@ -115,7 +125,16 @@ void ProjectBuild::sl_Encerra()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
+#ifdef Q_OS_UNIX
+    // Asked first, so that the compiler may clean up; then the whole group is ended, the
+    // programs that outlived the compiler included.
+    const pid_t group = static_cast<pid_t>(m_process.processId());
+    ::kill(-group, SIGTERM);
+    m_process.waitForFinished(static_cast<int>(kGracePeriod.count()));
+    ::kill(-group, SIGKILL);
+#else
     m_process.kill();
+#endif
     m_process.waitForFinished(5000);
 }
 

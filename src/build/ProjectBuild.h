@@ -25,6 +25,8 @@ class ProjectBuild : public QObject
 public:
     // No sooner than 20001 polls of 50 ms would have given up.
     static constexpr std::chrono::milliseconds kDefaultLimit{1'000'050};
+    // How long an ended compiler is given to end by itself before it is killed.
+    static constexpr std::chrono::milliseconds kGracePeriod{2'000};
 
     ProjectBuild(CompilerCommand compiler, OutputLog log, QObject* parent = nullptr);
 
@@ -35,7 +37,7 @@ public:
 
     // Builds the project: "ok", "erro", or "" when the result could not be decided. Throws
     // MareldoError when the compiler cannot be started or does not end within the limit (it is
-    // ended then), and BuildCancelled after cancel().
+    // ended then, with every program it started), and BuildCancelled after cancel().
     QString run(const QString& projectPath);
 
     // What the compiler and the analysis wrote to the output log during the last build.

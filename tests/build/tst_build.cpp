@@ -81,6 +81,8 @@ private Q_SLOTS:
     void pathsReachTheCompilerWhole();
     void compilerMissingOrSilent();
     void timeoutEndsTheCompiler();
+    void timeoutEndsWhatTheCompilerStarted_data();
+    void timeoutEndsWhatTheCompilerStarted();
     void buildAll();
     void buildAllStopsAtAFailure();
     void buildSelected();
@@ -299,6 +301,51 @@ void Tst_build::timeoutEndsTheCompiler()
     timer.restart();
     QCOMPARE(build.run(project(fx, "Quick", "Q.exe")), QString("ok"));
     QVERIFY(timer.elapsed() < 30'000);
+}
+
+namespace {
+
+// Whether the process still runs: gone, or a zombie no one has reaped yet, counts as ended.
+bool isRunning(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray fields = stat.readAll();
+    return fields.mid(fields.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+} // namespace
+
+void Tst_build::timeoutEndsWhatTheCompilerStarted_data()
+{
+    QTest::addColumn<QByteArray>("trap");
+    QTest::newRow("ends when asked") << QByteArray();
+    QTest::newRow("ignores the request") << QByteArray("trap '' TERM\n");
+}
+
+void Tst_build::timeoutEndsWhatTheCompilerStarted()
+{
+    // A wrapper (as a script around VB6 under Wine is) starts the real compiler and waits. At
+    // the time-out both end, even when they ignore the polite request.
+    QFETCH(QByteArray, trap);
+    TestFixture fx;
+    const QString pidFile = fx.path("child.pid");
+    const QString script = fx.write(
+        "wrapper.sh", "#!/bin/sh\n" + trap + "sleep 1000 &\necho $! > '" + pidFile.toUtf8() +
+                          "'\nwait\nwait\n");
+    QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    CompilerCommand wrapper;
+    wrapper.program = script;
+    ProjectBuild build(wrapper, fx.log());
+    build.setTimeLimit(500ms);
+    QVERIFY_THROWS_EXCEPTION(MareldoError, build.run(project(fx, "P", "P.exe")));
+    QFile pid(pidFile);
+    QVERIFY(pid.open(QIODevice::ReadOnly));
+    const qint64 child = pid.readAll().trimmed().toLongLong();
+    QVERIFY(child > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!isRunning(child), 5000);
+    QVERIFY(!build.isRunning());
 }
 
 void Tst_build::buildAll()
