@@ -3,6 +3,7 @@
 #include "BuildResultRule.h"
 #include "clsVBPParser.h"
 #include "MareldoError.h"
+#include "ReportRegion.h"
 #include "TextCodec.h"
 #include "WinPath.h"
 
@@ -22,28 +23,6 @@ qint64 logSize(const OutputLog& log)
 {
     const QString onDisk = WinPath::locate(log.path());
     return onDisk.isEmpty() ? 0 : QFileInfo(onDisk).size();
-}
-
-// The log from `start` on, as text: what was written since the build began.
-QString logSince(const OutputLog& log, qint64 start)
-{
-    const QString source = QStringLiteral("fl_LeResultado");
-    const QString onDisk = WinPath::locate(log.path());
-    if (onDisk.isEmpty())
-        throw MareldoError(53, source, MareldoError::fileNotFoundText());
-    QFile file(onDisk);
-    if (!file.open(QIODevice::ReadOnly))
-        throw MareldoError(75, source, file.errorString());
-    // A log shorter than before was started anew: all of it is this build's.
-    if (file.size() >= start)
-        file.seek(start);
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
-        throw MareldoError(62, source, QStringLiteral("Input past end of file"));
-    QStringList lines;
-    for (const QByteArrayView line : TextCodec::splitLineViews(bytes))
-        lines.append(TextCodec::decodeLine(line));
-    return lines.join(QStringLiteral("\r\n"));
 }
 
 } // namespace
@@ -152,8 +131,9 @@ QString ProjectBuild::fl_LeResultado(const QString& projectPath, qint64 logStart
         parser.AbreProjeto(projectPath);
         // Only what was written since this build began counts, so an earlier project's report
         // with the same compiled-file name cannot pass for this one's.
-        m_lastReport = logSince(m_log, logStart);
-        return BuildResultRule::fl_Decide(m_lastReport, parser.NomeBinario);
+        const ReportRegion region(m_log, logStart, parser.NomeBinario);
+        m_lastReport = region.shown();
+        return region.result();
     } catch (const MareldoError& error) {
         if (m_undecided)
             m_undecided(error.description());

@@ -60,7 +60,8 @@ enum class Refusal { None, NotAFile, TooLarge };
 // The whole file through the bare system calls: QFile asks the system about an open file three
 // times over, and every project file of a list is read. Nothing, with `error` or `refusal` set,
 // when it cannot be read. The open does not wait: a pipe with no writer would block it.
-std::optional<QByteArray> readWhole(const QString& path, int& error, Refusal& refusal)
+std::optional<QByteArray> readWhole(const QString& path, int& error, Refusal& refusal,
+                                    bool firstPart)
 {
     const int fd = ::open(FsPath::bytes(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
@@ -71,7 +72,7 @@ std::optional<QByteArray> readWhole(const QString& path, int& error, Refusal& re
     {
     };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_size > TextFile::kMaxReadBytes) {
+        (info.st_size > TextFile::kMaxReadBytes && !firstPart)) {
         refusal = S_ISREG(info.st_mode) ? Refusal::TooLarge : Refusal::NotAFile;
         ::close(fd);
         return std::nullopt;
@@ -80,7 +81,8 @@ std::optional<QByteArray> readWhole(const QString& path, int& error, Refusal& re
     qsizetype size = 0;
     for (;;) {
         if (size == bytes.size())
-            bytes.resize(std::max<qsizetype>(16384, size * 2));
+            bytes.resize(std::min<qsizetype>(std::max<qsizetype>(16384, size * 2),
+                                             TextFile::kMaxReadBytes + 1));
         const ssize_t count = ::read(fd, bytes.data() + size, std::size_t(bytes.size() - size));
         if (count < 0 && errno == EINTR)
             continue;
@@ -92,6 +94,10 @@ std::optional<QByteArray> readWhole(const QString& path, int& error, Refusal& re
         if (count == 0)
             break;
         size += count;
+        if (size > TextFile::kMaxReadBytes && firstPart) {
+            size = TextFile::kMaxReadBytes;
+            break;
+        }
         if (size > TextFile::kMaxReadBytes) { // it grew while being read
             refusal = Refusal::TooLarge;
             ::close(fd);
@@ -118,7 +124,9 @@ QString tooLargeText()
     return QStringLiteral("larger than 64 MB");
 }
 
-QByteArray readAll(const QString& path, const QString& source)
+namespace {
+
+QByteArray readBytes(const QString& path, const QString& source, bool firstPart)
 {
 #ifdef Q_OS_UNIX
     // Most names are spelled as stored: they open at once. Only a name that does not is looked
@@ -127,14 +135,14 @@ QByteArray readAll(const QString& path, const QString& source)
     Refusal refusal = Refusal::None;
     const QString exact = WinPath::absolute(path);
     if (!path.isEmpty() && !exact.isEmpty()) {
-        if (auto bytes = readWhole(exact, error, refusal))
+        if (auto bytes = readWhole(exact, error, refusal, firstPart))
             return *std::move(bytes);
     }
     if (refusal == Refusal::None && (error == ENOENT || error == ENOTDIR)) {
         const QString onDisk = WinPath::locate(path);
         if (onDisk.isEmpty())
             error = ENOENT;
-        else if (auto bytes = readWhole(onDisk, error, refusal))
+        else if (auto bytes = readWhole(onDisk, error, refusal, firstPart))
             return *std::move(bytes);
     }
     if (refusal == Refusal::NotAFile)
@@ -147,20 +155,27 @@ QByteArray readAll(const QString& path, const QString& source)
     QFile file(onDisk.isEmpty() ? path : onDisk);
     if (!onDisk.isEmpty() && !QFileInfo(onDisk).isFile())
         throw MareldoError(75, source, notAFileText());
-    if (!onDisk.isEmpty() && QFileInfo(onDisk).size() > kMaxReadBytes)
+    if (!onDisk.isEmpty() && QFileInfo(onDisk).size() > kMaxReadBytes && !firstPart)
         throw MareldoError(7, source, tooLargeText());
     if (onDisk.isEmpty() || !file.open(QIODevice::ReadOnly))
         fail(file, path, source);
-    QByteArray bytes = file.readAll();
+    QByteArray bytes = file.read(kMaxReadBytes);
     if (file.error() != QFileDevice::NoError)
         fail(file, path, source);
     return bytes;
 #endif
 }
 
+} // namespace
+
+QByteArray readAll(const QString& path, const QString& source)
+{
+    return readBytes(path, source, false);
+}
+
 QStringList readLines(const QString& path, const QString& source)
 {
-    const QByteArray bytes = readAll(path, source);
+    const QByteArray bytes = readBytes(path, source, true);
     const QList<QByteArrayView> views = TextCodec::splitLineViews(bytes);
     QStringList lines;
     lines.reserve(views.size());

@@ -17,6 +17,8 @@ QString tooLargeText();
 // Only a regular file is read: a pipe or a device would block or never end. Throws MareldoError
 // with notAFileText() for anything else, and tooLargeText() for a file over kMaxReadBytes.
 QByteArray readAll(const QString& path, const QString& source);
+// The lines of a regular file; of a file over kMaxReadBytes, those of its first kMaxReadBytes
+// (a runaway compiler's report is shown, not refused).
 QStringList readLines(const QString& path, const QString& source);
 
 // Opens the file for appending (creating it), writes the text and CRLF, and closes it again.

@@ -5,11 +5,15 @@
 #include "ProjectBuild.h"
 #include "ProjectListModel.h"
 #include "RecordingBatchHost.h"
+#include "ReportRegion.h"
 #include "ResultLog.h"
 #include "TestFixture.h"
+#include "TextCodec.h"
 
 #include <QProcess>
 #include <QtTest>
+
+#include <sys/resource.h>
 
 using namespace std::chrono_literals;
 
@@ -81,6 +85,9 @@ private Q_SLOTS:
     void pathsReachTheCompilerWhole();
     void compilerMissingOrSilent();
     void timeoutEndsTheCompiler();
+    void reportRegionDecidesAsTheRule_data();
+    void reportRegionDecidesAsTheRule();
+    void hugeReportIsReadInABoundedWindow();
     void timeoutEndsWhatTheCompilerStarted_data();
     void timeoutEndsWhatTheCompilerStarted();
     void buildAll();
@@ -331,9 +338,9 @@ void Tst_build::timeoutEndsWhatTheCompilerStarted()
     QFETCH(QByteArray, trap);
     TestFixture fx;
     const QString pidFile = fx.path("child.pid");
-    const QString script = fx.write(
-        "wrapper.sh", "#!/bin/sh\n" + trap + "sleep 1000 &\necho $! > '" + pidFile.toUtf8() +
-                          "'\nwait\nwait\n");
+    const QString script =
+        fx.write("wrapper.sh", "#!/bin/sh\n" + trap + "sleep 1000 &\necho $! > '" +
+                                   pidFile.toUtf8() + "'\nwait\nwait\n");
     QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     CompilerCommand wrapper;
     wrapper.program = script;
@@ -346,6 +353,77 @@ void Tst_build::timeoutEndsWhatTheCompilerStarted()
     QVERIFY(child > 0);
     QTRY_VERIFY_WITH_TIMEOUT(!isRunning(child), 5000);
     QVERIFY(!build.isRunning());
+}
+
+void Tst_build::reportRegionDecidesAsTheRule_data()
+{
+    QTest::addColumn<QByteArray>("before"); // what the log held when the build began
+    QTest::addColumn<QByteArray>("region");
+    QTest::addColumn<QString>("name");
+    const QByteArray ok = "\r\nBuild of 'P.exe' succeeded.\r\n";
+    QTest::newRow("success") << QByteArray() << ok << "P.exe";
+    QTest::newRow("an earlier build's success does not count")
+        << ok << QByteArray("Build of 'P.exe' failed.\r\n") << "P.exe";
+    QTest::newRow("first mention decides")
+        << QByteArray() << QByteArray("'P.exe' failed\r\n'P.exe' succeeded\r\n") << "P.exe";
+    QTest::newRow("name not there") << QByteArray() << QByteArray("xxxxxxxsucceeded") << "P.exe";
+    QTest::newRow("empty name") << QByteArray() << QByteArray("12succeeded") << "";
+    QTest::newRow("bare LF and lone CR")
+        << QByteArray() << QByteArray("a\rP.exe\n\nsucceeded") << "P.exe";
+    // Around the reading window: the name and the word across a chunk's end.
+    const qsizetype chunk = ReportRegion::kChunkBytes;
+    for (qsizetype shift : {-9, -4, -1, 0, 3}) {
+        QByteArray filler(chunk + shift, 'x');
+        filler[10] = '\n';
+        QTest::newRow(qPrintable(QStringLiteral("success near a chunk's end %1").arg(shift)))
+            << QByteArray() << filler + "\r\nBuild of 'P.exe' succeeded.\r\n"
+            << "P.exe";
+    }
+    QByteArray crlfSplit(chunk - 1, 'x');
+    QTest::newRow("CRLF across chunks") << QByteArray() << crlfSplit + "\r\nP.exe  succeeded"
+                                        << "P.exe";
+}
+
+void Tst_build::reportRegionDecidesAsTheRule()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, region);
+    QFETCH(QString, name);
+    TestFixture fx;
+    fx.write("saida.txt", before + region);
+    const ReportRegion read(OutputLog(fx.path("saida.txt")), before.size(), name);
+    QStringList lines;
+    for (const QByteArray& line : TextCodec::splitLines(region))
+        lines.append(TextCodec::decodeLine(line));
+    const QString whole = lines.join(QStringLiteral("\r\n"));
+    QCOMPARE(read.result(), BuildResultRule::fl_Decide(whole, name));
+    QCOMPARE(read.shown().left(ReportRegion::kShownCharacters),
+             whole.left(ReportRegion::kShownCharacters));
+}
+
+void Tst_build::hugeReportIsReadInABoundedWindow()
+{
+    // A compiler that wrote 256 MB of nothing, then its success: the result is found, the
+    // report shown is cut, and reading it costs far less memory than its size.
+    TestFixture fx;
+    const qint64 size = 256LL << 20;
+    {
+        QFile log(fx.write("saida.txt", "Started\r\n"));
+        QVERIFY(log.resize(size)); // sparse: NUL bytes that cost no disk
+        QVERIFY(log.open(QIODevice::Append));
+        log.write("\r\nBuild of 'P.exe' succeeded.\r\n");
+    }
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    const ReportRegion read(OutputLog(fx.path("saida.txt")), 0, QStringLiteral("P.exe"));
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    QCOMPARE(read.result(), BuildResultRule::Ok);
+    QVERIFY(read.shown().startsWith(QStringLiteral("Started\r\n")));
+    QVERIFY(read.shown().size() < ReportRegion::kShownCharacters + 100);
+    QVERIFY(read.shown().endsWith(QStringLiteral("the rest is not shown]")));
+    const long grownKb = after.ru_maxrss - before.ru_maxrss;
+    QVERIFY2(grownKb < 64 * 1024, qPrintable(QString::number(grownKb)));
 }
 
 void Tst_build::buildAll()

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "FileStamp.h"
 #include "FileTime.h"
 #include "FolderListing.h"
@@ -7,9 +8,12 @@
 #include "TestFixture.h"
 #include "TextCodec.h"
 #include "TextFile.h"
+#include "WholeFile.h"
 #include "WinPath.h"
 
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -163,6 +167,8 @@ private Q_SLOTS:
     void asciiTestFindsAHighByteAnywhere();
     void readFailures_data();
     void readFailures();
+    void onlyRegularFilesOfASaneSizeAreRead();
+    void wholeFileWriteFailsOnAFullDisk();
     void readUnreadableFile();
 };
 
@@ -826,6 +832,53 @@ void Tst_platform::readFailures()
         QCOMPARE(error.description(), description);
         QCOMPARE(error.source(), kSource);
     }
+}
+
+void Tst_platform::onlyRegularFilesOfASaneSizeAreRead()
+{
+    // A pipe would block the read forever and a link to /dev/zero would never end; a project or
+    // list over 64 MB is not one. A log that large is read in its first 64 MB.
+    TestFixture fx;
+    const QString pipe = fx.path(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zero = fx.path(QStringLiteral("zero"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), zero));
+    for (const QString& path : {pipe, zero}) {
+        QVERIFY_THROWS_EXCEPTION(MareldoError, TextFile::readAll(path, kSource));
+        QVERIFY_THROWS_EXCEPTION(MareldoError, TextFile::readLines(path, kSource));
+    }
+    QFile large(fx.write(QStringLiteral("large"), "first\r\n"));
+    QVERIFY(large.resize(TextFile::kMaxReadBytes + 100));
+    try {
+        TextFile::readAll(large.fileName(), kSource);
+        QFAIL("a file over the limit was read");
+    } catch (const MareldoError& error) {
+        QCOMPARE(error.description(), TextFile::tooLargeText());
+    }
+    const QStringList lines = TextFile::readLines(large.fileName(), kSource);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QStringLiteral("first"));
+    QCOMPARE(lines[1].size(), TextFile::kMaxReadBytes - 7);
+}
+
+void Tst_platform::wholeFileWriteFailsOnAFullDisk()
+{
+    // A disk that takes only the first bytes: the write fails and the old file stays whole.
+    TestFixture fx;
+    const QString file = fx.write(QStringLiteral("list.vbc"), "old content\r\n");
+    {
+        const FileSizeLimit full(20);
+        QVERIFY_THROWS_EXCEPTION(MareldoError,
+                                 WholeFile::replace(file, QByteArray(100, 'x'), kSource));
+    }
+    QFile read(file);
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    QCOMPARE(read.readAll(), QByteArray("old content\r\n"));
+    QCOMPARE(QDir(fx.root()).entryList(QDir::Files), QStringList{QStringLiteral("list.vbc")});
+    WholeFile::replace(file, "new\r\n", kSource);
+    read.close();
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    QCOMPARE(read.readAll(), QByteArray("new\r\n"));
 }
 
 void Tst_platform::readUnreadableFile()
