@@ -17,7 +17,7 @@ QString fl_ProblemaDeEscrita(const QString& path)
         return info.isFile() ? QString() : path + QStringLiteral(": not a regular file");
     const QString folder = info.absolutePath();
     if (!QFileInfo(folder).isDir())
-        return QStringLiteral("the folder %1 does not exist").arg(folder);
+        return path + QStringLiteral(": the folder %1 does not exist").arg(folder);
     return QString();
 }
 
