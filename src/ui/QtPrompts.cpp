@@ -4,6 +4,7 @@
 #include "frmConfig.h"
 #include "frmLegenda.h"
 #include "frmResultado.h"
+#include "ResultLog.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -72,7 +73,9 @@ QString QtPrompts::chooseFolder(const QString& title)
 
 void QtPrompts::showResult(const QString& logPath)
 {
-    frmResultado window(logPath, m_parent);
+    // Read before the window is made: a log that cannot be read fails the showing, not a
+    // half-built window.
+    frmResultado window(ResultLog::fl_TextoDoLog(logPath), m_parent);
     window.exec();
 }
 

@@ -1,7 +1,6 @@
 #include "frmResultado.h"
 
 #include "LocalizedTexts.h"
-#include "ResultLog.h"
 #include "Twips.h"
 
 #include <QPlainTextEdit>
@@ -16,7 +15,7 @@ constexpr int kButtonHeight = 465;
 
 } // namespace
 
-frmResultado::frmResultado(const QString& logPath, QWidget* parent)
+frmResultado::frmResultado(const QString& texto, QWidget* parent)
     : QDialog(parent), m_txtResultado(new QPlainTextEdit(this)),
       m_cmdOK(new QPushButton(QStringLiteral("&OK"), this))
 {
@@ -32,7 +31,7 @@ frmResultado::frmResultado(const QString& logPath, QWidget* parent)
     m_txtResultado->setFont(font);
     m_txtResultado->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_txtResultado->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_txtResultado->setPlainText(ResultLog::fl_TextoDoLog(logPath));
+    m_txtResultado->setPlainText(texto);
 
     m_cmdOK->setDefault(true);
     m_cmdOK->setAutoDefault(true);

@@ -5,15 +5,14 @@
 class QPlainTextEdit;
 class QPushButton;
 
-// Shows the output log: the analysis's messages and the compiler's reports. Each showing reads
-// the log afresh.
+// Shows the output log's text: the analysis's messages and the compiler's reports. The caller
+// reads the log (afresh for each showing) and hands the text over.
 class frmResultado : public QDialog
 {
     Q_OBJECT
 
 public:
-    // Throws MareldoError when the log cannot be read.
-    explicit frmResultado(const QString& logPath, QWidget* parent = nullptr);
+    explicit frmResultado(const QString& texto, QWidget* parent = nullptr);
 
     QPlainTextEdit* txtResultado() const { return m_txtResultado; }
     QPushButton* cmdOK() const { return m_cmdOK; }

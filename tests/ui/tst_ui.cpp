@@ -1,6 +1,7 @@
 #include "frmMareldo.h"
 #include "frmResultado.h"
 #include "ProjectListModel.h"
+#include "ResultLog.h"
 #include "ScriptedPrompts.h"
 #include "TestFixture.h"
 #include "Twips.h"
@@ -401,7 +402,7 @@ void Tst_ui::resultWindow()
 {
     TestFixture fx;
     const QString log = fx.write("saida.txt", "A\r\nA\r\n\r\nA\nB\rB\r\n");
-    frmResultado first(log);
+    frmResultado first(ResultLog::fl_TextoDoLog(log));
     QCOMPARE(first.windowTitle(), QString("Result"));
     QCOMPARE(first.txtResultado()->toPlainText(), QString("A\nA\nB\n"));
     QVERIFY(first.cmdOK()->isDefault());
@@ -419,7 +420,7 @@ void Tst_ui::resultWindow()
 
     // Each showing reads the log as it is then.
     fx.write("saida.txt", "\r\n\r\n");
-    frmResultado second(log);
+    frmResultado second(ResultLog::fl_TextoDoLog(log));
     QCOMPARE(second.txtResultado()->toPlainText(), QString());
 }
 

@@ -1,0 +1,153 @@
+#include "ProjectListModel.h"
+#include "TestFixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QtTest>
+
+// The row model on its own, watched by Qt's model tester, which fails the test on any
+// inconsistency between what the model says and the signals it sends.
+class Tst_projectlistmodel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void addedRowsShowTheirFields();
+    void exchangeMovesEveryFieldAndSignalsBothRows();
+    void checkMarksSignalOnlyWhenTheyChange();
+    void removeAndClear();
+    void statusImagesComeFromTheWindow();
+
+private:
+    ProjectListModel* m_model = nullptr;
+    QAbstractItemModelTester* m_tester = nullptr;
+};
+
+void Tst_projectlistmodel::init()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    m_model = new ProjectListModel(this);
+    m_tester = new QAbstractItemModelTester(
+        m_model, QAbstractItemModelTester::FailureReportingMode::QtTest, this);
+}
+
+void Tst_projectlistmodel::cleanup()
+{
+    delete m_tester;
+    delete m_model;
+}
+
+void Tst_projectlistmodel::addedRowsShowTheirFields()
+{
+    TestFixture fx;
+    fx.write(QStringLiteral("Dir/App.VBP"), "Type=Exe\r\n");
+    QSignalSpy inserted(m_model, &QAbstractItemModel::rowsInserted);
+    // The path as written in a list, in other letter case: the name shown is the stored one.
+    const QString asWritten = fx.path(QStringLiteral("dir/app.vbp"));
+    m_model->sl_AdicionaItem(asWritten, QStringLiteral("compilavel"), true, QStringLiteral("exe"),
+                             QString());
+    m_model->sl_AdicionaItem(QStringLiteral("/nowhere/Gone.vbp"), QStringLiteral("nao_verificado"),
+                             false, QString(), QStringLiteral("Arquivo Nenhum não existe."));
+    QCOMPARE(inserted.size(), 2);
+    QCOMPARE(inserted[1].at(1).toInt(), 1);
+    QCOMPARE(inserted[1].at(2).toInt(), 1);
+    QCOMPARE(m_model->rowCount(), 2);
+    QCOMPARE(m_model->columnCount(), int(ProjectListModel::ColumnCount));
+
+    const auto at = [this](int row, int column, int role = Qt::DisplayRole) {
+        return m_model->data(m_model->index(row, column), role);
+    };
+    QCOMPARE(at(0, ProjectListModel::ColNomeProjeto).toString(), QStringLiteral("App.VBP"));
+    QCOMPARE(at(0, ProjectListModel::ColTipo).toString(), QStringLiteral("EXE"));
+    QCOMPARE(at(0, ProjectListModel::ColCaminho).toString(), asWritten);
+    QCOMPARE(at(0, ProjectListModel::ColNomeProjeto, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(at(0, ProjectListModel::ColNomeProjeto, ProjectListModel::TagRole).toString(),
+             asWritten);
+    QCOMPARE(at(1, ProjectListModel::ColNomeProjeto).toString(), QString());
+    QCOMPARE(at(1, ProjectListModel::ColNomeProjeto, ProjectListModel::StatusKeyRole).toString(),
+             QStringLiteral("nao_verificado"));
+    QCOMPARE(at(1, ProjectListModel::ColErro, Qt::ToolTipRole).toString(),
+             QStringLiteral("Arquivo Nenhum não existe."));
+    // Only the first column carries the check box.
+    QVERIFY(m_model->flags(m_model->index(0, 0)) & Qt::ItemIsUserCheckable);
+    QVERIFY(!(m_model->flags(m_model->index(0, 2)) & Qt::ItemIsUserCheckable));
+    QVERIFY(!m_model->setData(m_model->index(0, 2), Qt::Unchecked, Qt::CheckStateRole));
+}
+
+void Tst_projectlistmodel::exchangeMovesEveryFieldAndSignalsBothRows()
+{
+    m_model->sl_AdicionaItem(QStringLiteral("/a/A.vbp"), QStringLiteral("ok"), false,
+                             QStringLiteral("dll"), QString());
+    m_model->sl_AdicionaItem(QStringLiteral("/b/B.vbp"), QStringLiteral("erro"), true,
+                             QStringLiteral("exe"), QStringLiteral("Build failed"));
+    const ProjectRow a = m_model->row(0);
+    const ProjectRow b = m_model->row(1);
+    QSignalSpy changed(m_model, &QAbstractItemModel::dataChanged);
+    m_model->sl_TrocaItens(0, 1);
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed[0].at(0).toModelIndex().row(), 0);
+    QCOMPARE(changed[1].at(0).toModelIndex().row(), 1);
+    QCOMPARE(changed[0].at(1).toModelIndex().column(), ProjectListModel::ColumnCount - 1);
+    const auto same = [](const ProjectRow& x, const ProjectRow& y) {
+        return x.text == y.text && x.statusKey == y.statusKey && x.tag == y.tag &&
+               x.checked == y.checked && x.tipo == y.tipo && x.caminho == y.caminho &&
+               x.erro == y.erro;
+    };
+    QVERIFY(same(m_model->row(0), b));
+    QVERIFY(same(m_model->row(1), a));
+}
+
+void Tst_projectlistmodel::checkMarksSignalOnlyWhenTheyChange()
+{
+    m_model->sl_AdicionaItem(QStringLiteral("/a/A.vbp"), QStringLiteral("compilavel"), true,
+                             QString(), QString());
+    QSignalSpy changed(m_model, &QAbstractItemModel::dataChanged);
+    m_model->setChecked(0, true);
+    QCOMPARE(changed.size(), 0);
+    QVERIFY(m_model->setData(m_model->index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(!m_model->row(0).checked);
+    m_model->setStatusKey(0, QStringLiteral("compilando"));
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(m_model->row(0).statusKey, QStringLiteral("compilando"));
+}
+
+void Tst_projectlistmodel::removeAndClear()
+{
+    for (int i = 0; i < 3; ++i)
+        m_model->sl_AdicionaItem(QStringLiteral("/p/%1.vbp").arg(i), QStringLiteral("ok"), false,
+                                 QString(), QString());
+    QSignalSpy removed(m_model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(m_model, &QAbstractItemModel::modelReset);
+    m_model->removeRowAt(1);
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(removed[0].at(1).toInt(), 1);
+    QCOMPARE(m_model->row(1).tag, QStringLiteral("/p/2.vbp"));
+    m_model->clear();
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(m_model->rowCount(), 0);
+}
+
+void Tst_projectlistmodel::statusImagesComeFromTheWindow()
+{
+    QStringList asked;
+    m_model->setStatusImages([&asked](const QString& key) {
+        asked.append(key);
+        return QVariant(key.size());
+    });
+    m_model->sl_AdicionaItem(QStringLiteral("/a/A.vbp"), QStringLiteral("ok"), false, QString(),
+                             QString());
+    m_model->sl_AdicionaItem(QStringLiteral("/b/B.vbp"), QString(), true, QString(), QString());
+    asked.clear();
+    QCOMPARE(m_model->data(m_model->index(0, 0), Qt::DecorationRole).toInt(), 2);
+    // A build left undecided shows no image, and none is asked for.
+    QVERIFY(!m_model->data(m_model->index(1, 0), Qt::DecorationRole).isValid());
+    QVERIFY(!m_model->data(m_model->index(0, 1), Qt::DecorationRole).isValid());
+    QCOMPARE(asked, QStringList{QStringLiteral("ok")});
+}
+
+QTEST_GUILESS_MAIN(Tst_projectlistmodel)
+#include "tst_projectlistmodel.moc"
