@@ -94,7 +94,6 @@ public:
     void ToolbarFilho_ButtonClick(QAction* button);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -126,7 +125,7 @@ private:
     void sl_SalvaPosicao();
     void sl_TeclaEspaco();
     void sl_LigaComandos();
-    QSize fl_TamanhoExternoTwips() const;
+    QSize fl_AreaClienteTwips() const;
 
     frmMareldoUi m_ui;
     ProjectListModel* m_model;
