@@ -151,11 +151,10 @@ void frmMareldo::sl_RestauraPosicao()
 {
     const QRect saved = WindowPosition(*m_settings).restore();
     const qreal dpi = logicalDpiX();
-    const QSize decoration = frameGeometry().size() - size();
-    // The saved size is the outer one; the place is the outer edge, which move() takes.
-    resize(Twips::toPixels(saved.width(), dpi) - decoration.width(),
-           Twips::toPixels(saved.height(), dpi) - decoration.height());
-    move(Twips::toPixels(saved.left(), dpi), Twips::toPixels(saved.top(), dpi));
+    // The saved values are the outer geometry, as saving takes it.
+    m_placement.place(
+        *this, QRect(Twips::toPixels(saved.left(), dpi), Twips::toPixels(saved.top(), dpi),
+                     Twips::toPixels(saved.width(), dpi), Twips::toPixels(saved.height(), dpi)));
 }
 
 void frmMareldo::sl_SalvaPosicao()
@@ -167,6 +166,18 @@ void frmMareldo::sl_SalvaPosicao()
     WindowPosition(*m_settings)
         .save(QRect(Twips::fromPixels(outer.left(), dpi), Twips::fromPixels(outer.top(), dpi),
                     Twips::fromPixels(outer.width(), dpi), Twips::fromPixels(outer.height(), dpi)));
+}
+
+void frmMareldo::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    m_placement.frameMayHaveChanged(*this);
+}
+
+void frmMareldo::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    m_placement.frameMayHaveChanged(*this);
 }
 
 void frmMareldo::changeEvent(QEvent* event)

@@ -9,6 +9,7 @@
 #include "MainWindowContext.h"
 #include "MainWindowLayout.h"
 #include "NameFailureReporter.h"
+#include "OuterPlacement.h"
 #include "OutputLog.h"
 
 #include <QMainWindow>
@@ -94,6 +95,8 @@ public:
     void ToolbarFilho_ButtonClick(QAction* button);
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -133,6 +136,7 @@ private:
     ImageList m_imglstDisabled;
     ImageList m_ilLVW;
     MainWindowLayout m_margins;
+    OuterPlacement m_placement;
     QString m_baseTitle;
     clsINIParser m_ini;
     OutputLog m_log;
