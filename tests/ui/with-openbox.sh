@@ -24,4 +24,6 @@ done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
     { echo "openbox did not take the screen within 10 seconds" >&2; exit 1; }
 
-QT_QPA_PLATFORM=xcb "$@"
+# Under the leak checker, what the X11 platform's libraries keep is theirs, not the program's.
+LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/xcb-platform.lsan.supp" \
+    QT_QPA_PLATFORM=xcb "$@"
