@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
-  xvfb xauth
+  xvfb xauth openbox x11-utils
 )
 for extra in "$@"; do
   case "$extra" in

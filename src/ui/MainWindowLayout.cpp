@@ -1,14 +1,14 @@
 #include "MainWindowLayout.h"
 
-MainWindowLayout MainWindowLayout::capture(QSize outer, QSize frame, QSize list)
+MainWindowLayout MainWindowLayout::capture(QSize client, QSize frame, QSize list)
 {
-    return {outer.width() - frame.width(), outer.height() - frame.height(),
-            outer.width() - list.width(), outer.height() - list.height()};
+    return {client.width() - frame.width(), client.height() - frame.height(),
+            client.width() - list.width(), client.height() - list.height()};
 }
 
-std::optional<int> MainWindowLayout::sized(int outer, int margin)
+std::optional<int> MainWindowLayout::sized(int client, int margin)
 {
-    const int size = outer - margin;
+    const int size = client - margin;
     if (size < 0)
         return std::nullopt;
     return size;

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-// How the project frame and list follow the window's outer size: each keeps the margin it had
+// How the project frame and list follow the window's client area: each keeps the margin it had
 // when the window was set up. A size that would fall below zero is not applied; the control keeps
 // the size it had. All values in twips.
 struct MainWindowLayout
@@ -14,8 +14,8 @@ struct MainWindowLayout
     int listWidthMargin = 0;
     int listHeightMargin = 0;
 
-    static MainWindowLayout capture(QSize outer, QSize frame, QSize list);
+    static MainWindowLayout capture(QSize client, QSize frame, QSize list);
 
     // Each dimension on its own: empty when that step must be skipped.
-    static std::optional<int> sized(int outer, int margin);
+    static std::optional<int> sized(int client, int margin);
 };

@@ -21,6 +21,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -67,6 +68,9 @@ frmMareldo::frmMareldo(QSettings* settings, QWidget* parent)
     m_ui.lstProjetos->installEventFilter(this);
     m_ui.lstProjetos->viewport()->installEventFilter(this);
     m_ui.progressPanel->installEventFilter(this);
+    // The frame and the list follow the client area, whatever changes it: the window's size, the
+    // toolbar growing to its pictures, the menu bar taking a second line.
+    centralWidget()->installEventFilter(this);
     sl_LigaComandos();
 }
 
@@ -111,7 +115,8 @@ void frmMareldo::sl_PreparaJanela()
     const auto twips = [dpi](QSize size) {
         return QSize(Twips::fromPixels(size.width(), dpi), Twips::fromPixels(size.height(), dpi));
     };
-    m_margins = MainWindowLayout::capture(fl_TamanhoExternoTwips(), twips(m_ui.fraProjetos->size()),
+    layout()->activate(); // the client area as laid out, though the window is not shown yet
+    m_margins = MainWindowLayout::capture(fl_AreaClienteTwips(), twips(m_ui.fraProjetos->size()),
                                           twips(m_ui.lstProjetos->size()));
     m_prepared = true;
     sl_PosicionaProgresso();
@@ -133,22 +138,23 @@ void frmMareldo::sl_CarregaImagens()
     loader.sg_CarregaImgToolbar(m_ui.Toolbar, m_imgLstToolBar, &m_imglstDisabled);
 }
 
-QSize frmMareldo::fl_TamanhoExternoTwips() const
+QSize frmMareldo::fl_AreaClienteTwips() const
 {
+    // The area between the toolbar and the status bar that holds the frame: unlike the outer
+    // size it does not change when the window manager's frame becomes known.
     const qreal dpi = logicalDpiX();
-    const QSize outer = frameGeometry().size();
-    return {Twips::fromPixels(outer.width(), dpi), Twips::fromPixels(outer.height(), dpi)};
+    const QSize client = centralWidget()->size();
+    return {Twips::fromPixels(client.width(), dpi), Twips::fromPixels(client.height(), dpi)};
 }
 
 void frmMareldo::sl_RestauraPosicao()
 {
     const QRect saved = WindowPosition(*m_settings).restore();
     const qreal dpi = logicalDpiX();
-    const QSize decoration = frameGeometry().size() - size();
-    // The saved size is the outer one; the place is the outer edge, which move() takes.
-    resize(Twips::toPixels(saved.width(), dpi) - decoration.width(),
-           Twips::toPixels(saved.height(), dpi) - decoration.height());
-    move(Twips::toPixels(saved.left(), dpi), Twips::toPixels(saved.top(), dpi));
+    // The saved values are the outer geometry, as saving takes it.
+    m_placement.place(
+        *this, QRect(Twips::toPixels(saved.left(), dpi), Twips::toPixels(saved.top(), dpi),
+                     Twips::toPixels(saved.width(), dpi), Twips::toPixels(saved.height(), dpi)));
 }
 
 void frmMareldo::sl_SalvaPosicao()
@@ -165,7 +171,13 @@ void frmMareldo::sl_SalvaPosicao()
 void frmMareldo::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    sl_Dispoe();
+    m_placement.frameMayHaveChanged(*this);
+}
+
+void frmMareldo::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    m_placement.frameMayHaveChanged(*this);
 }
 
 void frmMareldo::changeEvent(QEvent* event)
@@ -179,7 +191,7 @@ void frmMareldo::sl_Dispoe()
 {
     if (!m_prepared || isMinimized())
         return;
-    const QSize outer = fl_TamanhoExternoTwips();
+    const QSize client = fl_AreaClienteTwips();
     const qreal dpi = logicalDpiX();
     const auto apply = [dpi](std::optional<int> twips, auto&& set) {
         if (twips)
@@ -187,13 +199,13 @@ void frmMareldo::sl_Dispoe()
     };
     QGroupBox* frame = m_ui.fraProjetos;
     QTreeView* list = m_ui.lstProjetos;
-    apply(MainWindowLayout::sized(outer.width(), m_margins.frameWidthMargin),
+    apply(MainWindowLayout::sized(client.width(), m_margins.frameWidthMargin),
           [frame](int w) { frame->resize(w, frame->height()); });
-    apply(MainWindowLayout::sized(outer.width(), m_margins.listWidthMargin),
+    apply(MainWindowLayout::sized(client.width(), m_margins.listWidthMargin),
           [list](int w) { list->resize(w, list->height()); });
-    apply(MainWindowLayout::sized(outer.height(), m_margins.frameHeightMargin),
+    apply(MainWindowLayout::sized(client.height(), m_margins.frameHeightMargin),
           [frame](int h) { frame->resize(frame->width(), h); });
-    apply(MainWindowLayout::sized(outer.height(), m_margins.listHeightMargin),
+    apply(MainWindowLayout::sized(client.height(), m_margins.listHeightMargin),
           [list](int h) { list->resize(list->width(), h); });
     sl_PosicionaProgresso();
 }
@@ -226,6 +238,8 @@ void frmMareldo::sl_Sair()
 
 bool frmMareldo::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        sl_Dispoe();
     if (watched == m_ui.progressPanel &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         sl_PosicionaProgresso();

@@ -9,6 +9,7 @@
 #include "MainWindowContext.h"
 #include "MainWindowLayout.h"
 #include "NameFailureReporter.h"
+#include "OuterPlacement.h"
 #include "OutputLog.h"
 
 #include <QMainWindow>
@@ -95,6 +96,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -126,7 +128,7 @@ private:
     void sl_SalvaPosicao();
     void sl_TeclaEspaco();
     void sl_LigaComandos();
-    QSize fl_TamanhoExternoTwips() const;
+    QSize fl_AreaClienteTwips() const;
 
     frmMareldoUi m_ui;
     ProjectListModel* m_model;
@@ -134,6 +136,7 @@ private:
     ImageList m_imglstDisabled;
     ImageList m_ilLVW;
     MainWindowLayout m_margins;
+    OuterPlacement m_placement;
     QString m_baseTitle;
     clsINIParser m_ini;
     OutputLog m_log;

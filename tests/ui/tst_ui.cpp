@@ -174,11 +174,14 @@ void Tst_ui::layoutFollowsTheWindow()
     QCOMPARE(m.frameWidthMargin, w.twips(w.pixels(8430)) - w.twips(w.pixels(8265)));
     QVERIFY(m.listHeightMargin > m.frameHeightMargin);
 
+    // The rule works on the client area between the toolbar and the status bar.
+    const auto clientTwips = [&] {
+        const QSize client = w.window.centralWidget()->size();
+        return QSize(w.twips(client.width()), w.twips(client.height()));
+    };
     w.window.resize(w.pixels(12000), w.pixels(9000));
-    QTRY_COMPARE(frame->width(),
-                 w.pixels(w.twips(w.window.frameGeometry().width()) - m.frameWidthMargin));
-    QCOMPARE(list->height(),
-             w.pixels(w.twips(w.window.frameGeometry().height()) - m.listHeightMargin));
+    QTRY_COMPARE(frame->width(), w.pixels(clientTwips().width() - m.frameWidthMargin));
+    QCOMPARE(list->height(), w.pixels(clientTwips().height() - m.listHeightMargin));
     const QSize frameBefore = frame->size();
 
     // Minimised: nothing moves; restored: the rule applies again.
@@ -188,27 +191,25 @@ void Tst_ui::layoutFollowsTheWindow()
         QCOMPARE(frame->size(), frameBefore);
         w.window.showNormal();
     }
-    QTRY_COMPARE(frame->width(),
-                 w.pixels(w.twips(w.window.frameGeometry().width()) - m.frameWidthMargin));
+    QTRY_COMPARE(frame->width(), w.pixels(clientTwips().width() - m.frameWidthMargin));
 
     // Below the margins the frame and the list keep their last valid size, with no message.
-    const auto outerTwips = [&] {
-        return QSize(w.twips(w.window.frameGeometry().width()),
-                     w.twips(w.window.frameGeometry().height()));
-    };
-    w.window.resize(w.pixels(m.frameWidthMargin + 300), w.pixels(m.listHeightMargin + 300));
-    QTRY_COMPARE(frame->width(), w.pixels(outerTwips().width() - m.frameWidthMargin));
-    QCOMPARE(list->height(), w.pixels(outerTwips().height() - m.listHeightMargin));
+    // The menu bar, the toolbar and the status bar lie outside the client area.
+    const QSize chrome = w.window.size() - w.window.centralWidget()->size();
+    w.window.resize(QSize(w.pixels(m.frameWidthMargin + 300), w.pixels(m.listHeightMargin + 300)) +
+                    chrome);
+    QTRY_COMPARE(frame->width(), w.pixels(clientTwips().width() - m.frameWidthMargin));
+    QCOMPARE(list->height(), w.pixels(clientTwips().height() - m.listHeightMargin));
     const QSize frameSmall = frame->size();
     const QSize listSmall = list->size();
     w.window.resize(w.pixels(m.frameWidthMargin / 2), w.pixels(m.frameHeightMargin / 2));
-    QTRY_VERIFY(outerTwips().width() < m.frameWidthMargin);
-    QVERIFY(outerTwips().height() < m.frameHeightMargin);
+    QTRY_VERIFY(w.window.width() < w.pixels(m.frameWidthMargin));
+    QVERIFY(w.window.height() < w.pixels(m.frameHeightMargin));
     QCOMPARE(frame->size(), frameSmall);
     QCOMPARE(list->size(), listSmall);
     // Enlarging again takes the rule up.
     w.window.resize(w.pixels(9000), w.pixels(8000));
-    QTRY_COMPARE(list->width(), w.pixels(outerTwips().width() - m.listWidthMargin));
+    QTRY_COMPARE(list->width(), w.pixels(clientTwips().width() - m.listWidthMargin));
     QVERIFY(w.prompts.messages.isEmpty());
 }
 
