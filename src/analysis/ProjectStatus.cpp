@@ -10,11 +10,11 @@
 namespace {
 
 // The project file's bytes, or, with the reason in the row and the output log, nothing.
-std::optional<QByteArray> readProject(ProjectRowFields& row, const OutputLog& log)
+std::optional<QByteArray> readProject(ProjectRow& row, const OutputLog& log)
 {
     QString falha;
     try {
-        QByteArray bytes = TextFile::readAll(row.path, QStringLiteral("sl_AnalisaProjeto"));
+        QByteArray bytes = TextFile::readAll(row.tag, QStringLiteral("sl_AnalisaProjeto"));
         if (clsVBPParser::fg_EhProjeto(bytes))
             return bytes;
         falha = ProjectStatus::notAProjectText();
@@ -22,9 +22,9 @@ std::optional<QByteArray> readProject(ProjectRowFields& row, const OutputLog& lo
         falha = error.description();
     }
     // The same form as a source that cannot be read, so the log reads alike.
-    row.errorText = falha + QStringLiteral(" Arq: ") + row.path;
+    row.erro = falha + QStringLiteral(" Arq: ") + row.tag;
     row.readFailed = true;
-    log.append(row.errorText);
+    log.append(row.erro);
     return std::nullopt;
 }
 
@@ -37,13 +37,11 @@ QString notAProjectText()
     return QStringLiteral("not a VB6 project file");
 }
 
-ProjectRowFields classify(const QString& path, const OutputLog& log, NameFailureReporter* reporter)
+ProjectRow classify(const QString& path, const OutputLog& log, NameFailureReporter* reporter)
 {
     // The project's file and folders are looked at once for the whole classification.
     const WinPath::LookupScope scope;
-    ProjectRowFields row;
-    row.path = path;
-    row.statusKey = StatusKey::NaoVerificado;
+    ProjectRow row = ProjectRow::forPath(path, StatusKey::NaoVerificado);
     // The row's text is the name as stored, so it tells that the file is there; only a hidden
     // file, which shows no name, is looked up again.
     row.text = WinPath::storedFileName(path);
@@ -53,13 +51,13 @@ ProjectRowFields classify(const QString& path, const OutputLog& log, NameFailure
             return row;
         clsVBPParser parser(log, reporter);
         parser.sg_AbreConteudo(path, *bytes);
-        row.extension = parser.ExtensaoBinario;
+        row.tipo = parser.ExtensaoBinario.toUpper();
         if (!parser.PrecisaRecompilar()) {
             row.statusKey = StatusKey::NaoPrecCompilar;
         } else if (!parser.ErroLeitura) {
             row.statusKey = StatusKey::Compilavel;
         } else {
-            row.errorText = parser.UltimoErro;
+            row.erro = parser.UltimoErro;
         }
     }
     row.checked = row.statusKey == StatusKey::Compilavel;

@@ -1,7 +1,5 @@
 #include "ProjectListModel.h"
 
-#include "WinPath.h"
-
 namespace {
 
 struct ColumnInfo
@@ -113,19 +111,10 @@ QVariant ProjectListModel::headerData(int section, Qt::Orientation orientation, 
     return {};
 }
 
-void ProjectListModel::sl_AdicionaItem(const QString& path, const QString& statusKey, bool checked,
-                                       const QString& extension, const QString& erro)
+void ProjectListModel::sl_AdicionaItem(ProjectRow row)
 {
-    ProjectRow r;
-    r.text = WinPath::storedFileName(path);
-    r.statusKey = statusKey;
-    r.tag = path;
-    r.checked = checked;
-    r.tipo = extension.toUpper();
-    r.caminho = path;
-    r.erro = erro;
     beginInsertRows({}, count(), count());
-    m_rows.append(std::move(r));
+    m_rows.append(std::move(row));
     endInsertRows();
 }
 
@@ -140,6 +129,12 @@ void ProjectListModel::setChecked(int position, bool checked)
     if (m_rows[position].checked == checked)
         return;
     m_rows[position].checked = checked;
+    emitRowChanged(position);
+}
+
+void ProjectListModel::setErro(int position, const QString& erro)
+{
+    m_rows[position].erro = erro;
     emitRowChanged(position);
 }
 

@@ -1,22 +1,12 @@
 #pragma once
 
+#include "ProjectRow.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
 
 #include <functional>
-
-// One project of the list, as the window shows it.
-struct ProjectRow
-{
-    QString text;      // the project file's name as stored on disk; empty when there is none
-    QString statusKey; // the key of the status image; empty after a build left undecided
-    QString tag;       // the project path exactly as it was given: what saving and building use
-    bool checked = false;
-    QString tipo;    // the compiled file's extension in capitals
-    QString caminho; // the same path as tag, shown
-    QString erro;
-};
 
 // The rows of the project list, in list order. Rows are only ever appended by sl_AdicionaItem;
 // builds change a row's status and check mark in place.
@@ -44,14 +34,15 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    void sl_AdicionaItem(const QString& path, const QString& statusKey, bool checked,
-                         const QString& extension, const QString& erro);
+    // Appends the row as the analysis made it; the model looks at no file.
+    void sl_AdicionaItem(ProjectRow row);
 
     const ProjectRow& row(int position) const { return m_rows.at(position); }
     int count() const { return static_cast<int>(m_rows.size()); }
 
     void setStatusKey(int position, const QString& key);
     void setChecked(int position, bool checked);
+    void setErro(int position, const QString& erro);
     void removeRowAt(int position);
     // Every field a row-add sets moves between the two rows; the rows stay where they are.
     void sl_TrocaItens(int a, int b);

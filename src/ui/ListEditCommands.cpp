@@ -9,6 +9,7 @@
 #include "ProjectListModel.h"
 #include "ProjectStatus.h"
 #include "Prompts.h"
+#include "WinPath.h"
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>
@@ -139,8 +140,10 @@ void ListEditCommands::sl_AtualizaLista()
         } catch (const MareldoError& error) {
             // A project that cannot be analysed keeps its row, with the reason; dropping it
             // would drop it from the list file at the next save.
-            m_window.rows().sl_AdicionaItem(caminho, StatusKey::NaoVerificado, false, QString(),
-                                            error.description());
+            ProjectRow row = ProjectRow::forPath(caminho, StatusKey::NaoVerificado, false,
+                                                 QString(), error.description());
+            row.text = WinPath::storedFileName(caminho);
+            m_window.rows().sl_AdicionaItem(row);
         }
     }
     lista->show();

@@ -8,6 +8,7 @@
 #include "OutputLog.h"
 #include "ProjectListFile.h"
 #include "ProjectListModel.h"
+#include "ProjectListWalk.h"
 #include "Prompts.h"
 #include "WinPath.h"
 
@@ -74,16 +75,16 @@ void ListFileCommands::sl_AbreLista(const QString& path)
     try {
         m_window.ini().ArquivoINI = arquivo;
         sl_MostraNomeNoTitulo();
-        const int lida = fl_QtdProjetos();
-        const int count = ProjectListFile::fl_ContagemPossivel(lida, tamanho);
+        const ProjectListWalk::Contagem contagem =
+            ProjectListWalk::fl_Contagem(fl_QtdProjetos(), tamanho);
         m_window.rows().clear();
-        m_window.pbCompilacao()->setRange(0, std::max(count, 1)); // no count shows no progress
+        // No count shows no progress.
+        m_window.pbCompilacao()->setRange(0, std::max(contagem.walked, 1));
         m_window.setStatusText(LocalizedTexts::text(1025));
         m_window.log().remove();
-        if (count < lida)
-            m_window.log().append(ProjectListFile::fl_AvisoContagem(arquivo, lida, count));
+        ProjectListWalk::sl_AvisaContagem(arquivo, contagem, m_window.log());
         lista->hide();
-        sl_AnalisaLista(count, projetoAtual);
+        sl_AnalisaLista(contagem.walked, projetoAtual);
         lista->show();
         m_window.pbCompilacao()->setValue(0);
         m_window.setStatusText(QString());
@@ -99,12 +100,17 @@ void ListFileCommands::sl_AbreLista(const QString& path)
 
 void ListFileCommands::sl_AnalisaLista(int count, QString& projetoAtual)
 {
-    for (int i = 1; i <= count && !m_window.closing(); ++i) {
-        projetoAtual = ProjectListFile::readProjectPath(m_window.ini(), i);
-        m_window.sl_AnalisaProjeto(projetoAtual);
-        m_window.pbCompilacao()->setValue(i);
-        QCoreApplication::processEvents();
-    }
+    if (count < 1 || m_window.closing())
+        return;
+    ProjectListWalk::sl_Percorre(m_window.ini(), QString(), count, m_window.log(),
+                                 m_window.nameReporter(),
+                                 {[&projetoAtual](const QString& path) { projetoAtual = path; },
+                                  [this](int position, const ProjectRow& row) {
+                                      m_window.sl_AdicionaAnalisado(row);
+                                      m_window.pbCompilacao()->setValue(position);
+                                      QCoreApplication::processEvents();
+                                  },
+                                  [this] { return m_window.closing(); }});
 }
 
 void ListFileCommands::sl_SalvaLista()

@@ -3,6 +3,8 @@
 #include <QString>
 
 class clsINIParser;
+class NameFailureReporter;
+struct ProjectRow;
 class OutputLog;
 class Prompts;
 class ProjectListModel;
@@ -28,7 +30,12 @@ public:
     // The file name the one file dialog starts with.
     virtual QString& dialogFileName() = 0;
 
+    // Classifies the project and adds its row, letting pending events run.
     virtual void sl_AnalisaProjeto(const QString& path) = 0;
+    // Adds a row the analysis made, letting pending events run.
+    virtual void sl_AdicionaAnalisado(const ProjectRow& row) = 0;
+    // Where a name that cannot be resolved is told.
+    virtual NameFailureReporter* nameReporter() = 0;
 
     // One long command at a time: while one runs, commands that would change the rows or the
     // list file, or start another long command, are refused.

@@ -369,8 +369,12 @@ void frmMareldo::nameResolutionFailed(const QString& description)
 
 void frmMareldo::sl_AnalisaProjeto(const QString& path)
 {
-    const ProjectRowFields row = ProjectStatus::classify(path, m_log, this);
-    m_model->sl_AdicionaItem(path, row.statusKey, row.checked, row.extension, row.errorText);
+    sl_AdicionaAnalisado(ProjectStatus::classify(path, m_log, this));
+}
+
+void frmMareldo::sl_AdicionaAnalisado(const ProjectRow& row)
+{
+    m_model->sl_AdicionaItem(row);
     QCoreApplication::processEvents();
 }
 

@@ -57,6 +57,8 @@ public:
     void sl_Sair();
 
     void sl_AnalisaProjeto(const QString& path) override;
+    void sl_AdicionaAnalisado(const ProjectRow& row) override;
+    NameFailureReporter* nameReporter() override { return this; }
 
     // The list file and the list editing commands.
     void sl_AbreLista(const QString& path) { m_listFile.sl_AbreLista(path); }

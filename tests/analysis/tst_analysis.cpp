@@ -309,13 +309,13 @@ void Tst_analysis::status()
             fx.write(QStringLiteral("proj/") + names[i], "Attribute", T + sourceTimes[i]);
     }
 
-    const ProjectRowFields row = ProjectStatus::classify(vbp, fx.log(), nullptr);
+    const ProjectRow row = ProjectStatus::classify(vbp, fx.log(), nullptr);
     const QString folder = fx.path(QStringLiteral("proj/"));
     QCOMPARE(row.statusKey, status);
     QCOMPARE(row.checked, status == QLatin1String("compilavel"));
-    QCOMPARE(row.errorText, QString(error).replace(QLatin1String("%1"), folder));
+    QCOMPARE(row.erro, QString(error).replace(QLatin1String("%1"), folder));
     QCOMPARE(row.text, QStringLiteral("App.vbp"));
-    QCOMPARE(row.path, vbp);
+    QCOMPARE(row.tag, vbp);
     QStringList expectedLog;
     for (const QString& line : log)
         expectedLog.append(QString(line).replace(QLatin1String("%1"), folder));
@@ -344,12 +344,12 @@ void Tst_analysis::missingProjectFile()
     fx.mkdir(QStringLiteral("Folder.vbp"));
     for (const QString& path : {fx.path(QStringLiteral("Nada.vbp")),
                                 fx.path(QStringLiteral("Folder.vbp")), QStringLiteral("ERRO")}) {
-        const ProjectRowFields row = ProjectStatus::classify(path, fx.log(), nullptr);
+        const ProjectRow row = ProjectStatus::classify(path, fx.log(), nullptr);
         QCOMPARE(row.statusKey, StatusKey::NaoVerificado);
         QCOMPARE(row.text, QString());
-        QCOMPARE(row.extension, QString());
-        QCOMPARE(row.errorText, QString());
-        QCOMPARE(row.path, path);
+        QCOMPARE(row.tipo, QString());
+        QCOMPARE(row.erro, QString());
+        QCOMPARE(row.tag, path);
         QVERIFY(!row.checked);
     }
     QVERIFY(!fx.log().exists());
@@ -368,12 +368,12 @@ void Tst_analysis::relativeProjectPath()
     QVERIFY(QDir::setCurrent(fx.root()));
     clsVBPParser parser(fx.log());
     parser.AbreProjeto(QStringLiteral("proj\\App.vbp"));
-    const ProjectRowFields row =
+    const ProjectRow row =
         ProjectStatus::classify(QStringLiteral("proj\\App.vbp"), fx.log(), nullptr);
     QDir::setCurrent(old);
     QCOMPARE(parser.colArquivos, QStringList{fx.path(QStringLiteral("proj/a.bas"))});
     QCOMPARE(row.statusKey, StatusKey::Compilavel);
-    QCOMPARE(row.path, QStringLiteral("proj\\App.vbp"));
+    QCOMPARE(row.tag, QStringLiteral("proj\\App.vbp"));
 }
 
 // A resource, property page, document or designer changed after the build calls for a rebuild.
@@ -464,7 +464,7 @@ void Tst_analysis::badInputGivesAClearResult()
     const QString vbp = fx.write(QStringLiteral("Bad.vbp"), content);
     fx.write(QStringLiteral("Ação.bas"), "x", T + 5);
     fx.write(QStringLiteral("Saída.exe"), "MZ", T);
-    const ProjectRowFields row = ProjectStatus::classify(vbp, fx.log(), nullptr);
+    const ProjectRow row = ProjectStatus::classify(vbp, fx.log(), nullptr);
     QCOMPARE(row.statusKey, status);
     QCOMPARE(row.text, QStringLiteral("Bad.vbp"));
 }
@@ -502,12 +502,12 @@ void Tst_analysis::unreadableProjectIsARow()
     } else {
         vbp = QStringLiteral("/proc/self/mem");
     }
-    const ProjectRowFields row = ProjectStatus::classify(vbp, fx.log(), nullptr);
+    const ProjectRow row = ProjectStatus::classify(vbp, fx.log(), nullptr);
     QCOMPARE(row.statusKey, StatusKey::NaoVerificado);
     QVERIFY(row.readFailed);
     QVERIFY(!row.checked);
-    QCOMPARE(row.errorText, reason + QStringLiteral(" Arq: ") + vbp);
-    QCOMPARE(fx.log().lines(), QStringList{row.errorText});
+    QCOMPARE(row.erro, reason + QStringLiteral(" Arq: ") + vbp);
+    QCOMPARE(fx.log().lines(), QStringList{row.erro});
 }
 
 void Tst_analysis::unreadableCompanionCountsAsAFailure()

@@ -52,7 +52,8 @@ struct Batch
         : fx(fixture)
     {
         for (qsizetype i = 0; i < paths.size(); ++i)
-            rows.sl_AdicionaItem(paths[i], "compilavel", checked.value(i, true), "exe", {});
+            rows.sl_AdicionaItem(
+                ProjectRow::forPath(paths[i], "compilavel", checked.value(i, true), "exe", {}));
         builder.setTimeLimit(10s);
         builder.setUndecidedReporter([this](const QString& d) { undecided.append(d); });
     }

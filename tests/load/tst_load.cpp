@@ -156,11 +156,11 @@ void Tst_load::projectNamingHundredThousandSources()
 
     QElapsedTimer timer;
     timer.start();
-    const ProjectRowFields row = ProjectStatus::classify(vbp, fx.log(), nullptr);
+    const ProjectRow row = ProjectStatus::classify(vbp, fx.log(), nullptr);
     checkTime(timer, 30'000, "classifying a project of 100,000 sources");
     // The newest source is newer than the compiled file, but one is missing: not verified.
     QCOMPARE(row.statusKey, StatusKey::NaoVerificado);
-    QCOMPARE(row.errorText, "File not found Arq: " + fx.path(QStringLiteral("src/m500.bas")));
+    QCOMPARE(row.erro, "File not found Arq: " + fx.path(QStringLiteral("src/m500.bas")));
 
     clsVBPParser parser(fx.log());
     parser.AbreProjeto(vbp);

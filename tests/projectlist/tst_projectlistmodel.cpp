@@ -1,5 +1,4 @@
 #include "ProjectListModel.h"
-#include "TestFixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -42,15 +41,17 @@ void Tst_projectlistmodel::cleanup()
 
 void Tst_projectlistmodel::addedRowsShowTheirFields()
 {
-    TestFixture fx;
-    fx.write(QStringLiteral("Dir/App.VBP"), "Type=Exe\r\n");
     QSignalSpy inserted(m_model, &QAbstractItemModel::rowsInserted);
-    // The path as written in a list, in other letter case: the name shown is the stored one.
-    const QString asWritten = fx.path(QStringLiteral("dir/app.vbp"));
-    m_model->sl_AdicionaItem(asWritten, QStringLiteral("compilavel"), true, QStringLiteral("exe"),
-                             QString());
-    m_model->sl_AdicionaItem(QStringLiteral("/nowhere/Gone.vbp"), QStringLiteral("nao_verificado"),
-                             false, QString(), QStringLiteral("Arquivo Nenhum não existe."));
+    // The path as written in a list, in other letter case than the file's stored name: the row
+    // shows what the analysis found, and the model itself looks at no file.
+    const QString asWritten = QStringLiteral("/nowhere/dir/app.vbp");
+    ProjectRow found =
+        ProjectRow::forPath(asWritten, QStringLiteral("compilavel"), true, QStringLiteral("exe"));
+    found.text = QStringLiteral("App.VBP");
+    m_model->sl_AdicionaItem(found);
+    m_model->sl_AdicionaItem(ProjectRow::forPath(QStringLiteral("/nowhere/Gone.vbp"),
+                                                 QStringLiteral("nao_verificado"), false, QString(),
+                                                 QStringLiteral("Arquivo Nenhum não existe.")));
     QCOMPARE(inserted.size(), 2);
     QCOMPARE(inserted[1].at(1).toInt(), 1);
     QCOMPARE(inserted[1].at(2).toInt(), 1);
@@ -79,10 +80,11 @@ void Tst_projectlistmodel::addedRowsShowTheirFields()
 
 void Tst_projectlistmodel::exchangeMovesEveryFieldAndSignalsBothRows()
 {
-    m_model->sl_AdicionaItem(QStringLiteral("/a/A.vbp"), QStringLiteral("ok"), false,
-                             QStringLiteral("dll"), QString());
-    m_model->sl_AdicionaItem(QStringLiteral("/b/B.vbp"), QStringLiteral("erro"), true,
-                             QStringLiteral("exe"), QStringLiteral("Build failed"));
+    m_model->sl_AdicionaItem(ProjectRow::forPath(QStringLiteral("/a/A.vbp"), QStringLiteral("ok"),
+                                                 false, QStringLiteral("dll"), QString()));
+    m_model->sl_AdicionaItem(ProjectRow::forPath(QStringLiteral("/b/B.vbp"), QStringLiteral("erro"),
+                                                 true, QStringLiteral("exe"),
+                                                 QStringLiteral("Build failed")));
     const ProjectRow a = m_model->row(0);
     const ProjectRow b = m_model->row(1);
     QSignalSpy changed(m_model, &QAbstractItemModel::dataChanged);
@@ -102,8 +104,8 @@ void Tst_projectlistmodel::exchangeMovesEveryFieldAndSignalsBothRows()
 
 void Tst_projectlistmodel::checkMarksSignalOnlyWhenTheyChange()
 {
-    m_model->sl_AdicionaItem(QStringLiteral("/a/A.vbp"), QStringLiteral("compilavel"), true,
-                             QString(), QString());
+    m_model->sl_AdicionaItem(ProjectRow::forPath(
+        QStringLiteral("/a/A.vbp"), QStringLiteral("compilavel"), true, QString(), QString()));
     QSignalSpy changed(m_model, &QAbstractItemModel::dataChanged);
     m_model->setChecked(0, true);
     QCOMPARE(changed.size(), 0);
@@ -118,8 +120,8 @@ void Tst_projectlistmodel::checkMarksSignalOnlyWhenTheyChange()
 void Tst_projectlistmodel::removeAndClear()
 {
     for (int i = 0; i < 3; ++i)
-        m_model->sl_AdicionaItem(QStringLiteral("/p/%1.vbp").arg(i), QStringLiteral("ok"), false,
-                                 QString(), QString());
+        m_model->sl_AdicionaItem(ProjectRow::forPath(
+            QStringLiteral("/p/%1.vbp").arg(i), QStringLiteral("ok"), false, QString(), QString()));
     QSignalSpy removed(m_model, &QAbstractItemModel::rowsRemoved);
     QSignalSpy reset(m_model, &QAbstractItemModel::modelReset);
     m_model->removeRowAt(1);
@@ -138,9 +140,10 @@ void Tst_projectlistmodel::statusImagesComeFromTheWindow()
         asked.append(key);
         return QVariant(key.size());
     });
-    m_model->sl_AdicionaItem(QStringLiteral("/a/A.vbp"), QStringLiteral("ok"), false, QString(),
-                             QString());
-    m_model->sl_AdicionaItem(QStringLiteral("/b/B.vbp"), QString(), true, QString(), QString());
+    m_model->sl_AdicionaItem(ProjectRow::forPath(QStringLiteral("/a/A.vbp"), QStringLiteral("ok"),
+                                                 false, QString(), QString()));
+    m_model->sl_AdicionaItem(
+        ProjectRow::forPath(QStringLiteral("/b/B.vbp"), QString(), true, QString(), QString()));
     asked.clear();
     QCOMPARE(m_model->data(m_model->index(0, 0), Qt::DecorationRole).toInt(), 2);
     // A build left undecided shows no image, and none is asked for.

@@ -42,8 +42,9 @@ struct Window
     void addRows(int n)
     {
         for (int i = 0; i < n; ++i)
-            window.model()->sl_AdicionaItem(QStringLiteral("/nowhere/p%1.vbp").arg(i),
-                                            QStringLiteral("nao_verificado"), false, {}, {});
+            window.model()->sl_AdicionaItem(
+                ProjectRow::forPath(QStringLiteral("/nowhere/p%1.vbp").arg(i),
+                                    QStringLiteral("nao_verificado"), false, {}, {}));
     }
 };
 

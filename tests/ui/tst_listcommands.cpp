@@ -101,7 +101,8 @@ void Tst_listcommands::saveAndReopen()
     const QStringList paths = {w.fx.path("a \"b\"/c;d.vbp"), w.fx.path("São Paulo/Ação.vbp"),
                                w.fx.path("项目/主.vbp"), "C:\\Fontes\\Cadastro\\Cadastro.vbp"};
     for (const QString& path : paths)
-        w.window.model()->sl_AdicionaItem(path, "nao_verificado", false, {}, {});
+        w.window.model()->sl_AdicionaItem(
+            ProjectRow::forPath(path, "nao_verificado", false, {}, {}));
     w.prompts.fileAnswers = {w.fx.path("saved.vbc")};
     w.window.sl_SalvaLista();
     QCOMPARE(w.window.windowTitle(), QString("VB Compilation Manager - saved.vbc"));
@@ -182,8 +183,8 @@ void Tst_listcommands::failedSaveKeepsTheOldFile()
     const QByteArray old = listText(1, {"prj01=/old/one.vbp"});
     const QString file = w.fx.write("l.vbc", old);
     for (int i = 0; i < rows; ++i)
-        w.window.model()->sl_AdicionaItem("/a/long/path/" + QString(60, QChar('x')) + ".vbp",
-                                          "nao_verificado", false, {}, {});
+        w.window.model()->sl_AdicionaItem(ProjectRow::forPath(
+            "/a/long/path/" + QString(60, QChar('x')) + ".vbp", "nao_verificado", false, {}, {}));
     w.window.ini().ArquivoINI = file;
     {
         const FileSizeLimit full(old.size() + 10);

@@ -64,12 +64,12 @@ void Tst_ui::rowAdd()
     Window w;
     w.fx.write("Proj/Cadastro.VBP", "x");
     const QString typed = w.fx.path("proj/cadastro.vbp");
-    w.window.model()->sl_AdicionaItem(typed, "compilavel", true, "exe", "");
-    w.window.model()->sl_AdicionaItem("/nowhere/x.vbp", "nao_verificado", false, "", "erro!");
-    w.window.model()->sl_AdicionaItem(typed, "ok", false, "Dll", "");
+    w.window.model()->sl_AdicionaItem(ProjectRow::forPath(typed, "compilavel", true, "exe", ""));
+    w.window.model()->sl_AdicionaItem(
+        ProjectRow::forPath("/nowhere/x.vbp", "nao_verificado", false, "", "erro!"));
+    w.window.model()->sl_AdicionaItem(ProjectRow::forPath(typed, "ok", false, "Dll", ""));
     const ProjectListModel& m = *w.window.model();
     QCOMPARE(m.count(), 3);
-    QCOMPARE(m.row(0).text, QString("Cadastro.VBP")); // as stored, not as typed
     QCOMPARE(m.row(0).tag, typed);
     QCOMPARE(m.row(0).caminho, typed);
     QCOMPARE(m.row(0).tipo, QString("EXE"));
@@ -87,6 +87,10 @@ void Tst_ui::rowAdd()
     // A build left undecided shows no image.
     w.window.model()->setStatusKey(0, QString());
     QVERIFY(!m.data(m.index(0, 0), Qt::DecorationRole).isValid());
+    // The analysis names a row by the file as stored, not as typed.
+    w.window.sl_AnalisaProjeto(typed);
+    QCOMPARE(m.row(3).text, QString("Cadastro.VBP"));
+    QCOMPARE(m.row(3).tag, typed);
 }
 
 // Space checks or unchecks the selected rows together; the current row is the list's own.

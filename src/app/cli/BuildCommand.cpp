@@ -65,11 +65,6 @@ std::optional<BuildOptions> parseOptions(const QStringList& arguments, QTextStre
     return options;
 }
 
-ProjectRowFields fieldsOf(const ProjectRow& row, const QString& error)
-{
-    return {row.tag, row.text, row.statusKey, row.checked, row.tipo, error};
-}
-
 } // namespace
 
 namespace BuildCommand {
@@ -94,16 +89,12 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     const OutputLog& log = held->log();
     StderrNameReporter reporter(err);
     ProjectListModel rows;
-    QStringList errors; // the last error text of each row
     bool unreadable = false;
-    const bool analysed =
-        CliTargets::analyse(options->targets, log, reporter, err, QStringLiteral("build"),
-                            [&](const ProjectRowFields& row) {
-                                unreadable = unreadable || row.readFailed;
-                                rows.sl_AdicionaItem(row.path, row.statusKey, row.checked,
-                                                     row.extension, row.errorText);
-                                errors.append(row.errorText);
-                            });
+    const bool analysed = CliTargets::analyse(options->targets, log, reporter, err,
+                                              QStringLiteral("build"), [&](const ProjectRow& row) {
+                                                  unreadable = unreadable || row.readFailed;
+                                                  rows.sl_AdicionaItem(row);
+                                              });
     if (!analysed)
         return CliApplication::UsageOrInput;
 
@@ -136,13 +127,13 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         }
         rows.setStatusKey(i, result);
         rows.setChecked(i, result != BuildResultRule::Ok);
-        errors[i] = message;
+        rows.setErro(i, message);
         allOk = allOk && result == BuildResultRule::Ok;
         const ProjectRow& row = rows.row(i);
         cases.append({row.text.isEmpty() ? path : row.text, path, result, message,
                       builder.lastReport(), timer.elapsed() / 1000.0});
         if (!options->json) {
-            out << StatusCommand::formatLine(fieldsOf(row, message)) << '\n';
+            out << StatusCommand::formatLine(row) << '\n';
             out.flush();
         }
     }
@@ -150,7 +141,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     if (options->json) {
         QJsonArray projects;
         for (int i = 0; i < rows.count(); ++i)
-            projects.append(StatusCommand::toJson(fieldsOf(rows.row(i), errors[i])));
+            projects.append(StatusCommand::toJson(rows.row(i)));
         const QJsonObject document{
             {QStringLiteral("projects"), projects},
             {QStringLiteral("log"), QJsonArray::fromStringList(log.lines())}};

@@ -28,7 +28,7 @@ CliTarget loadOne(const QString& path)
     const QString source = QStringLiteral("CliTargets");
     if (extension != QLatin1String("vbc") && extension != QLatin1String("vbp"))
         throw MareldoError(5, source, QStringLiteral("not a project (.vbp) or list (.vbc) file"));
-    CliTarget target{path, extension == QLatin1String("vbc"), 0, 0};
+    CliTarget target{path, extension == QLatin1String("vbc"), {}};
     const QString onDisk = WinPath::locate(path);
     if (onDisk.isEmpty())
         throw MareldoError(53, source, MareldoError::fileNotFoundText());
@@ -39,8 +39,8 @@ CliTarget loadOne(const QString& path)
         const qint64 bytes = ProjectListFile::fl_VerificaLista(path);
         clsINIParser ini;
         // A list with no count stored has no projects; nothing is written to it here.
-        target.storedCount = std::max(0, ProjectListFile::readCount(ini, path));
-        target.count = ProjectListFile::fl_ContagemPossivel(target.storedCount, bytes);
+        target.contagem =
+            ProjectListWalk::fl_Contagem(std::max(0, ProjectListFile::readCount(ini, path)), bytes);
     }
     return target;
 }
@@ -62,38 +62,31 @@ QList<CliTarget> load(const QStringList& paths)
     return targets;
 }
 
-void forEachProject(const QList<CliTarget>& targets,
-                    const std::function<void(const QString&)>& visit)
-{
-    clsINIParser ini;
-    for (const CliTarget& target : targets) {
-        if (!target.isList) {
-            visit(target.path);
-            continue;
-        }
-        for (int i = 1; i <= target.count; ++i)
-            visit(ProjectListFile::readProjectPath(ini, i, target.path));
-    }
-}
-
 bool analyse(const QStringList& paths, const OutputLog& log, StderrNameReporter& reporter,
              QTextStream& err, const QString& command,
-             const std::function<void(const ProjectRowFields&)>& onRow)
+             const std::function<void(const ProjectRow&)>& onRow)
 {
     QString current;
+    const auto starting = [&](const QString& path) {
+        current = path;
+        reporter.setProject(path);
+    };
     try {
         const QList<CliTarget> targets = load(paths);
         log.remove();
+        for (const CliTarget& target : targets)
+            ProjectListWalk::sl_AvisaContagem(target.path, target.contagem, log);
+        const clsINIParser ini;
         for (const CliTarget& target : targets) {
-            if (target.count < target.storedCount)
-                log.append(ProjectListFile::fl_AvisoContagem(target.path, target.storedCount,
-                                                             target.count));
+            if (!target.isList) {
+                starting(target.path);
+                onRow(ProjectStatus::classify(target.path, log, &reporter));
+                continue;
+            }
+            ProjectListWalk::sl_Percorre(
+                ini, target.path, target.contagem.walked, log, &reporter,
+                {starting, [&](int, const ProjectRow& row) { onRow(row); }, {}});
         }
-        forEachProject(targets, [&](const QString& path) {
-            current = path;
-            reporter.setProject(path);
-            onRow(ProjectStatus::classify(path, log, &reporter));
-        });
     } catch (const MareldoError& error) {
         err << "mareldo-cli " << command << ": " << error.description();
         if (!current.isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProjectListWalk.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,15 +11,14 @@
 class OutputLog;
 class QTextStream;
 class StderrNameReporter;
-struct ProjectRowFields;
 
 // What the command line is asked to analyse: list files (".vbc") and project files.
 struct CliTarget
 {
     QString path;
     bool isList = false;
-    int count = 0; // projects of a list to walk; a list whose count is missing or below 1 has none
-    int storedCount = 0; // the count the list says, when the file could not name that many
+    // A list's count as stored and as walked; a list whose count is missing or below 1 has none.
+    ProjectListWalk::Contagem contagem;
 };
 
 namespace CliTargets {
@@ -26,17 +27,12 @@ namespace CliTargets {
 // target when one is not a project or list file, cannot be read, or its count is not a number.
 QList<CliTarget> load(const QStringList& paths);
 
-// Every project path of the targets in order, a list's read from the file at its turn as
-// opening the list reads them ("ERRO" for a missing key).
-void forEachProject(const QList<CliTarget>& targets,
-                    const std::function<void(const QString&)>& visit);
-
 // Loads the targets, deletes the output log as opening a list does, and classifies every
 // project in order; a project that cannot be read is a row with its reason. A failure of the
 // run itself (a target, the output log) is told on `err` in one line ("(Projeto: path)" when a
 // project was being read) and gives false.
 bool analyse(const QStringList& paths, const OutputLog& log, StderrNameReporter& reporter,
              QTextStream& err, const QString& command,
-             const std::function<void(const ProjectRowFields&)>& onRow);
+             const std::function<void(const ProjectRow&)>& onRow);
 
 } // namespace CliTargets

@@ -47,25 +47,20 @@ std::optional<StatusOptions> parseOptions(const QStringList& arguments, QTextStr
 
 namespace StatusCommand {
 
-QString formatLine(const ProjectRowFields& row)
+QString formatLine(const ProjectRow& row)
 {
-    return QStringList{row.statusKey,
-                       row.checked ? QStringLiteral("yes") : QStringLiteral("no"),
-                       row.extension.toUpper(),
-                       row.text,
-                       row.path,
-                       row.errorText}
+    return QStringList{row.statusKey, row.checked ? QStringLiteral("yes") : QStringLiteral("no"),
+                       row.tipo,      row.text,
+                       row.tag,       row.erro}
         .join(QLatin1Char('\t'));
 }
 
-QJsonObject toJson(const ProjectRowFields& row)
+QJsonObject toJson(const ProjectRow& row)
 {
-    return QJsonObject{{QStringLiteral("path"), row.path},
-                       {QStringLiteral("name"), row.text},
-                       {QStringLiteral("status"), row.statusKey},
-                       {QStringLiteral("checked"), row.checked},
-                       {QStringLiteral("type"), row.extension.toUpper()},
-                       {QStringLiteral("error"), row.errorText}};
+    return QJsonObject{
+        {QStringLiteral("path"), row.tag},         {QStringLiteral("name"), row.text},
+        {QStringLiteral("status"), row.statusKey}, {QStringLiteral("checked"), row.checked},
+        {QStringLiteral("type"), row.tipo},        {QStringLiteral("error"), row.erro}};
 }
 
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
@@ -84,22 +79,21 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     QJsonArray projects;
     QElapsedTimer sinceFlush;
     sinceFlush.start();
-    const bool analysed =
-        CliTargets::analyse(options->targets, log, reporter, err, QStringLiteral("status"),
-                            [&](const ProjectRowFields& row) {
-                                unreadable = unreadable || row.readFailed;
-                                if (options->json) {
-                                    projects.append(toJson(row));
-                                } else {
-                                    out << formatLine(row) << '\n';
-                                    // Lines reach a pipe as they come, a few times a second
-                                    // rather than one write each.
-                                    if (sinceFlush.hasExpired(kFlushMs)) {
-                                        out.flush();
-                                        sinceFlush.restart();
-                                    }
-                                }
-                            });
+    const bool analysed = CliTargets::analyse(options->targets, log, reporter, err,
+                                              QStringLiteral("status"), [&](const ProjectRow& row) {
+                                                  unreadable = unreadable || row.readFailed;
+                                                  if (options->json) {
+                                                      projects.append(toJson(row));
+                                                  } else {
+                                                      out << formatLine(row) << '\n';
+                                                      // Lines reach a pipe as they come, a few
+                                                      // times a second rather than one write each.
+                                                      if (sinceFlush.hasExpired(kFlushMs)) {
+                                                          out.flush();
+                                                          sinceFlush.restart();
+                                                      }
+                                                  }
+                                              });
     out.flush();
     if (!analysed)
         return CliApplication::UsageOrInput;

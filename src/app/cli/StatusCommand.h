@@ -3,7 +3,7 @@
 #include <QJsonObject>
 #include <QStringList>
 
-struct ProjectRowFields;
+struct ProjectRow;
 class QTextStream;
 
 // mareldo-cli status: the analysis of opening a list, without the window.
@@ -12,7 +12,7 @@ namespace StatusCommand {
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 // One project as a line: status, checked, type, name, path, error, separated by tabs.
-QString formatLine(const ProjectRowFields& row);
-QJsonObject toJson(const ProjectRowFields& row);
+QString formatLine(const ProjectRow& row);
+QJsonObject toJson(const ProjectRow& row);
 
 } // namespace StatusCommand

@@ -1,0 +1,33 @@
+#include "ProjectListWalk.h"
+
+#include "OutputLog.h"
+#include "ProjectListFile.h"
+#include "ProjectStatus.h"
+
+namespace ProjectListWalk {
+
+Contagem fl_Contagem(int stored, qint64 fileBytes)
+{
+    return {stored, ProjectListFile::fl_ContagemPossivel(stored, fileBytes)};
+}
+
+void sl_AvisaContagem(const QString& file, const Contagem& contagem, const OutputLog& log)
+{
+    if (contagem.walked < contagem.stored)
+        log.append(ProjectListFile::fl_AvisoContagem(file, contagem.stored, contagem.walked));
+}
+
+void sl_Percorre(const clsINIParser& ini, const QString& file, int count, const OutputLog& log,
+                 NameFailureReporter* reporter, const Passos& passos)
+{
+    for (int i = 1; i <= count; ++i) {
+        const QString path = ProjectListFile::readProjectPath(ini, i, file);
+        if (passos.starting)
+            passos.starting(path);
+        passos.classified(i, ProjectStatus::classify(path, log, reporter));
+        if (passos.stop && passos.stop())
+            return;
+    }
+}
+
+} // namespace ProjectListWalk

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ProjectRow.h"
+
+#include <QString>
+
+#include <functional>
+
+class clsINIParser;
+class NameFailureReporter;
+class OutputLog;
+
+// The one walk over a list file's projects, in order, each classified with a fresh reader: what
+// opening a list does in the window and what the command line's status and build do. The window
+// plugs its progress, event pumping and closing into it; the command line its printing.
+namespace ProjectListWalk {
+
+// A list's count as stored, and how many projects a walk reads: no more than the file could name.
+struct Contagem
+{
+    int stored = 0;
+    int walked = 0;
+};
+
+Contagem fl_Contagem(int stored, qint64 fileBytes);
+// Appends the output log's line about a count the file could not hold, when it was bounded.
+void sl_AvisaContagem(const QString& file, const Contagem& contagem, const OutputLog& log);
+
+struct Passos
+{
+    // The project about to be read, so that a failure can name it.
+    std::function<void(const QString& path)> starting;
+    std::function<void(int position, const ProjectRow& row)> classified;
+    // Asked after each project: true ends the walk there.
+    std::function<bool()> stop;
+};
+
+// Reads "prj01" .. up to `count` from `file` (the INI object's current file when empty), "ERRO"
+// for a missing key, and classifies each. Throws MareldoError when the output log cannot be
+// written.
+void sl_Percorre(const clsINIParser& ini, const QString& file, int count, const OutputLog& log,
+                 NameFailureReporter* reporter, const Passos& passos);
+
+} // namespace ProjectListWalk
