@@ -14,4 +14,46 @@ QString fl_Decide(const QString& report, const QString& nomeBinario)
     return following == word ? Ok : Erro;
 }
 
+const QStringList& fl_FrasesDeSucesso()
+{
+    static const QStringList frases = {
+        QStringLiteral("'%1' wurde erfolgreich erstellt."),
+        QStringLiteral("La generaci\u00F3n de '%1' ha tenido \u00E9xito."),
+    };
+    return frases;
+}
+
+bool fl_SucessoLocalizado(const QString& report, const QString& nomeBinario)
+{
+    for (const QString& frase : fl_FrasesDeSucesso()) {
+        if (report.contains(frase.arg(nomeBinario)))
+            return true;
+    }
+    return false;
+}
+
+bool fl_IdiomaReconhecido(const QString& report, const QString& nomeBinario)
+{
+    static const QStringList errorLines = {QStringLiteral("Compile Error in File '"),
+                                           QStringLiteral("Kompilierungsfehler in Datei '")};
+    if (report.contains(QStringLiteral("Build of '%1' ").arg(nomeBinario)) ||
+        fl_SucessoLocalizado(report, nomeBinario))
+        return true;
+    for (const QString& line : errorLines) {
+        if (report.contains(line))
+            return true;
+    }
+    return false;
+}
+
+QString fl_DecideComSaida(const QString& report, const QString& nomeBinario, bool exitedWell)
+{
+    if (!exitedWell)
+        return Erro;
+    const QString byRule = fl_Decide(report, nomeBinario);
+    if (byRule == Erro && fl_SucessoLocalizado(report, nomeBinario))
+        return Ok;
+    return byRule;
+}
+
 } // namespace BuildResultRule

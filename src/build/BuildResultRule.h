@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Whether the compiler's report says the build succeeded: the first occurrence of the compiled
 // file's name, two characters further on, must be followed by "succeeded".
@@ -10,5 +11,19 @@ inline const QString Ok = QStringLiteral("ok");
 inline const QString Erro = QStringLiteral("erro");
 
 QString fl_Decide(const QString& report, const QString& nomeBinario);
+
+// The sentences a compiler in another language ends its report with, "%1" standing for the
+// compiled file's name: German and Spanish.
+const QStringList& fl_FrasesDeSucesso();
+// Whether the report says, in one of those languages, that this name was built.
+bool fl_SucessoLocalizado(const QString& report, const QString& nomeBinario);
+// Whether the report speaks a language the program knows: it names the build of this name in
+// English or holds one of the other languages' sentences or error lines.
+bool fl_IdiomaReconhecido(const QString& report, const QString& nomeBinario);
+
+// The result of a build: the rule above, widened by the compiler's exit code. A compiler that
+// failed (a non-zero code or a crash) failed the build, whatever its report says; one that
+// ended well and reported success in a known other language built it.
+QString fl_DecideComSaida(const QString& report, const QString& nomeBinario, bool exitedWell);
 
 } // namespace BuildResultRule

@@ -126,6 +126,8 @@ void ProjectBuild::cancel()
 
 QString ProjectBuild::fl_LeResultado(const QString& projectPath, qint64 logStart)
 {
+    const bool exitedWell =
+        m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     try {
         clsVBPParser parser(m_log, m_nameReporter);
         parser.AbreProjeto(projectPath);
@@ -133,7 +135,17 @@ QString ProjectBuild::fl_LeResultado(const QString& projectPath, qint64 logStart
         // with the same compiled-file name cannot pass for this one's.
         const ReportRegion region(m_log, logStart, parser.NomeBinario);
         m_lastReport = region.shown();
-        return region.result();
+        QString result = region.result();
+        if (!exitedWell || result == BuildResultRule::Erro)
+            result =
+                BuildResultRule::fl_DecideComSaida(m_lastReport, parser.NomeBinario, exitedWell);
+        // A report no rule can read is failed, and the result window says why.
+        if (exitedWell && result == BuildResultRule::Erro &&
+            !BuildResultRule::fl_IdiomaReconhecido(m_lastReport, parser.NomeBinario))
+            m_log.append(QStringLiteral("The compiler's report for %1 is in a language Mareldo "
+                                        "does not know: the build counts as failed.")
+                             .arg(parser.NomeBinario));
+        return result;
     } catch (const MareldoError& error) {
         if (m_undecided)
             m_undecided(error.description());

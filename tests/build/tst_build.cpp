@@ -89,6 +89,8 @@ private Q_SLOTS:
     void reportRegionDecidesAsTheRule_data();
     void reportRegionDecidesAsTheRule();
     void hugeReportIsReadInABoundedWindow();
+    void exitCodeAndLanguageDecideWithTheReport_data();
+    void exitCodeAndLanguageDecideWithTheReport();
     void timeoutEndsWhatTheCompilerStarted_data();
     void timeoutEndsWhatTheCompilerStarted();
     void buildAll();
@@ -425,6 +427,58 @@ void Tst_build::hugeReportIsReadInABoundedWindow()
     QVERIFY(read.shown().endsWith(QStringLiteral("the rest is not shown]")));
     const long grownKb = after.ru_maxrss - before.ru_maxrss;
     QVERIFY2(grownKb < 64 * 1024, qPrintable(QString::number(grownKb)));
+}
+
+void Tst_build::exitCodeAndLanguageDecideWithTheReport_data()
+{
+    QTest::addColumn<QByteArray>("report"); // what the compiler writes to /out
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<bool>("unknownLanguage"); // the log says so
+    QTest::newRow("English success")
+        << QByteArray("Build of 'P.exe' succeeded.") << 0 << "ok" << false;
+    // A compiler that failed but left a success behind (a linker failing after the report).
+    QTest::newRow("success reported, exit code 1")
+        << QByteArray("Build of 'P.exe' succeeded.") << 1 << "erro" << false;
+    QTest::newRow("German success")
+        << QByteArray("'P.exe' wurde erfolgreich erstellt.") << 0 << "ok" << false;
+    QTest::newRow("Spanish success")
+        << QByteArray("La generaci\xC3\xB3n de 'P.exe' ha tenido \xC3\xA9xito.") << 0 << "ok"
+        << false;
+    QTest::newRow("Spanish in the ANSI code page")
+        << QByteArray("La generaci\xF3n de 'P.exe' ha tenido \xE9xito.") << 0 << "ok" << false;
+    QTest::newRow("German success for another project")
+        << QByteArray("'Q.exe' wurde erfolgreich erstellt.") << 0 << "erro" << true;
+    QTest::newRow("German compile error")
+        << QByteArray("Kompilierungsfehler in Datei 'C:\\P\\m.bas', Zeile 3 : Syntaxfehler") << 0
+        << "erro" << false;
+    QTest::newRow("a language not known")
+        << QByteArray("Compilation de 'P.exe' r\xE9ussie.") << 0 << "erro" << true;
+}
+
+void Tst_build::exitCodeAndLanguageDecideWithTheReport()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("a shell script plays the compiler here; the Windows stand-in has the same modes");
+#else
+    QFETCH(QByteArray, report);
+    QFETCH(int, exitCode);
+    QFETCH(QString, result);
+    QFETCH(bool, unknownLanguage);
+    TestFixture fx;
+    fx.write("report.txt", "\r\n" + report + "\r\n");
+    // As the real compiler is started: /make PROJECT /out LOG.
+    const QString script =
+        fx.write("compiler.sh", "#!/bin/sh\ncat '" + fx.path("report.txt").toUtf8() +
+                                    "' >> \"$4\"\nexit " + QByteArray::number(exitCode) + "\n");
+    QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    CompilerCommand compiler;
+    compiler.program = script;
+    ProjectBuild build(compiler, fx.log());
+    QCOMPARE(build.run(project(fx, "P", "P.exe")), result);
+    const bool said = fx.log().lines().last().contains("in a language Mareldo does not know");
+    QCOMPARE(said, unknownLanguage);
+#endif
 }
 
 void Tst_build::buildAll()
