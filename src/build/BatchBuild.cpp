@@ -1,5 +1,7 @@
 #include "BatchBuild.h"
 
+#include "BuildErrors.h"
+
 #include "BatchHost.h"
 #include "BuildResultRule.h"
 #include "MareldoError.h"
@@ -39,6 +41,11 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
         return true;
     m_rows.setStatusKey(row, resultado);
     m_rows.setChecked(row, resultado != BuildResultRule::Ok);
+    // The column shows why this build failed, not an older analysis's text.
+    if (resultado == BuildResultRule::Ok)
+        m_rows.setErro(row, QString());
+    else if (resultado == BuildResultRule::Erro)
+        m_rows.setErro(row, BuildErrors::fl_Resumo(m_builder.lastReport()));
     const bool marcado = m_rows.row(row).checked;
     QCoreApplication::processEvents();
     m_host.repaint(row);

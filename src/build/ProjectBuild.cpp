@@ -55,6 +55,7 @@ QString ProjectBuild::run(const QString& projectPath)
 {
     m_cancelled = false;
     m_lastReport.clear();
+    m_lastExitCode = -1;
     const qint64 logStart = logSize(m_log);
     sl_Inicia(projectPath);
     sl_Espera();
@@ -126,8 +127,8 @@ void ProjectBuild::cancel()
 
 QString ProjectBuild::fl_LeResultado(const QString& projectPath, qint64 logStart)
 {
-    const bool exitedWell =
-        m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    m_lastExitCode = m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    const bool exitedWell = m_lastExitCode == 0;
     try {
         clsVBPParser parser(m_log, m_nameReporter);
         parser.AbreProjeto(projectPath);

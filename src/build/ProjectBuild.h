@@ -42,6 +42,8 @@ public:
 
     // What the compiler and the analysis wrote to the output log during the last build.
     const QString& lastReport() const { return m_lastReport; }
+    // The compiler's exit code in the last build; -1 when it crashed or was ended.
+    int lastExitCode() const { return m_lastExitCode; }
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
 
 public Q_SLOTS:
@@ -64,5 +66,6 @@ private:
     NameFailureReporter* m_nameReporter = nullptr;
     QProcess m_process;
     QString m_lastReport;
+    int m_lastExitCode = -1;
     bool m_cancelled = false;
 };

@@ -204,6 +204,23 @@ void Tst_cli::buildSelectedOnly()
     QCOMPARE(projects[0].toObject()["status"].toString(), QString("nao_prec_compilar"));
     QCOMPARE(projects[1].toObject()["status"].toString(), QString("ok"));
     QCOMPARE(projects[1].toObject()["checked"].toBool(), false);
+    // Only built projects carry what the compiler said.
+    QVERIFY(!projects[0].toObject().contains("exitCode"));
+    QCOMPARE(projects[1].toObject()["exitCode"].toInt(), 0);
+    QCOMPARE(projects[1].toObject()["errors"].toArray(), QJsonArray());
+
+    fx.write("Stale/c.cls", "x = <STANDIN:FAIL>\r\n", T + 30);
+    const CliRun failed =
+        runWithCompiler(VB6_STANDIN, {"build", "--json", "--log", fx.path("saida.txt"),
+                                      fx.path("Stale/Stale.vbp")});
+    QCOMPARE(failed.code, 1);
+    const QJsonObject bad =
+        QJsonDocument::fromJson(failed.out.toUtf8()).object()["projects"].toArray()[0].toObject();
+    QCOMPARE(bad["exitCode"].toInt(), 1);
+    const QJsonObject error = bad["errors"].toArray()[0].toObject();
+    QCOMPARE(error["kind"].toString(), QString("compile"));
+    QCOMPARE(error["message"].toString(), QString("Syntax error"));
+    QCOMPARE(bad["error"].toString().section(": ", -1), QString("Syntax error"));
 }
 
 void Tst_cli::buildGoesOnAfterATimeoutOrMissingCompiler()

@@ -1,4 +1,5 @@
 #include "BatchBuild.h"
+#include "BuildErrors.h"
 #include "BuildResultRule.h"
 #include "CompilerCommand.h"
 #include "MareldoError.h"
@@ -91,6 +92,9 @@ private Q_SLOTS:
     void hugeReportIsReadInABoundedWindow();
     void exitCodeAndLanguageDecideWithTheReport_data();
     void exitCodeAndLanguageDecideWithTheReport();
+    void codeViewLinesMapToFileLines_data();
+    void codeViewLinesMapToFileLines();
+    void reportErrorsAreRead();
     void timeoutEndsWhatTheCompilerStarted_data();
     void timeoutEndsWhatTheCompilerStarted();
     void buildAll();
@@ -481,6 +485,90 @@ void Tst_build::exitCodeAndLanguageDecideWithTheReport()
 #endif
 }
 
+void Tst_build::codeViewLinesMapToFileLines_data()
+{
+    QTest::addColumn<QStringList>("file");
+    QTest::addColumn<int>("codeViewLine");
+    QTest::addColumn<int>("fileLine");
+    const QStringList form = {
+        "VERSION 5.00",
+        "Object = \"{831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.0#0\"; \"x.ocx\"",
+        "Begin VB.Form frmMain",
+        "   Caption = \"Main\"",
+        "   Begin VB.CommandButton cmdOk",
+        "      BeginProperty Font",
+        "         Name = \"Arial\"",
+        "      EndProperty",
+        "   End",
+        "End",
+        "Attribute VB_Name = \"frmMain\"",
+        "Attribute VB_GlobalNameSpace = False",
+        "Option Explicit",
+        "",
+        "Private Sub cmdOk_Click()",
+        "Attribute cmdOk_Click.VB_Description = \"OK\"",
+        "    x = 1",
+        "End Sub"};
+    QTest::newRow("form: first code line") << form << 0 << 13;
+    QTest::newRow("form: an empty line counts") << form << 1 << 14;
+    QTest::newRow("form: after an Attribute inside the code") << form << 3 << 17;
+    QTest::newRow("form: End Sub is not the designer's End") << form << 4 << 18;
+    QTest::newRow("form: past the end") << form << 5 << -1;
+    const QStringList cls = {"VERSION 1.0 CLASS",
+                             "BEGIN",
+                             "  MultiUse = -1  'True",
+                             "END",
+                             "Attribute VB_Name = \"Conta\"",
+                             "Option Explicit",
+                             "Public Saldo As Currency"};
+    QTest::newRow("class") << cls << 1 << 7;
+    const QStringList module = {"Attribute VB_Name = \"Modulo\"", "Option Explicit", "Sub Main()",
+                                "End Sub"};
+    QTest::newRow("module") << module << 0 << 2;
+    QTest::newRow("module, last line") << module << 2 << 4;
+}
+
+void Tst_build::codeViewLinesMapToFileLines()
+{
+    QFETCH(QStringList, file);
+    QFETCH(int, codeViewLine);
+    QFETCH(int, fileLine);
+    QCOMPARE(BuildErrors::fl_LinhaNoArquivo(file, codeViewLine), fileLine);
+}
+
+void Tst_build::reportErrorsAreRead()
+{
+    TestFixture fx;
+    const QString bas = fx.write("Proj/m.bas", "Attribute VB_Name = \"m\"\r\nOption Explicit\r\n"
+                                               "Sub Main()\r\n  x = \r\nEnd Sub\r\n");
+    const QString report = "\r\nCompile Error in File '" + bas +
+                           "', Line 2 : Syntax error\r\nBuild of 'P.exe' failed.";
+    const QList<BuildError> errors = BuildErrors::fl_Le(report);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors[0].kind, BuildError::Kind::Compile);
+    QCOMPARE(errors[0].file, bas);
+    QCOMPARE(errors[0].codeViewLine, 2);
+    QCOMPARE(errors[0].fileLine, 4);
+    QCOMPARE(errors[0].message, QString("Syntax error"));
+    QCOMPARE(BuildErrors::fl_Resumo(report), bas + ":4: Syntax error");
+
+    const QString german = "\r\nKompilierungsfehler in Datei 'C:\\Nirgends\\m.bas', Zeile 7 : "
+                           "Syntaxfehler\r\n";
+    QCOMPARE(BuildErrors::fl_Resumo(german),
+             QString("C:\\Nirgends\\m.bas: code line 7: Syntaxfehler"));
+    const QList<BuildError> others =
+        BuildErrors::fl_Le("Unexpected error occurred in code generator or linker.\r\n"
+                           "Errors during load. Refer to 'C:\\P\\frmMain.log' for details.\r\n");
+    QCOMPARE(others.size(), 2);
+    QCOMPARE(others[0].kind, BuildError::Kind::CodeGenerator);
+    QCOMPARE(others[1].kind, BuildError::Kind::Load);
+    QCOMPARE(others[1].fl_Texto(),
+             QString("Errors during load. Refer to 'C:\\P\\frmMain.log' for details."));
+    // Nothing that parses: the report's first line that says anything.
+    QCOMPARE(BuildErrors::fl_Resumo("\r\n\r\nOut of memory\r\nBuild of 'P.exe' failed."),
+             QString("Out of memory"));
+}
+
 void Tst_build::buildAll()
 {
     TestFixture fx;
@@ -492,6 +580,9 @@ void Tst_build::buildAll()
     b.batch.sl_CompilaTudo();
     // Every row is built, whatever its check box; the one failure does not stop the rest.
     QCOMPARE(b.keys().mid(0, 3), (QStringList{"ok", "erro+", "ok"}));
+    // The failed row says why; the built ones say nothing.
+    QVERIFY2(b.rows.row(1).erro.contains(": Syntax error"), qPrintable(b.rows.row(1).erro));
+    QCOMPARE(b.rows.row(0).erro, QString());
     QCOMPARE(b.host.resultShown, 1);
     QCOMPARE(b.host.statusTexts, (QStringList{"Compiling 'P.vbp' ...", "Compiling 'P.vbp' ...",
                                               "Compiling 'P.vbp' ...", "Compiling '' ..."}));

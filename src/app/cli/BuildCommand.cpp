@@ -1,5 +1,6 @@
 #include "BuildCommand.h"
 
+#include "BuildErrors.h"
 #include "BuildResultRule.h"
 #include "CliApplication.h"
 #include "CliOutputFiles.h"
@@ -16,6 +17,7 @@
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTextStream>
@@ -65,6 +67,22 @@ std::optional<BuildOptions> parseOptions(const QStringList& arguments, QTextStre
     return options;
 }
 
+QJsonObject buildJson(const ProjectBuild& builder)
+{
+    QJsonArray errors;
+    for (const BuildError& error : BuildErrors::fl_Le(builder.lastReport())) {
+        static const char* const kinds[] = {"compile", "codeGenerator", "load", "other"};
+        errors.append(
+            QJsonObject{{QStringLiteral("kind"), QString::fromLatin1(kinds[int(error.kind)])},
+                        {QStringLiteral("file"), error.file},
+                        {QStringLiteral("codeViewLine"), error.codeViewLine},
+                        {QStringLiteral("fileLine"), error.fileLine},
+                        {QStringLiteral("message"), error.message}});
+    }
+    return {{QStringLiteral("exitCode"), builder.lastExitCode()},
+            {QStringLiteral("errors"), errors}};
+}
+
 } // namespace
 
 namespace BuildCommand {
@@ -105,6 +123,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     builder.setUndecidedReporter([&undecided](const QString& why) { undecided = why; });
 
     QList<JUnitCase> cases;
+    QHash<int, QJsonObject> built; // each built row's exit code and errors, by row
     bool allOk = true;
     for (int i = 0; i < rows.count(); ++i) {
         if (options->selected && !rows.row(i).checked)
@@ -118,8 +137,12 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         QString message;
         try {
             result = builder.run(path);
-            if (result != BuildResultRule::Ok)
-                message = result.isEmpty() ? undecided : QStringLiteral("Build failed");
+            if (result.isEmpty())
+                message = undecided;
+            else if (result == BuildResultRule::Erro)
+                message = BuildErrors::fl_Resumo(builder.lastReport());
+            if (result == BuildResultRule::Erro && message.isEmpty())
+                message = QStringLiteral("Build failed");
         } catch (const MareldoError& error) {
             // A compiler that cannot start or does not end fails this project; the run goes on.
             result = BuildResultRule::Erro;
@@ -132,6 +155,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         const ProjectRow& row = rows.row(i);
         cases.append({row.text.isEmpty() ? path : row.text, path, result, message,
                       builder.lastReport(), timer.elapsed() / 1000.0});
+        built.insert(i, buildJson(builder));
         if (!options->json) {
             out << StatusCommand::formatLine(row) << '\n';
             out.flush();
@@ -140,8 +164,13 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 
     if (options->json) {
         QJsonArray projects;
-        for (int i = 0; i < rows.count(); ++i)
-            projects.append(StatusCommand::toJson(rows.row(i)));
+        for (int i = 0; i < rows.count(); ++i) {
+            QJsonObject project = StatusCommand::toJson(rows.row(i));
+            const QJsonObject extra = built.value(i);
+            for (auto it = extra.begin(); it != extra.end(); ++it)
+                project.insert(it.key(), it.value());
+            projects.append(project);
+        }
         const QJsonObject document{
             {QStringLiteral("projects"), projects},
             {QStringLiteral("log"), QJsonArray::fromStringList(log.lines())}};
