@@ -135,7 +135,9 @@ void Tst_cli::buildPrintsEachResultAndWritesJUnit()
     const QString xml = QString::fromUtf8(report.readAll());
     QVERIFY(xml.contains("<testsuite name=\"mareldo\" tests=\"3\" failures=\"1\""));
     QVERIFY(xml.contains("name=\"Bad.vbp\""));
-    QVERIFY(xml.contains("Compile Error in File 'm.bas', Line 1 : Syntax error"));
+    QVERIFY(xml.contains("Compile Error in File '" + fx.path("Bad/m.bas") +
+                         "', Line 0 : Syntax error"));
+    QVERIFY(xml.contains("message=\"" + fx.path("Bad/m.bas") + ":1: Syntax error\""));
     QCOMPARE(xml.count("<failure"), 1);
 
     // A disk too full for the report: the old report stays, the run says so and ends with 2.

@@ -230,13 +230,40 @@ void Tst_build::buildsWithTheStandin()
     QCOMPARE(build.run(project(fx, "Good", "Good.exe")), QString("ok"));
     QVERIFY(QFile::exists(fx.path("Good/Good.exe")));
     QCOMPARE(build.run(project(fx, "Bad", "Bad.exe", "x = 1 ' STANDIN:FAIL")), QString("erro"));
-    QVERIFY(build.lastReport().contains("Compile Error in File 'm.bas', Line 2 : Syntax error"));
+    // As VB6 reports: an empty line first, the file's full path, the line of the code view
+    // (the Attribute line is not shown), the build named by its ExeName32.
+    QVERIFY(
+        build.lastReport().startsWith("\r\nCompile Error in File '" + fx.path("Bad/m.bas") +
+                                      "', Line 0 : Syntax error\r\nBuild of 'Bad.exe' failed."));
+    QCOMPARE(BuildErrors::fl_Resumo(build.lastReport()), fx.path("Bad/m.bas") + ":2: Syntax error");
+
+    // A form with its designer block: the report's line maps back to the file's.
+    fx.write("Form/frmMain.frm", "VERSION 5.00\r\nBegin VB.Form frmMain\r\n   Caption = \"M\"\r\n"
+                                 "   Begin VB.CommandButton cmd\r\n   End\r\nEnd\r\n"
+                                 "Attribute VB_Name = \"frmMain\"\r\nOption Explicit\r\n"
+                                 "Private Sub cmd_Click()\r\n  x = ' STANDIN:FAIL\r\nEnd Sub\r\n");
+    const QString form =
+        fx.write("Form/F.vbp", "Type=Exe\r\nForm=frmMain.frm\r\nExeName32=\"F.exe\"\r\n");
+    QCOMPARE(build.run(form), QString("erro"));
+    QVERIFY(build.lastReport().contains("', Line 2 : Syntax error"));
+    QCOMPARE(BuildErrors::fl_Resumo(build.lastReport()),
+             fx.path("Form/frmMain.frm") + ":10: Syntax error");
+
+    // Localized compilers report success in their own language.
+    QCOMPARE(build.run(project(fx, "De", "De.exe", "' STANDIN:LANG=de")), QString("ok"));
+    QVERIFY(build.lastReport().endsWith("'De.exe' wurde erfolgreich erstellt."));
+    QCOMPARE(build.run(project(fx, "Es", "Es.exe", "' STANDIN:LANG=es")), QString("ok"));
+    QCOMPARE(build.run(project(fx, "DeBad", "D.exe", "' STANDIN:LANG=de STANDIN:FAIL")),
+             QString("erro"));
+    QVERIFY(build.lastReport().contains("Kompilierungsfehler in Datei '"));
     const QString missing =
         fx.write("Gone/P.vbp", "Type=Exe\r\nModule=m; m.bas\r\nExeName32=\"G.exe\"\r\n");
     QCOMPARE(build.run(missing), QString("erro"));
     QVERIFY(build.lastReport().contains("File not found: '" + fx.path("Gone/m.bas") + "'"));
-    // The report of each build is appended; nothing is truncated.
-    QCOMPARE(fx.log().lines().filter("Build of").size(), 3);
+    // The report of each build is appended; nothing is truncated. (The German ones end in
+    // German.)
+    QCOMPARE(fx.log().lines().filter("Build of").size(), 4);
+    QCOMPARE(fx.log().lines().filter("erfolgreich erstellt").size(), 1);
 }
 
 void Tst_build::sameCompiledNameInOneLog()

@@ -84,7 +84,7 @@ void Tst_buildcommands::buildAllLocksAndReports()
     QVERIFY(w.commandsEnabled());
     QCOMPARE(w.keys(), (QStringList{"ok", "erro+", "ok"}));
     QCOMPARE(w.prompts.results.size(), 1);
-    QVERIFY(w.prompts.results[0].contains("Build of '" + w.fx.path("Beta/Beta.exe") + "' failed."));
+    QVERIFY(w.prompts.results[0].contains("Build of 'Beta.exe' failed."));
     QCOMPARE(w.window.statusText(), QString()); // cleared by the main toolbar
     QCOMPARE(w.window.ui().pbCompilacao->value(), 0);
 

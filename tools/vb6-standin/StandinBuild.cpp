@@ -1,5 +1,6 @@
 #include "StandinBuild.h"
 
+#include "BuildErrors.h"
 #include "clsVBPParser.h"
 #include "MareldoError.h"
 #include "TextFile.h"
@@ -15,6 +16,8 @@
 namespace {
 
 const QString kFail = QStringLiteral("STANDIN:FAIL");
+// STANDIN:LANG=de or =es in a source: the report in that language, as a localized VB6 writes it.
+const QRegularExpression kLanguage(QStringLiteral("STANDIN:LANG=(de|es)"));
 const QString kHang = QStringLiteral("STANDIN:HANG");
 const QRegularExpression kSleep(QStringLiteral("STANDIN:SLEEP=(\\d+)"));
 
@@ -41,6 +44,34 @@ void waitAsMarked(const QStringList& sources)
     }
 }
 
+// The code view's line (from 0) that shows line `fileLine` (from 1) of the file, as VB6 counts in
+// its reports; the file's own line when the view does not show it.
+int codeViewLineOf(const QStringList& lines, int fileLine)
+{
+    for (int n = 0; n < lines.size(); ++n) {
+        const int shown = BuildErrors::fl_LinhaNoArquivo(lines, n);
+        if (shown == fileLine)
+            return n;
+        if (shown < 0 || shown > fileLine)
+            break;
+    }
+    return fileLine;
+}
+
+QString languageOf(const QStringList& sources)
+{
+    for (const QString& source : sources) {
+        try {
+            const QRegularExpressionMatch match = kLanguage.match(
+                TextFile::readLines(source, QStringLiteral("vb6-standin")).join(u'\n'));
+            if (match.hasMatch())
+                return match.captured(1);
+        } catch (const MareldoError&) {
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 void StandinBuild::sl_Relata(const QString& line) const
@@ -51,7 +82,8 @@ void StandinBuild::sl_Relata(const QString& line) const
 int StandinBuild::fl_Falha(const QString& name, const QString& reason) const
 {
     sl_Relata(reason);
-    sl_Relata(QStringLiteral("Build of '%1' failed.").arg(name));
+    if (m_language.isEmpty())
+        sl_Relata(QStringLiteral("Build of '%1' failed.").arg(name));
     return 1;
 }
 
@@ -62,11 +94,15 @@ StandinBuild::Finding StandinBuild::fl_Examina(const QStringList& sources) const
             return {source, 0, QStringLiteral("File not found: '%1'").arg(source)};
         const QStringList lines = TextFile::readLines(source, QStringLiteral("vb6-standin"));
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (lines[i].contains(kFail))
-                return {source, static_cast<int>(i + 1),
-                        QStringLiteral("Compile Error in File '%1', Line %2 : Syntax error")
-                            .arg(WinPath::fileNamePart(source))
-                            .arg(i + 1)};
+            if (!lines[i].contains(kFail))
+                continue;
+            const int line = codeViewLineOf(lines, static_cast<int>(i + 1));
+            const QString form = m_language == QLatin1String("de")
+                                     ? QStringLiteral("Kompilierungsfehler in Datei '%1', Zeile "
+                                                      "%2 : Syntaxfehler")
+                                     : QStringLiteral("Compile Error in File '%1', Line %2 : "
+                                                      "Syntax error");
+            return {source, line, form.arg(source).arg(line)};
         }
     }
     return {};
@@ -80,8 +116,11 @@ int StandinBuild::run()
     parser.AbreProjeto(m_project);
 
     waitAsMarked(parser.colArquivos);
+    m_language = languageOf(parser.colArquivos);
+    // VB6's report opens with an empty line and names the build by its ExeName32 value.
+    sl_Relata(QString());
     const QString compiled = parser.PathArqCompilado;
-    const QString name = compiled.isEmpty() ? m_project : compiled;
+    const QString name = compiled.isEmpty() ? m_project : parser.NomeBinario;
     if (compiled.isEmpty())
         return fl_Falha(name, QStringLiteral("No compiled file named in '%1'").arg(m_project));
     const Finding finding = fl_Examina(parser.colArquivos);
@@ -92,6 +131,11 @@ int StandinBuild::run()
     if (!binary.open(QIODevice::WriteOnly) || binary.write("MZ stand-in build\n") < 0)
         return fl_Falha(name, QStringLiteral("Permission denied: '%1'").arg(compiled));
     binary.close();
-    sl_Relata(QStringLiteral("Build of '%1' succeeded.").arg(name));
+    if (m_language == QLatin1String("de"))
+        sl_Relata(QStringLiteral("'%1' wurde erfolgreich erstellt.").arg(name));
+    else if (m_language == QLatin1String("es"))
+        sl_Relata(QStringLiteral("La generaci\u00F3n de '%1' ha tenido \u00E9xito.").arg(name));
+    else
+        sl_Relata(QStringLiteral("Build of '%1' succeeded.").arg(name));
     return 0;
 }

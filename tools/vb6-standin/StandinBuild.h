@@ -4,8 +4,9 @@
 
 // What the stand-in compiler does with one project, as VB6 would: read it, check its sources,
 // write the compiled file, and append its report to the log. Markers in a source steer it:
-// STANDIN:FAIL gives a compile error at that line, STANDIN:SLEEP=MS waits first, STANDIN:HANG
-// never ends.
+// STANDIN:FAIL gives a compile error at that line (counted in the code view, as VB6 counts),
+// STANDIN:SLEEP=MS waits first, STANDIN:HANG never ends, STANDIN:LANG=de or =es reports in German
+// or Spanish.
 class StandinBuild
 {
 public:
@@ -31,4 +32,5 @@ private:
 
     QString m_project;
     QString m_log;
+    QString m_language; // "", "de" or "es"
 };
