@@ -36,7 +36,18 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
     m_host.bringIntoView(row);
     m_rows.setStatusKey(row, StatusKey::Compilando);
     m_host.repaint(row);
-    const QString resultado = m_builder.run(projectPath);
+    QString resultado;
+    try {
+        resultado = m_builder.run(projectPath);
+    } catch (const BuildCancelled&) {
+        // Stopped: the row's result is not known, and it stays marked for the next build.
+        if (row < m_rows.count()) {
+            m_rows.setStatusKey(row, QString());
+            m_rows.setChecked(row, true);
+            m_host.repaint(row);
+        }
+        throw;
+    }
     if (row >= m_rows.count())
         return true;
     m_rows.setStatusKey(row, resultado);
@@ -73,7 +84,7 @@ void BatchBuild::sl_CompilaTudo()
     } catch (const MareldoError& error) {
         m_host.reportFailure(error.description());
     } catch (const BuildCancelled&) {
-        // closing: nothing more to say
+        // stopped, or the window is closing: nothing more to say
     }
     m_host.sl_Desbloqueia();
 }

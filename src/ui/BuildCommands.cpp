@@ -114,12 +114,14 @@ void BuildCommands::sl_Habilita(bool enabled)
         for (QAction* button : toolbar->actions())
             button->setEnabled(enabled);
     }
-    // A locked menu locks its items too, shortcuts included.
+    // A locked menu locks its items too, shortcuts included. Stop is the one command a batch
+    // leaves: the Actions menu that holds it stays open to the user.
     for (QMenu* menu : {m_ui.mnAcoes, m_ui.mnarq}) {
-        menu->menuAction()->setEnabled(enabled);
+        menu->menuAction()->setEnabled(enabled || menu == m_ui.mnAcoes);
         for (QAction* item : menu->actions())
             item->setEnabled(enabled);
     }
+    m_ui.mnParar->setEnabled(!enabled);
 }
 
 void BuildCommands::sl_Bloqueia()

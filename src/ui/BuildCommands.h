@@ -29,7 +29,7 @@ public:
     void sl_CompilaSelecionados();
     // Opens the current row's project in the development environment; does not wait for it.
     void sl_AbreNoVisualBasic();
-    // Ends a running compiler: the window is closing.
+    // Ends a running compiler and the batch after it (Stop, or the window closing).
     void sl_Cancela();
 
     // BatchHost

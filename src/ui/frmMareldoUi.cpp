@@ -108,6 +108,8 @@ void frmMareldoUi::setupUi(QMainWindow* window)
     mnAcoes = addMenu(bar, "mnAcoes", "Açõ&es");
     mncompsel = addItem(mnAcoes, "mncompsel", "Compila &Selecionados");
     mncomptudo = addItem(mnAcoes, "mncomptudo", "Compila &Tudo");
+    mnParar = addItem(mnAcoes, "mnParar", "&Parar", QKeySequence(Qt::Key_Escape));
+    mnParar->setEnabled(false); // only while a batch runs
     addSeparator(mnAcoes, "sep1");
     mnconf = addItem(mnAcoes, "mnconf", "Configurações");
     mnAjuda = addMenu(bar, "mnAjuda", "Ajuda");

@@ -30,6 +30,7 @@ struct frmMareldoUi
     QAction* mnnovo = nullptr;
     QAction* mnabrir = nullptr;
     QAction* mnsalvar = nullptr;
+    QAction* mnParar = nullptr;
     QAction* mnSalvarComo = nullptr;
     QAction* mnSair = nullptr;
     QMenu* mnAcoes = nullptr;

@@ -60,6 +60,7 @@ private Q_SLOTS:
     void initTestCase() { prepareWindowTests(); }
 
     void buildAllLocksAndReports();
+    void escapeStopsABatch();
     void buildSelectedAsksToTryAgain();
     void buildAllTimeoutMessage();
     void openCommandNeedsACurrentRow();
@@ -91,6 +92,35 @@ void Tst_buildcommands::buildAllLocksAndReports()
     // From the menu the last status text stays.
     w.window.ui().mncompsel->trigger();
     QCOMPARE(w.window.statusText(), QString("Compiling 'Beta.vbp' ..."));
+}
+
+void Tst_buildcommands::escapeStopsABatch()
+{
+    // A slow compiler is stopped with Escape: it ends at once, its row is undecided and marked
+    // for the next build, the rows after it keep their state, and the commands come back.
+    BuildWindow w;
+    w.project("Alfa");
+    w.project("Lento", "STANDIN:SLEEP=20000");
+    w.project("Gama");
+    QVERIFY(!w.window.ui().mnParar->isEnabled());
+    const QString before = w.keys()[2];
+    bool stopEnabled = false;
+    QTimer::singleShot(500, &w.window, [&] {
+        stopEnabled =
+            w.window.ui().mnParar->isEnabled() && w.window.ui().mnAcoes->menuAction()->isEnabled();
+        QTest::keyClick(&w.window, Qt::Key_Escape);
+    });
+    QElapsedTimer timer;
+    timer.start();
+    w.window.show();
+    w.window.sl_CompilaTudo();
+    QVERIFY(timer.elapsed() < 15000);
+    QVERIFY(stopEnabled);
+    QCOMPARE(w.keys(), (QStringList{"ok", "+", before}));
+    QVERIFY(w.commandsEnabled());
+    QVERIFY(!w.window.ui().mnParar->isEnabled());
+    QVERIFY(w.prompts.results.isEmpty());
+    QVERIFY(w.prompts.messages.isEmpty());
 }
 
 void Tst_buildcommands::buildSelectedAsksToTryAgain()
