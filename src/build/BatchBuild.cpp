@@ -65,18 +65,29 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
 
 void BatchBuild::sl_CompilaTudo()
 {
+    sl_CompilaFaixa(0, m_rows.count());
+}
+
+void BatchBuild::sl_CompilaLinha(int row)
+{
+    if (row >= 0 && row < m_rows.count())
+        sl_CompilaFaixa(row, row + 1);
+}
+
+// Build All over the rows from `first` to before `end`: one row, for the context menu's build.
+void BatchBuild::sl_CompilaFaixa(int first, int end)
+{
     if (m_rows.count() == 0)
         return;
     m_host.sl_Bloqueia();
     m_falhou = false;
     try {
         m_log.remove();
-        const int fim = m_rows.count();
-        m_host.setProgressMaximum(fim);
-        for (int row = 0; row < fim && row < m_rows.count() && !m_host.stopRequested(); ++row) {
+        m_host.setProgressMaximum(end - first);
+        for (int row = first; row < end && row < m_rows.count() && !m_host.stopRequested(); ++row) {
             m_host.setStatusText(fl_TextoStatus(row));
             m_falhou |= fl_CompilaProjeto(m_rows.row(row).tag, row);
-            m_host.setProgressValue(row + 1);
+            m_host.setProgressValue(row - first + 1);
         }
         if (m_falhou && !m_host.stopRequested())
             m_host.showResult();

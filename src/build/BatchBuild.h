@@ -21,6 +21,8 @@ public:
 
     void sl_CompilaTudo();
     void sl_CompilaSelecionados();
+    // The one row at the 0-based position, as Build All builds its rows.
+    void sl_CompilaLinha(int row);
 
     // Builds the row at the 0-based position; true when its result is not "ok" (it stays
     // checked). Failures reach the caller with the row left "compilando".
@@ -31,6 +33,7 @@ public:
 
 private:
     bool fl_TentaDeNovo(const std::function<void()>& step);
+    void sl_CompilaFaixa(int first, int end);
     void sl_ConstroiMarcados();
 
     ProjectListModel& m_rows;

@@ -58,6 +58,15 @@ void BuildCommands::sl_CompilaSelecionados()
     sl_Executa([](BatchBuild& batch) { batch.sl_CompilaSelecionados(); });
 }
 
+void BuildCommands::sl_CompilaAtual()
+{
+    const QModelIndex current = m_ui.lstProjetos->selectionModel()->currentIndex();
+    if (!current.isValid())
+        return;
+    const int row = current.row();
+    sl_Executa([row](BatchBuild& batch) { batch.sl_CompilaLinha(row); });
+}
+
 void BuildCommands::sl_Cancela()
 {
     if (m_emCurso)

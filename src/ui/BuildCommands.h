@@ -29,6 +29,8 @@ public:
     void sl_CompilaSelecionados();
     // Opens the current row's project in the development environment; does not wait for it.
     void sl_AbreNoVisualBasic();
+    // Builds the current row alone, as a batch of one: locked, with the result window.
+    void sl_CompilaAtual();
     // Ends a running compiler and the batch after it (Stop, or the window closing).
     void sl_Cancela();
 

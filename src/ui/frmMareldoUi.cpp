@@ -124,6 +124,7 @@ void frmMareldoUi::setupUi(QMainWindow* window)
     mnop->setEnabled(false); // a title line
     mnpAbrirVB = addItem(mnpOp, "mnpAbrirVB", "Abrir no Visual Basic");
     mnpSelTudo = addItem(mnpOp, "mnpSelTudo", "Selecionar Tudo");
+    mnpCompilar = addItem(mnpOp, "mnpCompilar", "Compilar este projeto");
 
     Toolbar = new QToolBar(QStringLiteral("Toolbar"), window);
     Toolbar->setObjectName(QStringLiteral("Toolbar"));

@@ -31,6 +31,7 @@ struct frmMareldoUi
     QAction* mnabrir = nullptr;
     QAction* mnsalvar = nullptr;
     QAction* mnParar = nullptr;
+    QAction* mnpCompilar = nullptr;
     QAction* mnSalvarComo = nullptr;
     QAction* mnSair = nullptr;
     QMenu* mnAcoes = nullptr;

@@ -61,6 +61,7 @@ private Q_SLOTS:
 
     void buildAllLocksAndReports();
     void escapeStopsABatch();
+    void buildThisProjectFromTheContextMenu();
     void buildSelectedAsksToTryAgain();
     void buildAllTimeoutMessage();
     void openCommandNeedsACurrentRow();
@@ -121,6 +122,21 @@ void Tst_buildcommands::escapeStopsABatch()
     QVERIFY(!w.window.ui().mnParar->isEnabled());
     QVERIFY(w.prompts.results.isEmpty());
     QVERIFY(w.prompts.messages.isEmpty());
+}
+
+void Tst_buildcommands::buildThisProjectFromTheContextMenu()
+{
+    BuildWindow w;
+    w.project("Alfa");
+    w.project("Beta", "STANDIN:FAIL");
+    const QStringList before = w.keys();
+    w.window.ui().mnpCompilar->trigger(); // no current row: nothing
+    QCOMPARE(w.keys(), before);
+    w.window.ui().lstProjetos->setCurrentIndex(w.window.model()->index(1, 0));
+    w.window.ui().mnpCompilar->trigger();
+    QCOMPARE(w.keys(), (QStringList{before[0], "erro+"}));
+    QCOMPARE(w.prompts.results.size(), 1);
+    QVERIFY(w.commandsEnabled());
 }
 
 void Tst_buildcommands::buildSelectedAsksToTryAgain()
