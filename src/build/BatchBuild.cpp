@@ -19,8 +19,9 @@ BatchBuild::BatchBuild(ProjectListModel& rows, BatchHost& host, ProjectBuild& bu
 {
 }
 
-void BatchBuild::setTexts(const QString& compiling, const QString& tryAgain)
+void BatchBuild::setTexts(const QString& compiling, const QString& tryAgain, const QString& summary)
 {
+    m_summaryText = summary;
     m_compilingText = compiling;
     m_tryAgainText = tryAgain;
 }
@@ -57,6 +58,12 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
         m_rows.setErro(row, QString());
     else if (resultado == BuildResultRule::Erro)
         m_rows.setErro(row, BuildErrors::fl_Resumo(m_builder.lastReport()));
+    if (resultado == BuildResultRule::Ok)
+        ++m_construidos;
+    else if (resultado == BuildResultRule::Erro)
+        ++m_comErro;
+    else
+        ++m_semResultado;
     const bool marcado = m_rows.row(row).checked;
     QCoreApplication::processEvents();
     m_host.repaint(row);
@@ -80,7 +87,7 @@ void BatchBuild::sl_CompilaFaixa(int first, int end)
     if (m_rows.count() == 0)
         return;
     m_host.sl_Bloqueia();
-    m_falhou = false;
+    sl_ZeraContagem();
     try {
         m_log.remove();
         m_host.setProgressMaximum(end - first);
@@ -90,7 +97,9 @@ void BatchBuild::sl_CompilaFaixa(int first, int end)
             m_host.setProgressValue(row - first + 1);
         }
         if (m_falhou && !m_host.stopRequested())
-            m_host.showResult();
+            m_host.showResult(fl_Resumo());
+        else
+            sl_MostraResumo();
         m_host.setProgressValue(0);
     } catch (const MareldoError& error) {
         m_host.reportFailure(error.description());
@@ -98,6 +107,23 @@ void BatchBuild::sl_CompilaFaixa(int first, int end)
         // stopped, or the window is closing: nothing more to say
     }
     m_host.sl_Desbloqueia();
+}
+
+void BatchBuild::sl_ZeraContagem()
+{
+    m_falhou = false;
+    m_construidos = m_comErro = m_semResultado = 0;
+}
+
+QString BatchBuild::fl_Resumo() const
+{
+    return m_summaryText.arg(m_construidos).arg(m_comErro).arg(m_semResultado);
+}
+
+void BatchBuild::sl_MostraResumo()
+{
+    if (!m_host.stopRequested() && m_construidos + m_comErro + m_semResultado > 0)
+        m_host.showSummary(fl_Resumo());
 }
 
 // Runs a step; when it fails the user is asked whether to run it again from its beginning.
@@ -123,7 +149,7 @@ void BatchBuild::sl_CompilaSelecionados()
     if (m_rows.count() == 0)
         return;
     m_host.sl_Bloqueia();
-    m_falhou = false;
+    sl_ZeraContagem();
     if (fl_TentaDeNovo([this] { m_log.remove(); }))
         sl_ConstroiMarcados();
     m_host.sl_Desbloqueia();
@@ -151,7 +177,10 @@ void BatchBuild::sl_ConstroiMarcados()
         m_falhou |= falhou;
         m_host.setProgressValue(construidos);
     }
-    if (m_falhou && !m_host.stopRequested() && !fl_TentaDeNovo([this] { m_host.showResult(); }))
+    if (m_falhou && !m_host.stopRequested() &&
+        !fl_TentaDeNovo([this] { m_host.showResult(fl_Resumo()); }))
         return;
+    if (!m_falhou)
+        sl_MostraResumo();
     m_host.setProgressValue(0);
 }

@@ -16,8 +16,11 @@ class BatchBuild
 public:
     BatchBuild(ProjectListModel& rows, BatchHost& host, ProjectBuild& builder, OutputLog log);
 
-    // Localized texts 1026 and 1027, from the window's text table.
-    void setTexts(const QString& compiling, const QString& tryAgain);
+    // Localized texts 1026, 1027 and 1032, from the window's text table.
+    void setTexts(const QString& compiling, const QString& tryAgain, const QString& summary);
+
+    // "N built, M failed, K not decided" of the last batch.
+    QString fl_Resumo() const;
 
     void sl_CompilaTudo();
     void sl_CompilaSelecionados();
@@ -34,6 +37,8 @@ public:
 private:
     bool fl_TentaDeNovo(const std::function<void()>& step);
     void sl_CompilaFaixa(int first, int end);
+    void sl_ZeraContagem();
+    void sl_MostraResumo();
     void sl_ConstroiMarcados();
 
     ProjectListModel& m_rows;
@@ -41,6 +46,10 @@ private:
     ProjectBuild& m_builder;
     OutputLog m_log;
     bool m_falhou = false;
+    int m_construidos = 0;
+    int m_comErro = 0;
+    int m_semResultado = 0;
     QString m_compilingText = QStringLiteral("Compiling");
     QString m_tryAgainText = QStringLiteral("Try Again");
+    QString m_summaryText = QStringLiteral("%1 built, %2 failed, %3 not decided");
 };

@@ -16,8 +16,11 @@ public:
     virtual void setProgressValue(int value) = 0;
     virtual void sl_Bloqueia() = 0;
     virtual void sl_Desbloqueia() = 0;
-    // The result window with the output log; throws MareldoError when the log cannot be read.
-    virtual void showResult() = 0;
+    // The result window with the output log and the batch's summary line; throws MareldoError
+    // when the log cannot be read.
+    virtual void showResult(const QString& summary) = 0;
+    // A batch in which every build ended "ok": its summary, without a window.
+    virtual void showSummary(const QString& summary) = 0;
     // Build All: a failure ends the batch, told with the error icon.
     virtual void reportFailure(const QString& description) = 0;
     // Build Selected: the failure's description, a line break and "Try Again"; true for Yes.

@@ -29,6 +29,9 @@ QList<BuildError> fl_Le(const QString& report);
 // and every Attribute line. -1 when the file has no such line.
 int fl_LinhaNoArquivo(const QStringList& fileLines, int codeViewLine);
 
+// Whether a line of the report tells of a failure: an error it can read, or a build that failed.
+bool fl_EhFalha(const QString& line);
+
 // The text for the row after a failed build: the first error's, else the report's first line
 // that is not empty.
 QString fl_Resumo(const QString& report);

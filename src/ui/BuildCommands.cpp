@@ -5,6 +5,7 @@
 #include "LocalizedTexts.h"
 #include "LongCommand.h"
 #include "MainWindowContext.h"
+#include "MareldoError.h"
 #include "OutputLog.h"
 #include "ProjectBuild.h"
 #include "ProjectListModel.h"
@@ -44,7 +45,9 @@ template <typename Command> void BuildCommands::sl_Executa(Command command)
     });
     m_emCurso = &builder;
     BatchBuild batch(m_window.rows(), *this, builder, m_window.log());
-    batch.setTexts(LocalizedTexts::text(1026), LocalizedTexts::text(1027));
+    batch.setTexts(LocalizedTexts::text(1026), LocalizedTexts::text(1027),
+                   LocalizedTexts::text(1032));
+    m_resumoDeixado.clear();
     command(batch);
 }
 
@@ -143,9 +146,28 @@ void BuildCommands::sl_Desbloqueia()
     sl_Habilita(true);
 }
 
-void BuildCommands::showResult()
+void BuildCommands::showResult(const QString& summary)
 {
-    m_window.prompts().showResult(m_window.log().path());
+    m_window.prompts().showResult(m_window.log().path(), summary);
+}
+
+void BuildCommands::showSummary(const QString& summary)
+{
+    m_resumoDeixado = summary;
+    m_window.setStatusText(summary);
+}
+
+void BuildCommands::sl_MostraUltimoResultado()
+{
+    if (!m_window.log().exists()) {
+        m_window.prompts().message(LocalizedTexts::text(1034), Prompts::Icon::Information);
+        return;
+    }
+    try {
+        m_window.prompts().showResult(m_window.log().path());
+    } catch (const MareldoError& error) {
+        m_window.prompts().message(error.description(), Prompts::Icon::Error);
+    }
 }
 
 void BuildCommands::reportFailure(const QString& description)

@@ -31,6 +31,10 @@ public:
     void sl_AbreNoVisualBasic();
     // Builds the current row alone, as a batch of one: locked, with the result window.
     void sl_CompilaAtual();
+    // The result window again, with the output log as the last command left it.
+    void sl_MostraUltimoResultado();
+    // The summary a batch of successes left in the status text, which the toolbar leaves there.
+    const QString& resumoDeixado() const { return m_resumoDeixado; }
     // Ends a running compiler and the batch after it (Stop, or the window closing).
     void sl_Cancela();
 
@@ -42,7 +46,8 @@ public:
     void setProgressValue(int value) override;
     void sl_Bloqueia() override;
     void sl_Desbloqueia() override;
-    void showResult() override;
+    void showResult(const QString& summary) override;
+    void showSummary(const QString& summary) override;
     void reportFailure(const QString& description) override;
     bool askTryAgain(const QString& question) override;
     bool stopRequested() const override;
@@ -56,5 +61,6 @@ private:
     NameFailureReporter& m_nameReporter;
     CompilerCommand m_comando;
     std::chrono::milliseconds m_limit;
+    QString m_resumoDeixado;
     QPointer<ProjectBuild> m_emCurso;
 };

@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <QString>
 
-// The program's text table, entries 1 to 12 (image keys) and 1001 to 1031, in English and in
+// The program's text table, entries 1 to 12 (image keys) and 1001 to 1034, in English and in
 // Brazilian Portuguese. Every lookup takes the user's language at that moment.
 namespace LocalizedTexts {
 

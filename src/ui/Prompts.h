@@ -24,7 +24,8 @@ public:
     // The folder chooser: the chosen folder's full path, or empty when cancelled.
     virtual QString chooseFolder(const QString& title) = 0;
     // The result window with the output log, modally.
-    virtual void showResult(const QString& logPath) = 0;
+    // The output log's text, then the summary line when there is one.
+    virtual void showResult(const QString& logPath, const QString& summary = {}) = 0;
     // The About, Legend and Configuration windows, modally.
     virtual void showAbout(const QString& contact) = 0;
     virtual void showLegend() = 0;

@@ -71,11 +71,14 @@ QString QtPrompts::chooseFolder(const QString& title)
     return QFileDialog::getExistingDirectory(m_parent, title);
 }
 
-void QtPrompts::showResult(const QString& logPath)
+void QtPrompts::showResult(const QString& logPath, const QString& summary)
 {
     // Read before the window is made: a log that cannot be read fails the showing, not a
     // half-built window.
-    frmResultado window(ResultLog::fl_TextoDoLog(logPath), m_parent);
+    QString texto = ResultLog::fl_TextoDoLog(logPath);
+    if (!summary.isEmpty())
+        texto += summary + QStringLiteral("\r\n");
+    frmResultado window(texto, m_parent);
     window.exec();
 }
 

@@ -18,7 +18,7 @@ public:
     QStringList openFiles(const QString& filter, const QString& fileName) override;
     QString saveFile(const QString& filter, const QString& fileName) override;
     QString chooseFolder(const QString& title) override;
-    void showResult(const QString& logPath) override;
+    void showResult(const QString& logPath, const QString& summary) override;
     void showAbout(const QString& contact) override;
     void showLegend() override;
     void showConfig() override;

@@ -334,6 +334,7 @@ void frmMareldo::sl_AplicaIdioma()
         {m_ui.mncomptudo, 1007},
         {m_ui.mnParar, 1030},
         {m_ui.mnpCompilar, 1031},
+        {m_ui.mnResultado, 1033},
         {m_ui.mnAcoes->menuAction(), 1008},
         {m_ui.mnAjuda->menuAction(), 1009},
         {m_ui.mnsobre, 1010},
@@ -425,6 +426,7 @@ void frmMareldo::sl_LigaComandos()
     bind(m_ui.mncompsel, [this] { sl_CompilaSelecionados(); });
     bind(m_ui.mnParar, [this] { m_build.sl_Cancela(); });
     bind(m_ui.mnpCompilar, [this] { m_build.sl_CompilaAtual(); });
+    bind(m_ui.mnResultado, [this] { m_build.sl_MostraUltimoResultado(); });
     bind(m_ui.mnpAbrirVB, [this] { sl_AbreNoVisualBasic(); });
     bind(m_ui.mnsobre, [this] { m_prompts->showAbout(Addresses::from(*m_settings).contact); });
     bind(m_ui.mnLegenda, [this] { m_prompts->showLegend(); });
@@ -449,8 +451,9 @@ void frmMareldo::Toolbar_ButtonClick(QAction* button)
 {
     const QPointer<frmMareldo> self(this);
     sl_Despacha(m_comandosToolbar, button->objectName());
-    if (self)
-        setStatusText(QString()); // the main toolbar leaves no status text behind
+    // The main toolbar leaves no status text behind, but a batch's summary of successes.
+    if (self && (statusText().isEmpty() || statusText() != m_build.resumoDeixado()))
+        setStatusText(QString());
 }
 
 void frmMareldo::ToolbarFilho_ButtonClick(QAction* button)

@@ -109,6 +109,7 @@ void frmMareldoUi::setupUi(QMainWindow* window)
     mncompsel = addItem(mnAcoes, "mncompsel", "Compila &Selecionados");
     mncomptudo = addItem(mnAcoes, "mncomptudo", "Compila &Tudo");
     mnParar = addItem(mnAcoes, "mnParar", "&Parar", QKeySequence(Qt::Key_Escape));
+    mnResultado = addItem(mnAcoes, "mnResultado", "Mostrar o último &resultado");
     mnParar->setEnabled(false); // only while a batch runs
     addSeparator(mnAcoes, "sep1");
     mnconf = addItem(mnAcoes, "mnconf", "Configurações");

@@ -32,6 +32,7 @@ struct frmMareldoUi
     QAction* mnsalvar = nullptr;
     QAction* mnParar = nullptr;
     QAction* mnpCompilar = nullptr;
+    QAction* mnResultado = nullptr;
     QAction* mnSalvarComo = nullptr;
     QAction* mnSair = nullptr;
     QMenu* mnAcoes = nullptr;

@@ -1,10 +1,13 @@
 #include "frmResultado.h"
 
+#include "BuildErrors.h"
 #include "LocalizedTexts.h"
 #include "Twips.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
 
 namespace {
 
@@ -32,6 +35,7 @@ frmResultado::frmResultado(const QString& texto, QWidget* parent)
     m_txtResultado->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_txtResultado->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_txtResultado->setPlainText(texto);
+    sl_DestacaFalhas();
 
     m_cmdOK->setDefault(true);
     m_cmdOK->setAutoDefault(true);
@@ -42,6 +46,21 @@ frmResultado::frmResultado(const QString& texto, QWidget* parent)
     resize(Twips::toPixels(kWidth, dpi), Twips::toPixels(kHeight, dpi));
     m_cmdOK->resize(Twips::toPixels(kButtonWidth, dpi), Twips::toPixels(kButtonHeight, dpi));
     sl_Dispoe();
+}
+
+void frmResultado::sl_DestacaFalhas()
+{
+    // The lines of failures stand out from the rest of a long report.
+    QTextCharFormat falha;
+    falha.setForeground(QColor(0xC0, 0x00, 0x00));
+    for (QTextBlock block = m_txtResultado->document()->begin(); block.isValid();
+         block = block.next()) {
+        if (!BuildErrors::fl_EhFalha(block.text()))
+            continue;
+        QTextCursor cursor(block);
+        cursor.select(QTextCursor::BlockUnderCursor);
+        cursor.mergeCharFormat(falha);
+    }
 }
 
 void frmResultado::resizeEvent(QResizeEvent* event)

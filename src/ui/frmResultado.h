@@ -22,6 +22,7 @@ protected:
 
 private:
     void sl_Dispoe();
+    void sl_DestacaFalhas();
 
     QPlainTextEdit* m_txtResultado;
     QPushButton* m_cmdOK;

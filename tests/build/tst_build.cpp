@@ -611,6 +611,8 @@ void Tst_build::buildAll()
     QVERIFY2(b.rows.row(1).erro.contains(": Syntax error"), qPrintable(b.rows.row(1).erro));
     QCOMPARE(b.rows.row(0).erro, QString());
     QCOMPARE(b.host.resultShown, 1);
+    // The project file that is not there cannot be read again after its build: not decided.
+    QCOMPARE(b.host.summaries, QStringList{"2 built, 1 failed, 1 not decided"});
     QCOMPARE(b.host.statusTexts, (QStringList{"Compiling 'P.vbp' ...", "Compiling 'P.vbp' ...",
                                               "Compiling 'P.vbp' ...", "Compiling '' ..."}));
     QCOMPARE(b.host.progressMaximum, 4);
@@ -624,6 +626,7 @@ void Tst_build::buildAll()
     good.batch.sl_CompilaTudo();
     QCOMPARE(good.keys(), (QStringList{"ok", "ok"}));
     QCOMPARE(good.host.resultShown, 0);
+    QCOMPARE(good.host.summaries, QStringList{"2 built, 0 failed, 0 not decided"});
 }
 
 void Tst_build::buildAllStopsAtAFailure()

@@ -15,6 +15,7 @@ public:
     QStringList questions; // Build Selected's Try Again boxes
     QList<bool> answers;   // to those questions, in order; No when none is left
     int resultShown = 0;
+    QStringList summaries; // of each result window and each summary shown alone
     int locked = 0;
     int unlocked = 0;
     int progressMaximum = -1;
@@ -34,7 +35,12 @@ public:
     void setProgressValue(int value) override { progressValue = value; }
     void sl_Bloqueia() override { ++locked; }
     void sl_Desbloqueia() override { ++unlocked; }
-    void showResult() override { ++resultShown; }
+    void showResult(const QString& summary) override
+    {
+        ++resultShown;
+        summaries.append(summary);
+    }
+    void showSummary(const QString& summary) override { summaries.append(summary); }
     void reportFailure(const QString& description) override { failures.append(description); }
     bool askTryAgain(const QString& question) override
     {

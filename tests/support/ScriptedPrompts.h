@@ -53,9 +53,10 @@ public:
     void showConfig() override { windows.append("config"); }
     void openAddress(const QString& address) override { addresses.append(address); }
 
-    void showResult(const QString& logPath) override
+    void showResult(const QString& logPath, const QString& summary) override
     {
-        results.append(ResultLog::fl_TextoDoLog(logPath));
+        results.append(ResultLog::fl_TextoDoLog(logPath) +
+                       (summary.isEmpty() ? QString() : summary + QStringLiteral("\r\n")));
     }
 
 private:

@@ -61,6 +61,7 @@ private Q_SLOTS:
 
     void buildAllLocksAndReports();
     void escapeStopsABatch();
+    void allBuiltShowsItsSummaryInTheStatusBar();
     void buildThisProjectFromTheContextMenu();
     void buildSelectedAsksToTryAgain();
     void buildAllTimeoutMessage();
@@ -87,6 +88,11 @@ void Tst_buildcommands::buildAllLocksAndReports()
     QCOMPARE(w.keys(), (QStringList{"ok", "erro+", "ok"}));
     QCOMPARE(w.prompts.results.size(), 1);
     QVERIFY(w.prompts.results[0].contains("Build of 'Beta.exe' failed."));
+    QVERIFY(w.prompts.results[0].endsWith("2 built, 1 failed, 0 not decided\r\n"));
+    // The last result can be seen again from the Actions menu.
+    w.window.ui().mnResultado->trigger();
+    QCOMPARE(w.prompts.results.size(), 2);
+    QVERIFY(w.prompts.results[1].contains("Build of 'Beta.exe' failed."));
     QCOMPARE(w.window.statusText(), QString()); // cleared by the main toolbar
     QCOMPARE(w.window.ui().pbCompilacao->value(), 0);
 
@@ -122,6 +128,18 @@ void Tst_buildcommands::escapeStopsABatch()
     QVERIFY(!w.window.ui().mnParar->isEnabled());
     QVERIFY(w.prompts.results.isEmpty());
     QVERIFY(w.prompts.messages.isEmpty());
+}
+
+void Tst_buildcommands::allBuiltShowsItsSummaryInTheStatusBar()
+{
+    BuildWindow w;
+    w.project("Alfa");
+    w.window.ui().mnResultado->trigger(); // nothing to show yet
+    QCOMPARE(w.prompts.messages.size(), 1);
+    QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Information);
+    w.window.Toolbar_ButtonClick(frmMareldoUi::button(w.window.ui().Toolbar, "compilatudo"));
+    QCOMPARE(w.prompts.results.size(), 0);
+    QCOMPARE(w.window.statusText(), QString("1 built, 0 failed, 0 not decided"));
 }
 
 void Tst_buildcommands::buildThisProjectFromTheContextMenu()

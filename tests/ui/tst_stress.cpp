@@ -30,7 +30,7 @@ public:
     QStringList openFiles(const QString&, const QString&) override { return twoProjects; }
     QString saveFile(const QString&, const QString&) override { return saveAs; }
     QString chooseFolder(const QString&) override { return folder; }
-    void showResult(const QString& logPath) override
+    void showResult(const QString& logPath, const QString&) override
     {
         ++results;
         ResultLog::fl_TextoDoLog(logPath);

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QTreeView>
 #include <QtTest>
@@ -422,6 +424,14 @@ void Tst_ui::resultWindow()
     QCOMPARE(first.txtResultado()->geometry(),
              QRect(px(30), px(30), px(width - 200), px(height - 1000)));
     QCOMPARE(first.cmdOK()->pos(), QPoint(px(width - 1395 - 120), px(height - 465 - 400)));
+
+    // The lines of failures stand out.
+    frmResultado failures(QStringLiteral("Started\r\nBuild of 'P.exe' failed.\r\n"));
+    const QTextDocument* document = failures.txtResultado()->document();
+    QCOMPARE(document->findBlockByNumber(1).begin().fragment().charFormat().foreground().color(),
+             QColor(0xC0, 0x00, 0x00));
+    QVERIFY(document->findBlockByNumber(0).begin().fragment().charFormat().foreground().color() !=
+            QColor(0xC0, 0x00, 0x00));
 
     // Each showing reads the log as it is then.
     fx.write("saida.txt", "\r\n\r\n");
