@@ -27,5 +27,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 # CTest starts every test program through Wine.
 find_program(MARELDO_WINE wine)
 if(MARELDO_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR "${MARELDO_WINE}")
+    set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../tests/wine/run-under-wine.sh")
 endif()

@@ -3,6 +3,7 @@
 #include "BuildResultRule.h"
 #include "clsVBPParser.h"
 #include "MareldoError.h"
+#include "ProcessStart.h"
 #include "TextCodec.h"
 #include "WinPath.h"
 
@@ -50,11 +51,6 @@ ProjectBuild::ProjectBuild(CompilerCommand compiler, OutputLog log, QObject* par
     m_process.setStandardInputFile(QProcess::nullDevice());
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(QProcess::nullDevice());
-#ifdef Q_OS_WIN
-    m_process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* arguments) {
-        arguments->flags |= 0x08000000; // CREATE_NO_WINDOW: builds show no window
-    });
-#endif
 }
 
 void ProjectBuild::setUndecidedReporter(std::function<void(const QString&)> reporter)
@@ -76,9 +72,9 @@ void ProjectBuild::sl_Inicia(const QString& projectPath)
 {
     // No shell: each argument reaches the compiler whole, whatever the paths hold.
     m_process.setProgram(m_compiler.program);
-    m_process.setArguments(m_compiler.buildArguments(projectPath, m_log.path()));
-    m_process.start(QIODevice::NotOpen);
-    if (m_process.waitForStarted(-1))
+    ProcessStart::setArguments(m_process, m_compiler.buildArguments(projectPath, m_log.path()));
+    // Builds show no window; ending a build ends whatever the compiler started too.
+    if (m_job.startHidden(m_process))
         return;
     const QString description = QFileInfo::exists(m_compiler.program)
                                     ? m_process.errorString()
@@ -115,7 +111,7 @@ void ProjectBuild::sl_Encerra()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
-    m_process.kill();
+    m_job.terminate(m_process);
     m_process.waitForFinished(5000);
 }
 

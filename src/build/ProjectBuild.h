@@ -2,6 +2,7 @@
 
 #include "CompilerCommand.h"
 #include "OutputLog.h"
+#include "ProcessJob.h"
 
 #include <QObject>
 #include <QProcess>
@@ -60,6 +61,7 @@ private:
     std::chrono::milliseconds m_limit = kDefaultLimit;
     std::function<void(const QString&)> m_undecided;
     NameFailureReporter* m_nameReporter = nullptr;
+    ProcessJob m_job;
     QProcess m_process;
     QString m_lastReport;
     bool m_cancelled = false;

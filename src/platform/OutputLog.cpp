@@ -32,7 +32,9 @@ OutputLog OutputLog::standard()
     const QString programFolder = QCoreApplication::applicationDirPath();
     if (isWritableFolder(programFolder))
         return OutputLog(QDir(programFolder).filePath(kLogName));
-    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // Not roaming: the log belongs to this machine's builds. On Windows %LOCALAPPDATA%\Mareldo.
+    const QString dataFolder =
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     QDir().mkpath(dataFolder);
     return OutputLog(QDir(dataFolder).filePath(kLogName));
 }

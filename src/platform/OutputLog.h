@@ -11,7 +11,7 @@ public:
     explicit OutputLog(QString path);
 
     // MARELDO_OUTPUT_DIR when set; else the program's folder when it is writable; else the
-    // per-user application data folder.
+    // per-user local application data folder.
     static OutputLog standard();
 
     const QString& path() const { return m_path; }

@@ -357,6 +357,9 @@ void Tst_cli::unreadableProjectStopsTheRun()
 
 void Tst_cli::nameFailuresGoToStandardError()
 {
+#ifdef Q_OS_WIN
+    QSKIP("every drive letter is a name on Windows: test_windows finds an empty one missing");
+#endif
     // Path32 on a drive the Wine prefix does not map: the name cannot be made absolute.
     TestFixture fx;
     const QByteArray old = qgetenv("WINEPREFIX");
@@ -383,21 +386,28 @@ void Tst_cli::findPrintsProjectsInSearchOrder()
 
 void Tst_cli::windowsListUnderAWinePrefix()
 {
-    // A list written on Windows opens under a prefix whose C: holds the same tree.
+    // A list written on Windows opens where its drive holds the same tree: under Wine through a
+    // prefix whose C: is that tree, on Windows on the drive itself.
     TestFixture fx;
+#ifdef Q_OS_WIN
+    const QString c = QDir::toNativeSeparators(fx.path("prefix/drive_c"));
+#else
+    const QString c = "C:";
     fx.mkdir("prefix/dosdevices");
     QVERIFY(QFile::link("../drive_c", fx.path("prefix/dosdevices/c:")));
+#endif
     fx.write(
         "prefix/drive_c/Fontes/Cadastro/Cadastro.vbp",
         "Form=frmMain.frm\r\nModule=Dados; ..\\Comum\\Dados.bas\r\nExeName32=\"Cadastro.exe\"\r\n"
-        "Path32=\"C:\\Saida\"\r\n",
+        "Path32=\"" +
+            c.toUtf8() + "\\Saida\"\r\n",
         T);
     fx.write("prefix/drive_c/Fontes/Cadastro/frmMain.frm", "x", T);
     fx.write("prefix/drive_c/Fontes/Comum/Dados.bas", "x", T + 20);
     fx.write("prefix/drive_c/Saida/Cadastro.exe", "MZ", T + 10);
-    const QString list = fx.write(
-        "lista.vbc",
-        "[DadosProjetos]\r\nCount=1\r\n[Projetos]\r\nprj01=C:\\Fontes\\Cadastro\\Cadastro.vbp\r\n");
+    const QString list =
+        fx.write("lista.vbc", "[DadosProjetos]\r\nCount=1\r\n[Projetos]\r\nprj01=" + c.toUtf8() +
+                                  "\\Fontes\\Cadastro\\Cadastro.vbp\r\n");
     const QByteArray old = qgetenv("WINEPREFIX");
     qputenv("WINEPREFIX", fx.path("prefix").toUtf8());
     const CliRun run = runCli({"status", "--log", fx.path("saida.txt"), list});
@@ -406,7 +416,7 @@ void Tst_cli::windowsListUnderAWinePrefix()
         qunsetenv("WINEPREFIX");
     QCOMPARE(run.code, 0);
     QCOMPARE(run.out,
-             QString("compilavel\tyes\tEXE\tCadastro.vbp\tC:\\Fontes\\Cadastro\\Cadastro.vbp\t\n"));
+             "compilavel\tyes\tEXE\tCadastro.vbp\t" + c + "\\Fontes\\Cadastro\\Cadastro.vbp\t\n");
     QVERIFY(!QFile::exists(fx.path("saida.txt")));
 }
 

@@ -16,11 +16,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Under the sanitizers everything runs several times slower: the sizes stay, the clocks do not.
+// Under the sanitizers, and under Wine, everything runs several times slower: the sizes stay,
+// the clocks do not.
 void checkTime(const QElapsedTimer& timer, qint64 limitMs, const char* what)
 {
     qInfo("%s: %lld ms", what, static_cast<long long>(timer.elapsed()));
-#ifndef MARELDO_SANITIZED
+#if !defined(MARELDO_SANITIZED) && !defined(MARELDO_UNDER_WINE)
     QVERIFY2(timer.elapsed() < limitMs, what);
 #else
     Q_UNUSED(limitMs);

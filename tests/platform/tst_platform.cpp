@@ -7,6 +7,7 @@
 #include "TestFixture.h"
 #include "TextCodec.h"
 #include "TextFile.h"
+#include "WindowsCommandLine.h"
 #include "WinPath.h"
 
 #include <QtTest>
@@ -15,7 +16,13 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -67,11 +74,23 @@ void makeLink(const QString& target, const QString& link)
 QString makeWinePrefix(const TestFixture& fx, const QString& relative = QStringLiteral("wine"))
 {
     const QString driveC = fx.mkdir(relative + QStringLiteral("/drive_c"));
+#ifdef Q_OS_WIN
+    // Windows maps no drive through a prefix: the tests of the mapping do not run there.
+    return driveC;
+#endif
     fx.mkdir(relative + QStringLiteral("/dosdevices"));
     makeLink(QStringLiteral("../drive_c"), fx.path(relative + QStringLiteral("/dosdevices/c:")));
     makeLink(QStringLiteral("/"), fx.path(relative + QStringLiteral("/dosdevices/z:")));
     return QFileInfo(driveC).canonicalFilePath();
 }
+
+// A drive letter mapped through a Wine prefix and symbolic links are facts of the Linux build;
+// test_windows checks their Windows counterparts (drive letters, names in other letter case).
+#ifdef Q_OS_WIN
+#define LINUX_ONLY(counterpart) QSKIP("a fact of the Linux build; on Windows: " counterpart)
+#else
+#define LINUX_ONLY(counterpart)
+#endif
 
 // Expected paths in the tables name the folder C: stands for as {C}.
 QString expandDrive(QString text, const QString& driveC)
@@ -164,6 +183,10 @@ private Q_SLOTS:
     void readFailures_data();
     void readFailures();
     void readUnreadableFile();
+
+    // WindowsCommandLine
+    void windowsCommandLine_data();
+    void windowsCommandLine();
 };
 
 void Tst_platform::initTestCase()
@@ -282,6 +305,35 @@ void Tst_platform::absolutePath_data()
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("expected"); // {C}: the folder C: stands for; {CWD}: current
 
+#ifdef Q_OS_WIN
+    // Drive letters are the system's own.
+    QTest::newRow("relative, backslashes")
+        << QStringLiteral("Forms\\Main.frm") << QStringLiteral("C:\\base\\proj")
+        << QStringLiteral("C:/base/proj/Forms/Main.frm");
+    QTest::newRow("mixed separators, . and ..")
+        << QStringLiteral("..\\lib/./x.bas") << QStringLiteral("C:\\base\\proj")
+        << QStringLiteral("C:/base/lib/x.bas");
+    QTest::newRow("base with a trailing separator")
+        << QStringLiteral("x.bas") << QStringLiteral("C:\\base\\proj\\")
+        << QStringLiteral("C:/base/proj/x.bas");
+    QTest::newRow(".. stops at the drive's root")
+        << QStringLiteral("..\\..\\..\\Lib\\b.bas") << QStringLiteral("D:\\Proj")
+        << QStringLiteral("D:/Lib/b.bas");
+    QTest::newRow("leading backslash: root of the base's drive")
+        << QStringLiteral("\\Other\\b.bas") << QStringLiteral("D:\\Proj")
+        << QStringLiteral("D:/Other/b.bas");
+    QTest::newRow("another drive, base ignored")
+        << QStringLiteral("E:\\Proj\\A.vbp") << QStringLiteral("D:\\base")
+        << QStringLiteral("E:/Proj/A.vbp");
+    QTest::newRow("a drive with nothing behind it still names a path")
+        << QStringLiteral("Q:\\x") << QStringLiteral("C:\\base") << QStringLiteral("Q:/x");
+    QTest::newRow("empty text is the base")
+        << QString() << QStringLiteral("C:\\base\\proj") << QStringLiteral("C:/base/proj");
+    QTest::newRow("relative base") << QStringLiteral("x.bas") << QStringLiteral("rel\\dir")
+                                   << QStringLiteral("{CWD}/rel/dir/x.bas");
+    return;
+#endif
+
     QTest::newRow("relative, backslashes")
         << QStringLiteral("Forms\\Main.frm") << QStringLiteral("/base/proj")
         << QStringLiteral("/base/proj/Forms/Main.frm");
@@ -352,6 +404,7 @@ void Tst_platform::absolutePath()
 
 void Tst_platform::driveDefaultsToHomeWinePrefix()
 {
+    LINUX_ONLY("test_windows::driveLetterPaths");
     TestFixture fx;
     EnvironmentGuard prefix("WINEPREFIX");
     EnvironmentGuard home("HOME");
@@ -406,6 +459,7 @@ void Tst_platform::locate_data()
 
 void Tst_platform::locate()
 {
+    LINUX_ONLY("test_windows::namesIgnoreLetterCase");
     QFETCH(QString, text);
     QFETCH(QString, expected);
 
@@ -467,6 +521,7 @@ void Tst_platform::storedFileName_data()
 
 void Tst_platform::storedFileName()
 {
+    LINUX_ONLY("test_windows::namesIgnoreLetterCase");
     QFETCH(QString, text);
     QFETCH(QString, expected);
 
@@ -622,6 +677,7 @@ void Tst_platform::listingIsInByteOrder()
 
 void Tst_platform::listingLinks()
 {
+    LINUX_ONLY("links are made by administrators only");
     TestFixture fx;
     fx.write(QStringLiteral("top/data.txt"), "x");
     fx.write(QStringLiteral("elsewhere/other.txt"), "x");
@@ -637,6 +693,7 @@ void Tst_platform::listingLinks()
 
 void Tst_platform::listingLoopEnds()
 {
+    LINUX_ONLY("test_analysis::folderSearchSurvivesLinksAndDepth");
     TestFixture fx;
     fx.write(QStringLiteral("a/b/f.txt"), "x");
     makeLink(fx.root(), fx.path(QStringLiteral("a/b/up")));                // to an ancestor
@@ -830,6 +887,11 @@ void Tst_platform::readFailures()
 
 void Tst_platform::readUnreadableFile()
 {
+#ifdef Q_OS_WIN
+    // Windows has no permission bits to take reading away; a file denied to its reader needs an
+    // access list. What Windows users meet is the read-only file: test_windows writes to one.
+    QSKIP("permission bits are POSIX");
+#else
     if (::geteuid() == 0)
         QSKIP("root reads every file, so an unreadable file cannot be made");
     TestFixture fx;
@@ -841,10 +903,12 @@ void Tst_platform::readUnreadableFile()
     } catch (const MareldoError& error) {
         QCOMPARE(error.description(), systemText(EACCES));
     }
+#endif
 }
 
 void Tst_platform::windowsPathsOfAPrefix()
 {
+    LINUX_ONLY("test_windows::driveLetterPaths");
     // C: is the prefix's drive_c, D: a folder inside the fixture, Z: the root: the longest
     // mapping that holds a path names it.
     TestFixture fx;
@@ -914,6 +978,57 @@ void Tst_platform::recentStamps()
     stamp.modifiedNs = seen - modifiedAgoMs * 1'000'000;
     stamp.changedNs = seen - changedAgoMs * 1'000'000;
     QCOMPARE(FileStamps::isRecent(stamp, seen), recent);
+}
+
+// ---------------------------------------------------------------------------------------------
+// WindowsCommandLine
+
+void Tst_platform::windowsCommandLine_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("quoted");
+    QTest::newRow("plain") << "/make"
+                           << "/make";
+    QTest::newRow("empty") << ""
+                           << "\"\"";
+    QTest::newRow("space") << "C:\\Meus Projetos\\A.vbp"
+                           << "\"C:\\Meus Projetos\\A.vbp\"";
+    QTest::newRow("tab") << "a\tb"
+                         << "\"a\tb\"";
+    QTest::newRow("quote without space") << "a\"b"
+                                         << "\"a\\\"b\"";
+    QTest::newRow("trailing backslash, nothing to quote") << "C:\\out\\"
+                                                          << "C:\\out\\";
+    QTest::newRow("trailing backslash in quotes") << "C:\\a b\\"
+                                                  << "\"C:\\a b\\\\\"";
+    QTest::newRow("backslashes before a quote") << "x\\\\\" /out y"
+                                                << "\"x\\\\\\\\\\\" /out y\"";
+    QTest::newRow("a path that would add an argument") << "a.vbp\" /out \"C:\\evil"
+                                                       << "\"a.vbp\\\" /out \\\"C:\\evil\"";
+    QTest::newRow("outside ASCII") << "Relatório Março"
+                                   << "\"Relatório Março\"";
+}
+
+void Tst_platform::windowsCommandLine()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, quoted);
+    QCOMPARE(WindowsCommandLine::quoted(argument), quoted);
+    const QStringList arguments{"/make", argument, "/out", "C:\\log dir\\saida.txt"};
+    QCOMPARE(WindowsCommandLine::joined(arguments),
+             "/make " + quoted + " /out \"C:\\log dir\\saida.txt\"");
+#ifdef Q_OS_WIN
+    // The system's own reading of the command line gives every argument back whole.
+    const QString line = "prog.exe " + WindowsCommandLine::joined(arguments);
+    int count = 0;
+    wchar_t** read = CommandLineToArgvW(reinterpret_cast<const wchar_t*>(line.utf16()), &count);
+    QVERIFY(read);
+    QStringList back;
+    for (int i = 1; i < count; ++i)
+        back.append(QString::fromWCharArray(read[i]));
+    LocalFree(read);
+    QCOMPARE(back, arguments);
+#endif
 }
 
 QTEST_GUILESS_MAIN(Tst_platform)

@@ -7,8 +7,12 @@
 #include <QTreeView>
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -158,8 +162,9 @@ void Tst_listcommands::saveAsksForANameOnlyWhenNeeded()
 
 void Tst_listcommands::failedSaveKeepsTheOldFile()
 {
-    // A write that runs out of room (a file size limit, which holds even for root) fails half
-    // way: the error is shown and the old list is left whole.
+    // A save that cannot be completed fails: the error is shown and the old list is left whole.
+    // On Linux a write runs out of room half way (a file size limit, which holds even for root);
+    // on Windows another program holds the list open without letting it be replaced.
     Window w;
     const QByteArray old = listText(1, {"prj01=/old/one.vbp"});
     const QString file = w.fx.write("l.vbc", old);
@@ -167,6 +172,14 @@ void Tst_listcommands::failedSaveKeepsTheOldFile()
         w.window.model()->sl_AdicionaItem("/a/long/path/" + QString(60, QChar('x')) + ".vbp",
                                           "nao_verificado", false, {}, {});
     w.window.ini().ArquivoINI = file;
+#ifdef Q_OS_WIN
+    const HANDLE held =
+        CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(file).utf16()),
+                    GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    QVERIFY(held != INVALID_HANDLE_VALUE);
+    w.window.sl_SalvaLista();
+    CloseHandle(held);
+#else
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -176,6 +189,7 @@ void Tst_listcommands::failedSaveKeepsTheOldFile()
     w.window.sl_SalvaLista();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
+#endif
 
     QCOMPARE(fileBytes(file), old);
     QCOMPARE(w.prompts.messages.size(), 1);
