@@ -449,11 +449,14 @@ void Tst_analysis::companionFollowsItsSource()
     fx.write(QStringLiteral("ctlD.ctx"), "x");
     clsVBPParser parser(fx.log());
     parser.AbreProjeto(vbp);
-    // Sources kept as read follow the project's folder in the system's own form.
-    const QString dir = QDir::toNativeSeparators(fx.path(QString()) + QLatin1Char('/'));
-    QCOMPARE(parser.colArquivos,
-             QStringList({dir + "frmA.frm", dir + "frmA.frx", dir + "frmB.FRM", dir + "frmC.frm",
-                          dir + "frmC.frx", dir + "ctlD.Ctl", dir + "ctlD.ctx", dir + "m.bas"}));
+    // Forms are kept as read after the project's folder in the system's own form, and so are
+    // their images; the other sources are resolved.
+    const QString dir = fx.path(QString()) + QLatin1Char('/');
+    const QString forms = QDir::toNativeSeparators(dir);
+    QCOMPARE(
+        parser.colArquivos,
+        QStringList({forms + "frmA.frm", forms + "frmA.frx", forms + "frmB.FRM", forms + "frmC.frm",
+                     forms + "frmC.frx", dir + "ctlD.Ctl", dir + "ctlD.ctx", dir + "m.bas"}));
 }
 
 void Tst_analysis::badInputGivesAClearResult_data()

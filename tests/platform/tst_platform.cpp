@@ -483,6 +483,7 @@ void Tst_platform::locate()
 // is asked again.
 void Tst_platform::lookupScopeSeesTheDiskOnce()
 {
+    LINUX_ONLY("the file system matches letter case itself: no folder is listed");
     TestFixture fx;
     fx.write(QStringLiteral("Proj/a.bas"), "x");
     const QString other = fx.path(QStringLiteral("Proj/B.BAS"));
@@ -573,18 +574,26 @@ void Tst_platform::fileTimesKeepNanoseconds()
     const qint64 seconds = 1'600'000'000;
     fx.write(QStringLiteral("Proj/a.frm"), "a");
     fx.write(QStringLiteral("Proj/b.frm"), "b");
-    fx.setTime(QStringLiteral("Proj/a.frm"), seconds, 123'456'789);
-    fx.setTime(QStringLiteral("Proj/b.frm"), seconds, 123'456'790);
-    fx.setTime(QStringLiteral("Proj"), seconds - 60, 1);
+    // One tick of the file system's clock apart: a nanosecond on Linux, 100 ns on Windows.
+#ifdef Q_OS_WIN
+    constexpr qint64 tick = 100;
+#else
+    constexpr qint64 tick = 1;
+#endif
+    constexpr qint64 aNs = 123'456'789 - 123'456'789 % tick;
+    constexpr qint64 bNs = aNs + tick;
+    fx.setTime(QStringLiteral("Proj/a.frm"), seconds, aNs);
+    fx.setTime(QStringLiteral("Proj/b.frm"), seconds, bNs);
+    fx.setTime(QStringLiteral("Proj"), seconds - 60, tick);
 
     const FileTime a = FileTimes::lastModified(fx.path(QStringLiteral("Proj/a.frm")), kSource);
     // Looked up as Windows names it.
     const FileTime b = FileTimes::lastModified(fx.path(QStringLiteral("PROJ\\B.FRM")), kSource);
     const FileTime folder = FileTimes::lastModified(fx.path(QStringLiteral("proj")), kSource);
 
-    QCOMPARE(FileTimes::toUnixNanoseconds(a), seconds * 1'000'000'000 + 123'456'789);
-    QCOMPARE(FileTimes::toUnixNanoseconds(b), seconds * 1'000'000'000 + 123'456'790);
-    QCOMPARE(FileTimes::toUnixNanoseconds(folder), (seconds - 60) * 1'000'000'000 + 1);
+    QCOMPARE(FileTimes::toUnixNanoseconds(a), seconds * 1'000'000'000 + aNs);
+    QCOMPARE(FileTimes::toUnixNanoseconds(b), seconds * 1'000'000'000 + bNs);
+    QCOMPARE(FileTimes::toUnixNanoseconds(folder), (seconds - 60) * 1'000'000'000 + tick);
     QVERIFY(a != b);
     QVERIFY(a < b);
 }
@@ -648,17 +657,22 @@ void Tst_platform::listingIsInByteOrder()
     TestFixture fx;
     // Byte order puts upper case before lower case, "z10" before "z9", and U+FF21 (EF BC A1)
     // before U+1F600 (F0 9F 98 80), which UTF-16 order would turn round.
-    const QStringList files = {QStringLiteral("B.txt"),
-                               QStringLiteral("Z.txt"),
-                               QStringLiteral("_x.txt"),
-                               QStringLiteral("a.txt"),
-                               QStringLiteral("b.txt"),
-                               QStringLiteral("z10"),
-                               QStringLiteral("z9"),
-                               QStringLiteral("\uFF21.txt"),
-                               QString::fromUtf8("\xf0\x9f\x98\x80.txt")};
-    const QStringList folders = {QStringLiteral("Alpha"), QStringLiteral("alpha"),
-                                 QStringLiteral("beta")};
+    QStringList files = {QStringLiteral("B.txt"),
+                         QStringLiteral("Z.txt"),
+                         QStringLiteral("_x.txt"),
+                         QStringLiteral("a.txt"),
+                         QStringLiteral("b.txt"),
+                         QStringLiteral("z10"),
+                         QStringLiteral("z9"),
+                         QStringLiteral("\uFF21.txt"),
+                         QString::fromUtf8("\xf0\x9f\x98\x80.txt")};
+    QStringList folders = {QStringLiteral("Alpha"), QStringLiteral("alpha"),
+                           QStringLiteral("beta")};
+#ifdef Q_OS_WIN
+    // Names that differ only in letter case are one name on Windows.
+    files.removeAll(QStringLiteral("b.txt"));
+    folders.removeAll(QStringLiteral("alpha"));
+#endif
     for (qsizetype i = files.size(); i-- > 0;)
         fx.write(files[i], "x");
     for (qsizetype i = folders.size(); i-- > 0;)
@@ -814,7 +828,12 @@ void Tst_platform::outputLogFailures()
         log.append(QStringLiteral("x"));
         QFAIL("no failure");
     } catch (const MareldoError& error) {
+#ifdef Q_OS_WIN
+        // Windows opens no folder as a file: access is denied, in the system's words.
+        QCOMPARE(error.description(), qt_error_string(ERROR_ACCESS_DENIED));
+#else
         QCOMPARE(error.description(), systemText(EISDIR));
+#endif
     }
     QVERIFY_THROWS_EXCEPTION(MareldoError, log.remove());
     QVERIFY(QFileInfo::exists(fx.path(QStringLiteral("saida.txt/keep.txt"))));
