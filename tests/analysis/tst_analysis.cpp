@@ -104,8 +104,9 @@ void Tst_analysis::sourceLines()
         const QString folder = fx.path(QStringLiteral("proj/"));
         const bool unresolved = line.startsWith(QLatin1String("Form="));
         // A form's text is kept as read, after the project's folder in the system's own form.
-        QCOMPARE(parser.colArquivos[0], unresolved ? QDir::toNativeSeparators(folder) + expected
-                                                   : QDir::cleanPath(folder + expected));
+        QCOMPARE(parser.colArquivos[0],
+                 unresolved ? QDir::toNativeSeparators(folder) + expected
+                            : QDir::toNativeSeparators(QDir::cleanPath(folder + expected)));
     }
     // Every line with "=" becomes a pair, recognised or not.
     QCOMPARE(parser.Propriedades.size(), 2);
@@ -449,14 +450,11 @@ void Tst_analysis::companionFollowsItsSource()
     fx.write(QStringLiteral("ctlD.ctx"), "x");
     clsVBPParser parser(fx.log());
     parser.AbreProjeto(vbp);
-    // Forms are kept as read after the project's folder in the system's own form, and so are
-    // their images; the other sources are resolved.
-    const QString dir = fx.path(QString()) + QLatin1Char('/');
-    const QString forms = QDir::toNativeSeparators(dir);
-    QCOMPARE(
-        parser.colArquivos,
-        QStringList({forms + "frmA.frm", forms + "frmA.frx", forms + "frmB.FRM", forms + "frmC.frm",
-                     forms + "frmC.frx", dir + "ctlD.Ctl", dir + "ctlD.ctx", dir + "m.bas"}));
+    // Paths in the system's own form.
+    const QString dir = QDir::toNativeSeparators(fx.path(QString()) + QLatin1Char('/'));
+    QCOMPARE(parser.colArquivos,
+             QStringList({dir + "frmA.frm", dir + "frmA.frx", dir + "frmB.FRM", dir + "frmC.frm",
+                          dir + "frmC.frx", dir + "ctlD.Ctl", dir + "ctlD.ctx", dir + "m.bas"}));
 }
 
 void Tst_analysis::badInputGivesAClearResult_data()

@@ -7,6 +7,7 @@
 #include "TestFixture.h"
 #include "TextCodec.h"
 #include "TextFile.h"
+#include "UserSettings.h"
 #include "WindowsCommandLine.h"
 #include "WinPath.h"
 
@@ -187,6 +188,9 @@ private Q_SLOTS:
     // WindowsCommandLine
     void windowsCommandLine_data();
     void windowsCommandLine();
+
+    // UserSettings
+    void userSettingsPlace();
 };
 
 void Tst_platform::initTestCase()
@@ -1047,6 +1051,24 @@ void Tst_platform::windowsCommandLine()
         back.append(QString::fromWCharArray(read[i]));
     LocalFree(read);
     QCOMPARE(back, arguments);
+#endif
+}
+
+// ---------------------------------------------------------------------------------------------
+// UserSettings
+
+void Tst_platform::userSettingsPlace()
+{
+#ifdef Q_OS_WIN
+    // The key of a VB program's per-user settings; test_windows reads the values back there.
+    QCOMPARE(UserSettings::open()->fileName(),
+             QString("\\HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Mareldo"));
+#else
+    // ~/.config/Mareldo/Mareldo.conf (here under Qt Test's own configuration folder), not under
+    // "Unknown Organization".
+    QCOMPARE(UserSettings::open()->fileName(),
+             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                 "/Mareldo/Mareldo.conf");
 #endif
 }
 

@@ -133,15 +133,17 @@ echo "time: test programs under Wine $(seconds_since "$tests_start") s"
 gui_start=$(now)
 mkdir -p "$artefacts"
 rm -f "$artefacts"/*.png
+# The window program shows real windows: no offscreen platform from the test runs.
+wine reg delete 'HKCU\Environment' /v QT_QPA_PLATFORM /f >/dev/null 2>&1
 display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >"$tmp/xvfb.txt" 2>&1 &
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$tmp/xvfb.txt" 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display
 for _ in $(seq 50); do
     xdpyinfo >/dev/null 2>&1 && break
     sleep 0.2
 done
-# A window manager gives the window the focus, as a desktop would.
+# A window manager gives windows the focus, as a desktop would.
 openbox >"$tmp/openbox.txt" 2>&1 &
 
 "$top/examples/prepare.sh"
@@ -150,53 +152,79 @@ mkdir -p "$out_dir"
 MARELDO_VB6=$(winepath -w "$build/bin/vb6-standin.exe")
 MARELDO_OUTPUT_DIR=$(winepath -w "$out_dir")
 export MARELDO_VB6 MARELDO_OUTPUT_DIR
-# The example list names its projects relative to the repository's top folder.
+log=$out_dir/saida.txt
+
+# The first window whose title matches, waited for up to 60 s.
+window_named() {
+    local id
+    for _ in $(seq 120); do
+        id=$(xdotool search --name "$1" 2>/dev/null | head -1)
+        [[ -n $id ]] && break
+        sleep 0.5
+    done
+    echo "$id"
+}
+# Return pressed in a window, as its user would.
+press_return_in() {
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1
+    xdotool key --window "$1" Return
+}
+shot() { import -window root "$artefacts/$1.png"; }
+
+# The example list names its projects relative to the repository's top folder. Opening it
+# notes two problems in the log, which the result window shows before the main window.
 (cd "$top" && exec wine "$build/bin/mareldo.exe" 'examples\demo.vbc') >"$tmp/mareldo.txt" 2>&1 &
-window=
-for _ in $(seq 120); do
-    window=$(xdotool search --name '^Mareldo' 2>/dev/null | head -1)
-    [[ -n $window ]] && break
-    sleep 0.5
-done
-if [[ -n $window ]]; then
-    pass "mareldo.exe opens its window on examples\\demo.vbc ($(xdotool getwindowname "$window"))"
+result=$(window_named '^Result$')
+if [[ -n $result ]] && grep -q 'Novo.exe' "$log" 2>/dev/null; then
+    pass "opening examples\\demo.vbc analyses it and shows the log"
 else
-    fail "mareldo.exe opens its window on examples\\demo.vbc" "$(tail -5 "$tmp/mareldo.txt")"
+    fail "opening examples\\demo.vbc analyses it and shows the log" "$(tail -5 "$tmp/mareldo.txt")"
+fi
+sleep 2
+shot mareldo-wine-1-opened
+[[ -n $result ]] && press_return_in "$result"
+main=$(window_named 'demo\.vbc$')
+if [[ -n $main ]]; then
+    pass "mareldo.exe shows its window: $(xdotool getwindowname "$main")"
+else
+    fail "mareldo.exe shows its window" "$(tail -5 "$tmp/mareldo.txt")"
     finish
 fi
-sleep 3
-import -window root "$artefacts/mareldo-wine-opened.png"
-
-# Build All from the keyboard: Alt enters the menu bar, Actions is the second menu, Build All its
-# second item.
-xdotool windowactivate --sync "$window" 2>/dev/null
-xdotool key --window "$window" alt
-sleep 0.5
-xdotool key Right Down Down Return
-built=false
-for _ in $(seq 120); do
-    if [[ -f $top/examples/Novo/Novo.exe ]] &&
-        grep -qa 'stand-in build for Windows' "$top/examples/Novo/Novo.exe" &&
-        grep -q "Novo.exe' succeeded" "$out_dir/saida.txt" 2>/dev/null; then
-        built=true
-        break
-    fi
-    sleep 0.5
-done
 sleep 2
-import -window root "$artefacts/mareldo-wine-built.png"
-if $built; then
+shot mareldo-wine-2-rows
+
+# Build All from the keyboard: Alt enters the menu bar, Actions is its second menu, Build All the
+# second item of that.
+xdotool windowactivate --sync "$main" >/dev/null 2>&1
+xdotool key --window "$main" alt
+sleep 0.5
+for key in Right Down Down Return; do
+    xdotool key "$key"
+    sleep 0.3
+done
+# The project that is gone stops the batch with a message box naming the failure.
+box=$(window_named '^Mareldo$')
+sleep 1
+shot mareldo-wine-3-built
+if [[ -f $top/examples/Novo/Novo.exe ]] &&
+    grep -qa 'stand-in build for Windows' "$top/examples/Novo/Novo.exe" &&
+    grep -q "Novo.exe' succeeded" "$log"; then
     pass "Build All builds the example list with the Windows stand-in"
 else
-    fail "Build All builds the example list with the Windows stand-in" \
-        "$(cat "$out_dir/saida.txt" 2>/dev/null)"
+    fail "Build All builds the example list with the Windows stand-in" "$(cat "$log" 2>/dev/null)"
 fi
-if grep -q "Util.dll' failed" "$out_dir/saida.txt" 2>/dev/null; then
-    pass "the project with a missing source fails and the log says so"
+if grep -q "Util.dll' failed" "$log"; then
+    pass "the project with a missing source fails, and the log says so"
 else
-    fail "the project with a missing source fails and the log says so"
+    fail "the project with a missing source fails, and the log says so"
 fi
-echo "screenshots: $artefacts/mareldo-wine-opened.png $artefacts/mareldo-wine-built.png"
+if [[ -n $box ]]; then
+    pass "the project that is gone stops the batch with a message box"
+    press_return_in "$box"
+else
+    fail "the project that is gone stops the batch with a message box"
+fi
+echo "screenshots: $(ls "$artefacts"/*.png | tr '\n' ' ')"
 echo "time: window under Wine $(seconds_since "$gui_start") s"
 
 finish
