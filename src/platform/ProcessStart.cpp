@@ -13,8 +13,8 @@ namespace ProcessStart {
 void setArguments(QProcess& process, const QStringList& arguments)
 {
 #ifdef Q_OS_WIN
-    // Qt's own quoting leaves some texts to the program's guess (a quote inside an argument
-    // with no space); the command line is written here instead.
+    // The command line is written here, by the rules the started program's C runtime reads it
+    // with, so that those rules are this program's own and tested against the system's reader.
     process.setArguments({});
     process.setNativeArguments(WindowsCommandLine::joined(arguments));
 #else

@@ -154,7 +154,7 @@ void Tst_analysis::compiledFileName()
     clsVBPParser parser(fx.log());
     parser.AbreProjeto(vbp);
     QCOMPARE(parser.NomeBinario, nomeBinario);
-    QCOMPARE(parser.PathArqCompilado, fx.path(compiled));
+    QCOMPARE(parser.PathArqCompilado, QDir::toNativeSeparators(fx.path(compiled)));
     QCOMPARE(parser.ExtensaoBinario, extensao);
 }
 
@@ -328,7 +328,7 @@ void Tst_analysis::status()
     }
 
     const ProjectRowFields row = ProjectStatus::classify(vbp, fx.log(), nullptr);
-    const QString folder = fx.path(QStringLiteral("proj/"));
+    const QString folder = QDir::toNativeSeparators(fx.path(QStringLiteral("proj/")));
     QCOMPARE(row.statusKey, status);
     QCOMPARE(row.checked, status == QLatin1String("compilavel"));
     QCOMPARE(row.errorText, QString(error).replace(QLatin1String("%1"), folder));
@@ -394,7 +394,8 @@ void Tst_analysis::relativeProjectPath()
     const ProjectRowFields row =
         ProjectStatus::classify(QStringLiteral("proj\\App.vbp"), fx.log(), nullptr);
     QDir::setCurrent(old);
-    QCOMPARE(parser.colArquivos, QStringList{fx.path(QStringLiteral("proj/a.bas"))});
+    QCOMPARE(parser.colArquivos,
+             QStringList{QDir::toNativeSeparators(fx.path(QStringLiteral("proj/a.bas")))});
     QCOMPARE(row.statusKey, StatusKey::Compilavel);
     QCOMPARE(row.path, QStringLiteral("proj\\App.vbp"));
 }

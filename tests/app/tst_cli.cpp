@@ -234,7 +234,8 @@ void Tst_cli::statusJson()
     QCOMPARE(error.error, QJsonParseError::NoError);
     const QJsonArray projects = document["projects"].toArray();
     QCOMPARE(projects.size(), 2);
-    const QString missing = "Arquivo " + fx.path("Novo/Novo.exe") + " não existe.";
+    const QString missing =
+        "Arquivo " + QDir::toNativeSeparators(fx.path("Novo/Novo.exe")) + " não existe.";
     QCOMPARE(projects[0].toObject(), (QJsonObject{{"path", fx.path("Stale/Stale.vbp")},
                                                   {"name", "Stale.vbp"},
                                                   {"status", "compilavel"},
@@ -258,7 +259,9 @@ void Tst_cli::statusUsesTheOutputLogFolderSetting()
     QFile log(fx.path("logs/saida.txt"));
     QVERIFY(log.open(QIODevice::ReadOnly));
     // The log is Windows text: Windows-1252 and CRLF.
-    QCOMPARE(log.readAll(), "Arquivo " + fx.path("Novo/Novo.exe").toUtf8() + " n\xE3o existe.\r\n");
+    QCOMPARE(log.readAll(), "Arquivo " +
+                                QDir::toNativeSeparators(fx.path("Novo/Novo.exe")).toUtf8() +
+                                " n\xE3o existe.\r\n");
 }
 
 void Tst_cli::listCountCases_data()

@@ -329,7 +329,8 @@ void Tst_listcommands::addSeveralProjects()
     QCOMPARE(w.window.ui().pbCompilacao->value(), 0);
     // The old log went first; the result window shows only this command's lines.
     QCOMPARE(w.prompts.results,
-             QStringList{"Arquivo " + w.fx.path("Novo/Novo.exe") + " não existe.\r\n"});
+             QStringList{"Arquivo " + QDir::toNativeSeparators(w.fx.path("Novo/Novo.exe")) +
+                         " não existe.\r\n"});
     // The next dialog starts without a file name.
     w.window.sl_AdicionaProjetos();
     QCOMPARE(w.prompts.dialogStartNames.last(), QString());
@@ -383,7 +384,8 @@ void Tst_listcommands::addFolder()
     QCOMPARE(w.window.ui().pbCompilacao->value(), 0);
     QCOMPARE(w.window.statusText(), QString());
     QCOMPARE(w.prompts.results,
-             QStringList{"Arquivo " + w.fx.path("Novo/Novo.exe") + " não existe.\r\n"});
+             QStringList{"Arquivo " + QDir::toNativeSeparators(w.fx.path("Novo/Novo.exe")) +
+                         " não existe.\r\n"});
     // The same folder again adds every project again.
     w.prompts.fileAnswers = {w.fx.root()};
     w.window.sl_AdicionaVBPsPasta();

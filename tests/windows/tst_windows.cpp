@@ -266,6 +266,17 @@ void Tst_windows::outputLogBesideTheProgram()
     qunsetenv("MARELDO_OUTPUT_DIR");
     QCOMPARE(OutputLog::standard().path(),
              QDir(QCoreApplication::applicationDirPath()).filePath("saida.txt"));
+
+    // A program folder that cannot be written to: %LOCALAPPDATA%\Mareldo, as the program names
+    // itself without an organisation.
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName("Mareldo");
+    QStandardPaths::setTestModeEnabled(false);
+    const QString path = OutputLog::standardBeside("Q:\\sem pasta").path();
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setApplicationName(name);
+    QCOMPARE(QDir::toNativeSeparators(path).toLower(),
+             (qEnvironmentVariable("LOCALAPPDATA") + "\\Mareldo\\saida.txt").toLower());
 }
 
 // ---------------------------------------------------------------------------------------------
