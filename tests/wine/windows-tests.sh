@@ -133,8 +133,11 @@ echo "time: test programs under Wine $(seconds_since "$tests_start") s"
 gui_start=$(now)
 mkdir -p "$artefacts"
 rm -f "$artefacts"/*.png
-# The window program shows real windows: no offscreen platform from the test runs.
+# The window program shows real windows: no offscreen platform from the test runs, and a new Wine
+# session, whose desktop is started with the display (the test runs had none).
 wine reg delete 'HKCU\Environment' /v QT_QPA_PLATFORM /f >/dev/null 2>&1
+wineserver -k >/dev/null 2>&1
+wineserver -w
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$tmp/xvfb.txt" 2>&1 &
 xvfb_pid=$!
@@ -174,6 +177,7 @@ shot() { import -window root "$artefacts/$1.png"; }
 # The example list names its projects relative to the repository's top folder. Opening it
 # notes two problems in the log, which the result window shows before the main window.
 (cd "$top" && exec wine "$build/bin/mareldo.exe" 'examples\demo.vbc') >"$tmp/mareldo.txt" 2>&1 &
+disown $!
 result=$(window_named '^Result$')
 if [[ -n $result ]] && grep -q 'Novo.exe' "$log" 2>/dev/null; then
     pass "opening examples\\demo.vbc analyses it and shows the log"
