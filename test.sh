@@ -4,17 +4,21 @@
 #   ./test.sh          every test
 #   ./test.sh --wine   every test, then the end-to-end build through the real Wine
 #   ./test.sh --fuzz   every test, then each fuzzer of fuzz/ for 60 seconds
+#   ./test.sh --windows  every test, then the Windows build with every test program under Wine and
+#                        the window under Wine (tests/wine/windows-tests.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 wine=false
 fuzz=false
+windows=false
 for argument in "$@"; do
     case "$argument" in
     --wine) wine=true ;;
     --fuzz) fuzz=true ;;
+    --windows) windows=true ;;
     *)
-        echo "usage: ./test.sh [--wine] [--fuzz]" >&2
+        echo "usage: ./test.sh [--wine] [--fuzz] [--windows]" >&2
         exit 2
         ;;
     esac
@@ -44,6 +48,13 @@ run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DMARELDO_SANITIZE=ON
 if $wine; then
     echo "== Building through the real Wine"
     bash tests/wine/wine-e2e.sh build/bin/mareldo-cli
+fi
+
+if $windows; then
+    echo "== The Windows build, every test program under Wine, the window under Wine"
+    ./scripts/install-deps.sh --windows
+    ./scripts/build-qt-windows.sh
+    bash tests/wine/windows-tests.sh
 fi
 
 if $fuzz; then

@@ -3,6 +3,8 @@
 #   scripts/install-deps.sh          the build, the window and the tests
 #   scripts/install-deps.sh --wine   also Wine and the cross compiler for the Wine end-to-end test
 #   scripts/install-deps.sh --fuzz   also clang and its runtimes for the fuzzers
+#   scripts/install-deps.sh --windows  also the mingw-w64 cross compiler (posix threads, as Qt
+#                                      needs), Wine, and what the window test under Wine uses
 # Quick when everything is already there: apt is only asked for what is missing.
 set -euo pipefail
 
@@ -15,7 +17,11 @@ for extra in "$@"; do
   case "$extra" in
   --wine) packages+=(wine wine64 g++-mingw-w64-x86-64) ;;
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;
-  *) echo "usage: scripts/install-deps.sh [--wine] [--fuzz]" >&2; exit 2 ;;
+  --windows)
+    packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64
+      openbox xdotool imagemagick xz-utils)
+    ;;
+  *) echo "usage: scripts/install-deps.sh [--wine] [--fuzz] [--windows]" >&2; exit 2 ;;
   esac
 done
 

@@ -243,7 +243,8 @@ QString clsVBPParser::fl_CorrigePath(const QString& caminho, const QString& arq,
     const QString resultado = WinPath::absolute(candidato, base);
     if (resultado.isEmpty())
         sl_FalhaNome(QStringLiteral("Device unavailable"));
-    return resultado;
+    // A computed path is written as the system writes paths: with "\" on Windows.
+    return WinPath::toNative(resultado);
 }
 
 void clsVBPParser::sl_FalhaNome(const QString& descricao)

@@ -3,6 +3,7 @@
 #include "WinPath.h"
 
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 
 #include <optional>
@@ -44,6 +45,38 @@ std::optional<CompilerCommand> underWine()
 
 } // namespace
 
+QStringList CompilerCommand::setupKeys()
+{
+    // VB6 is a 32-bit program: a 64-bit system keeps its setup under WOW6432Node.
+    const QString tail =
+        QStringLiteral("Microsoft\\VisualStudio\\6.0\\Setup\\Microsoft Visual Basic");
+    return {QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\") + tail,
+            QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\") + tail};
+}
+
+QString CompilerCommand::findInstalled(const QStringList& setupKeys)
+{
+    for (const char* variable : {"ProgramFiles", "ProgramFiles(x86)"}) {
+        const QString folder = qEnvironmentVariable(variable);
+        if (!folder.isEmpty() && QFileInfo::exists(folder + kVb6Tail))
+            return folder + kVb6Tail;
+    }
+#ifdef Q_OS_WIN
+    for (const QString& key : setupKeys) {
+        QString folder =
+            QSettings(key, QSettings::NativeFormat).value(QStringLiteral("ProductDir")).toString();
+        while (folder.endsWith(QLatin1Char('\\')))
+            folder.chop(1);
+        const QString vb6 = folder + QStringLiteral("\\vb6.exe");
+        if (!folder.isEmpty() && QFileInfo::exists(vb6))
+            return vb6;
+    }
+#else
+    Q_UNUSED(setupKeys)
+#endif
+    return {};
+}
+
 CompilerCommand CompilerCommand::fl_ComandoCompilador()
 {
     CompilerCommand command;
@@ -57,10 +90,10 @@ CompilerCommand CompilerCommand::fl_ComandoCompilador()
     if (const std::optional<CompilerCommand> wine = underWine())
         return *wine;
 #endif
-    QString path = qEnvironmentVariable("ProgramFiles") + kVb6Tail;
-    const QString x86 = qEnvironmentVariable("ProgramFiles(x86)");
-    if (!QFileInfo::exists(path) && !x86.isEmpty())
-        path = x86 + kVb6Tail;
+    QString path = findInstalled(setupKeys());
+    // Nowhere to be found: the path the program has always named, for the failure to name.
+    if (path.isEmpty())
+        path = qEnvironmentVariable("ProgramFiles") + kVb6Tail;
     command.program = path;
     command.commandText = quoted(path);
     return command;

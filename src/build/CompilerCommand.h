@@ -12,11 +12,17 @@ struct CompilerCommand
     QString commandText;      // the quoted compiler path as Windows writes it, for display
     bool throughWine = false; // paths are handed over as the Wine prefix's Windows paths
 
-    // Computed once at start-up. On Windows: "%ProgramFiles%\Microsoft Visual Studio\VB98\vb6.exe",
-    // falling back to %ProgramFiles(x86)% when the first is not there (VB6 is a 32-bit program).
-    // Everywhere MARELDO_VB6 names the compiler instead. Elsewhere than Windows, with `wine` on
-    // the PATH and VB6 installed in the Wine prefix, VB6 is started through Wine.
+    // Computed once at start-up: the first vb6.exe that findInstalled() finds, else
+    // "%ProgramFiles%\Microsoft Visual Studio\VB98\vb6.exe" as the text names it. Everywhere
+    // MARELDO_VB6 names the compiler instead. Elsewhere than Windows, with `wine` on the PATH and
+    // VB6 installed in the Wine prefix, VB6 is started through Wine.
     static CompilerCommand fl_ComandoCompilador();
+
+    // The registry keys whose ProductDir names the folder of an installed VB6.
+    static QStringList setupKeys();
+    // vb6.exe under %ProgramFiles%, else under %ProgramFiles(x86)%, else (on Windows) in the
+    // ProductDir of the first of `setupKeys` that holds it; empty when none exists.
+    static QString findInstalled(const QStringList& setupKeys);
 
     // The path as the compiler must be given it.
     QString fl_CaminhoParaCompilador(const QString& path) const;

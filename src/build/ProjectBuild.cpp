@@ -3,6 +3,7 @@
 #include "BuildResultRule.h"
 #include "clsVBPParser.h"
 #include "MareldoError.h"
+#include "ProcessStart.h"
 #include "ReportRegion.h"
 #include "TextCodec.h"
 #include "WinPath.h"
@@ -11,11 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -34,16 +30,6 @@ ProjectBuild::ProjectBuild(CompilerCommand compiler, OutputLog log, QObject* par
     m_process.setStandardInputFile(QProcess::nullDevice());
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(QProcess::nullDevice());
-#ifdef Q_OS_UNIX
-    // The compiler leads a process group of its own, so that ending it ends whatever it started
-    // too (under Wine, a wrapper's child would live on otherwise).
-    m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
-#endif
-#ifdef Q_OS_WIN
-    m_process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* arguments) {
-        arguments->flags |= 0x08000000; // CREATE_NO_WINDOW: builds show no window
-    });
-#endif
 }
 
 void ProjectBuild::setUndecidedReporter(std::function<void(const QString&)> reporter)
@@ -66,9 +52,9 @@ void ProjectBuild::sl_Inicia(const QString& projectPath)
 {
     // No shell: each argument reaches the compiler whole, whatever the paths hold.
     m_process.setProgram(m_compiler.program);
-    m_process.setArguments(m_compiler.buildArguments(projectPath, m_log.path()));
-    m_process.start(QIODevice::NotOpen);
-    if (m_process.waitForStarted(-1))
+    ProcessStart::setArguments(m_process, m_compiler.buildArguments(projectPath, m_log.path()));
+    // Builds show no window; ending a build ends whatever the compiler started too.
+    if (m_job.startHidden(m_process))
         return;
     const QString description = QFileInfo::exists(m_compiler.program)
                                     ? m_process.errorString()
@@ -105,16 +91,7 @@ void ProjectBuild::sl_Encerra()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
-#ifdef Q_OS_UNIX
-    // Asked first, so that the compiler may clean up; then the whole group is ended, the
-    // programs that outlived the compiler included.
-    const pid_t group = static_cast<pid_t>(m_process.processId());
-    ::kill(-group, SIGTERM);
-    m_process.waitForFinished(static_cast<int>(kGracePeriod.count()));
-    ::kill(-group, SIGKILL);
-#else
-    m_process.kill();
-#endif
+    m_job.terminate(m_process);
     m_process.waitForFinished(5000);
 }
 

@@ -2,6 +2,7 @@
 
 #include "CompilerCommand.h"
 #include "OutputLog.h"
+#include "ProcessJob.h"
 
 #include <QObject>
 #include <QProcess>
@@ -25,8 +26,6 @@ class ProjectBuild : public QObject
 public:
     // No sooner than 20001 polls of 50 ms would have given up.
     static constexpr std::chrono::milliseconds kDefaultLimit{1'000'050};
-    // How long an ended compiler is given to end by itself before it is killed.
-    static constexpr std::chrono::milliseconds kGracePeriod{2'000};
 
     ProjectBuild(CompilerCommand compiler, OutputLog log, QObject* parent = nullptr);
 
@@ -64,6 +63,7 @@ private:
     std::chrono::milliseconds m_limit = kDefaultLimit;
     std::function<void(const QString&)> m_undecided;
     NameFailureReporter* m_nameReporter = nullptr;
+    ProcessJob m_job;
     QProcess m_process;
     QString m_lastReport;
     int m_lastExitCode = -1;

@@ -13,6 +13,11 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
+#ifdef Q_OS_WIN
+#include <QDir>
+
+#include <windows.h>
+#endif
 #include <filesystem>
 
 namespace {
@@ -73,6 +78,68 @@ std::optional<Stat> statOf(const QString& text, int& error)
 } // namespace
 #endif
 
+#ifdef Q_OS_WIN
+namespace {
+
+// The C++ library of mingw reads and sets file times to the second; the system keeps them to
+// 100 ns, and a source saved within the second of its build must still count as newer.
+constexpr qint64 kUnixEpochIn100ns = 116'444'736'000'000'000LL; // from 1601-01-01
+
+const wchar_t* wide(const QString& native)
+{
+    return reinterpret_cast<const wchar_t*>(native.utf16());
+}
+
+qint64 unixNanoseconds(const FILETIME& time)
+{
+    const quint64 ticks = (quint64(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    return (qint64(ticks) - kUnixEpochIn100ns) * 100;
+}
+
+struct Stat
+{
+    FileTime time;
+    bool folder = false;
+};
+
+std::optional<Stat> statAt(const QString& path, DWORD& error)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(wide(QDir::toNativeSeparators(path)), GetFileExInfoStandard, &data)) {
+        error = GetLastError();
+        return std::nullopt;
+    }
+    return Stat{FileTimes::fromUnixNanoseconds(unixNanoseconds(data.ftLastWriteTime)),
+                (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0};
+}
+
+bool isMissing(DWORD error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+           error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH;
+}
+
+// `error` tells why there is nothing.
+std::optional<Stat> statOf(const QString& text, DWORD& error)
+{
+    error = ERROR_FILE_NOT_FOUND;
+    if (const QString path = WinPath::absolute(text); !text.isEmpty() && !path.isEmpty()) {
+        if (const auto found = statAt(path, error))
+            return found;
+    }
+    if (!isMissing(error))
+        return std::nullopt;
+    const QString onDisk = WinPath::locate(text);
+    if (onDisk.isEmpty()) {
+        error = ERROR_FILE_NOT_FOUND;
+        return std::nullopt;
+    }
+    return statAt(onDisk, error);
+}
+
+} // namespace
+#endif
+
 namespace FileTimes {
 
 FileTime lastModified(const QString& text, const QString& source)
@@ -83,21 +150,13 @@ FileTime lastModified(const QString& text, const QString& source)
         return found->time;
     throw MareldoError::fromSystem(std::error_code(error, std::generic_category()), source);
 #else
-    std::error_code error = std::make_error_code(std::errc::no_such_file_or_directory);
-    std::filesystem::file_time_type time;
-    if (const QString path = WinPath::absolute(text); !text.isEmpty() && !path.isEmpty())
-        time = std::filesystem::last_write_time(FsPath::from(path), error);
-    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
-        const QString onDisk = WinPath::locate(text);
-        if (onDisk.isEmpty())
-            throw MareldoError::fromSystem(
-                std::make_error_code(std::errc::no_such_file_or_directory), source);
-        time = std::filesystem::last_write_time(FsPath::from(onDisk), error);
-    }
-    if (error)
-        throw MareldoError::fromSystem(error, source);
-    return FileTime{
-        std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count()};
+    DWORD error = 0;
+    if (const auto found = statOf(text, error))
+        return found->time;
+    if (isMissing(error))
+        throw MareldoError::fromSystem(std::make_error_code(std::errc::no_such_file_or_directory),
+                                       source);
+    throw MareldoError::fromSystem(std::error_code(int(error), std::system_category()), source);
 #endif
 }
 
@@ -110,13 +169,11 @@ std::optional<FileTime> fileLastModified(const QString& text)
         return std::nullopt;
     return found->time;
 #else
-    if (!WinPath::fileExists(text))
+    DWORD error = 0;
+    const auto found = statOf(text, error);
+    if (!found || found->folder)
         return std::nullopt;
-    try {
-        return lastModified(text, QString());
-    } catch (const MareldoError&) {
-        return std::nullopt;
-    }
+    return found->time;
 #endif
 }
 
@@ -139,12 +196,28 @@ FileTime fromUnixNanoseconds(qint64 nanoseconds)
 
 bool setLastModified(const QString& path, FileTime time)
 {
+#ifdef Q_OS_WIN
+    const qint64 ticks = toUnixNanoseconds(time) / 100 + kUnixEpochIn100ns;
+    FILETIME written;
+    written.dwLowDateTime = DWORD(quint64(ticks) & 0xFFFFFFFFu);
+    written.dwHighDateTime = DWORD(quint64(ticks) >> 32);
+    // Folders open only with backup semantics.
+    const HANDLE file = CreateFileW(wide(QDir::toNativeSeparators(path)), FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const bool set = SetFileTime(file, nullptr, nullptr, &written);
+    CloseHandle(file);
+    return set;
+#else
     std::error_code error;
     const std::filesystem::file_time_type fileTime{
         std::chrono::duration_cast<std::filesystem::file_time_type::duration>(
             std::chrono::nanoseconds(time.ticks))};
     std::filesystem::last_write_time(FsPath::from(path), fileTime, error);
     return !error;
+#endif
 }
 
 } // namespace FileTimes

@@ -10,10 +10,38 @@
 
 namespace {
 
+#ifdef Q_OS_WIN
+// Windows names are UTF-16: a surrogate (a character beyond U+FFFF) must sort after every other
+// code unit, as its code point does.
+wchar_t orderKey(wchar_t unit)
+{
+    if (unit >= 0xD800 && unit < 0xE000)
+        return static_cast<wchar_t>(unit + 0x2000);
+    if (unit >= 0xE000)
+        return static_cast<wchar_t>(unit - 0x800);
+    return unit;
+}
+
+bool inOrder(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    const std::wstring& x = a.native();
+    const std::wstring& y = b.native();
+    return std::lexicographical_compare(
+        x.begin(), x.end(), y.begin(), y.end(),
+        [](wchar_t p, wchar_t q) { return orderKey(p) < orderKey(q); });
+}
+#else
+bool inOrder(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    return a.native() < b.native();
+}
+#endif
+
+// In code point order, which is the byte order of UTF-8 names: a folder is searched in the same
+// order on Linux and on Windows.
 QStringList fullPaths(const QString& folder, std::vector<std::filesystem::path>& names)
 {
-    std::sort(names.begin(), names.end(),
-              [](const auto& a, const auto& b) { return a.native() < b.native(); });
+    std::sort(names.begin(), names.end(), inOrder);
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     QStringList paths;
     paths.reserve(static_cast<qsizetype>(names.size()));

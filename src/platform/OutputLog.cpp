@@ -26,13 +26,19 @@ OutputLog::OutputLog(QString path) : m_path(std::move(path)) {}
 
 OutputLog OutputLog::standard()
 {
+    return standardBeside(QCoreApplication::applicationDirPath());
+}
+
+OutputLog OutputLog::standardBeside(const QString& programFolder)
+{
     const QString overridden = qEnvironmentVariable("MARELDO_OUTPUT_DIR");
     if (!overridden.isEmpty())
         return OutputLog(QDir(overridden).filePath(kLogName));
-    const QString programFolder = QCoreApplication::applicationDirPath();
     if (isWritableFolder(programFolder))
         return OutputLog(QDir(programFolder).filePath(kLogName));
-    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // Not roaming: the log belongs to this machine's builds. On Windows %LOCALAPPDATA%\Mareldo.
+    const QString dataFolder =
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     QDir().mkpath(dataFolder);
     return OutputLog(QDir(dataFolder).filePath(kLogName));
 }

@@ -11,8 +11,10 @@ public:
     explicit OutputLog(QString path);
 
     // MARELDO_OUTPUT_DIR when set; else the program's folder when it is writable; else the
-    // per-user application data folder.
+    // per-user local application data folder.
     static OutputLog standard();
+    // The same for a program in `programFolder`.
+    static OutputLog standardBeside(const QString& programFolder);
 
     const QString& path() const { return m_path; }
     bool exists() const;

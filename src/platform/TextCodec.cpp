@@ -2,6 +2,10 @@
 
 #include <QStringDecoder>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 #include <array>
 #include <cstring>
 
@@ -46,9 +50,67 @@ QString decodeWindows1252(QByteArrayView bytes)
     return text;
 }
 
+#ifdef Q_OS_WIN
+// Another ANSI code page than Windows-1252 goes through the system's own conversions.
+bool ansiIsWindows1252()
+{
+    static const bool is = GetACP() == 1252;
+    return is;
+}
+
+QString decodeAnsi(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    const int size = static_cast<int>(bytes.size());
+    const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
+    QString text(length, Qt::Uninitialized);
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, reinterpret_cast<wchar_t*>(text.data()),
+                        length);
+    return text;
+}
+
+// False when a character has no byte sequence of its own in the ANSI code page (no look-alike
+// stands in for it).
+bool encodeAnsi(const QString& text, QByteArray& bytes)
+{
+    const auto* units = reinterpret_cast<const wchar_t*>(text.utf16());
+    const int size = static_cast<int>(text.size());
+    BOOL defaulted = FALSE;
+    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, units, size, nullptr, 0,
+                                           nullptr, &defaulted);
+    if (defaulted || (length == 0 && size > 0))
+        return false;
+    bytes.resize(length);
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, units, size, bytes.data(), length, nullptr,
+                        &defaulted);
+    return !defaulted;
+}
+#endif
+
+// Text that is not UTF-8, in the system's ANSI code page: Windows-1252 but on a Windows set up
+// for another one.
+QString decodeAnsiOr1252(QByteArrayView bytes)
+{
+#ifdef Q_OS_WIN
+    if (!ansiIsWindows1252())
+        return decodeAnsi(bytes);
+#endif
+    return decodeWindows1252(bytes);
+}
+
 } // namespace
 
 namespace TextCodec {
+
+int ansiCodePage()
+{
+#ifdef Q_OS_WIN
+    return static_cast<int>(GetACP());
+#else
+    return 1252;
+#endif
+}
 
 bool isAscii(QByteArrayView bytes)
 {
@@ -104,7 +166,7 @@ QString decodeLine(QByteArrayView line)
     QString text = utf8.decode(line);
     if (!utf8.hasError())
         return text;
-    return decodeWindows1252(line);
+    return decodeAnsiOr1252(line);
 }
 
 QString decodeLines(QByteArrayView bytes)
@@ -151,6 +213,14 @@ bool fitsWindows1252(const QString& text)
 
 QByteArray encodeLine(const QString& text)
 {
+#ifdef Q_OS_WIN
+    if (!ansiIsWindows1252()) {
+        QByteArray bytes;
+        if (encodeAnsi(text, bytes) && (isAscii(bytes) || decodeLine(bytes) == text))
+            return bytes;
+        return utf8Of(text);
+    }
+#endif
     if (!fitsWindows1252(text))
         return utf8Of(text);
     QByteArray bytes(text.size(), Qt::Uninitialized);

@@ -10,7 +10,11 @@
 // valid UTF-8 and as Windows-1252 otherwise (a byte order mark opening a UTF-8 line is dropped,
 // as files saved with one begin with it). Writing uses Windows-1252 when every character fits,
 // so that the files stay readable to the Windows tools, and UTF-8 otherwise, so nothing is lost.
+// On a Windows whose ANSI code page is another, that code page takes Windows-1252's place.
 namespace TextCodec {
+
+// The code page of 8-bit text that is not UTF-8: the system's on Windows, else 1252.
+int ansiCodePage();
 
 // Splits at CR, CRLF or a lone LF; the line ends are not part of the lines. A final line end
 // does not start another (empty) line, so "a\r\n" is one line.

@@ -21,6 +21,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -425,6 +428,11 @@ Found findOnDisk(const QString& text)
 // What an absolute path whose exact spelling is missing names in other letter case.
 Found findInOtherCase(const QString& path)
 {
+#ifdef Q_OS_WIN
+    // The file system matches names without regard to case itself: missing is missing.
+    Q_UNUSED(path)
+    return {};
+#endif
     // Usually only the last name differs in case: its folder is there as written, which its
     // listing tells.
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -521,8 +529,22 @@ QString storedFileName(const QString& text)
     const Found found = find(text);
     if (found.kind != Kind::File)
         return {};
+#ifdef Q_OS_WIN
+    // The file system matches any letter case, so the path found is spelled as asked: the
+    // directory entry has the name as stored, and the real hidden attribute.
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = FindFirstFileW(
+        reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(found.path).utf16()), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return {};
+    FindClose(search);
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN)
+        return {};
+    return QString::fromWCharArray(entry.cFileName);
+#else
     const QString name = fileNamePart(found.path);
     return isHiddenName(name) ? QString() : name;
+#endif
 }
 
 LookupScope::LookupScope()

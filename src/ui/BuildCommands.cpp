@@ -7,6 +7,7 @@
 #include "MainWindowContext.h"
 #include "MareldoError.h"
 #include "OutputLog.h"
+#include "ProcessStart.h"
 #include "ProjectBuild.h"
 #include "ProjectListModel.h"
 #include "Prompts.h"
@@ -14,7 +15,6 @@
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QProcess>
 #include <QProgressBar>
 #include <QToolBar>
 #include <QTreeView>
@@ -82,7 +82,7 @@ void BuildCommands::sl_AbreNoVisualBasic()
     if (!current.isValid())
         return;
     const QString projeto = m_window.rows().row(current.row()).tag;
-    if (!QProcess::startDetached(m_comando.program, m_comando.openArguments(projeto)))
+    if (!ProcessStart::startDetachedWithFocus(m_comando.program, m_comando.openArguments(projeto)))
         m_window.prompts().message(QStringLiteral("File not found: %1").arg(m_comando.commandText),
                                    Prompts::Icon::Error);
 }

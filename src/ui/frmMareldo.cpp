@@ -10,6 +10,7 @@
 #include "ProjectStatus.h"
 #include "QtPrompts.h"
 #include "Twips.h"
+#include "UserSettings.h"
 #include "WindowPosition.h"
 #include "WinPath.h"
 
@@ -45,8 +46,7 @@ frmMareldo::frmMareldo(QSettings* settings, QWidget* parent)
       m_settings(settings)
 {
     if (!m_settings) {
-        m_ownSettings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                                    QString(), QStringLiteral("Mareldo"));
+        m_ownSettings = UserSettings::open();
         m_settings = m_ownSettings.get();
     }
     m_ownPrompts = std::make_unique<QtPrompts>(this);

@@ -7,7 +7,11 @@
 
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -104,8 +108,10 @@ void Tst_analysis::sourceLines()
         QCOMPARE(parser.colArquivos.size(), 1);
         const QString folder = fx.path(QStringLiteral("proj/"));
         const bool unresolved = line.startsWith(QLatin1String("Form="));
+        // A form's text is kept as read, after the project's folder in the system's own form.
         QCOMPARE(parser.colArquivos[0],
-                 unresolved ? folder + expected : QDir::cleanPath(folder + expected));
+                 unresolved ? QDir::toNativeSeparators(folder) + expected
+                            : QDir::toNativeSeparators(QDir::cleanPath(folder + expected)));
     }
     // Every line with "=" becomes a pair, recognised or not.
     QCOMPARE(parser.Propriedades.size(), 2);
@@ -153,15 +159,32 @@ void Tst_analysis::compiledFileName()
     clsVBPParser parser(fx.log());
     parser.AbreProjeto(vbp);
     QCOMPARE(parser.NomeBinario, nomeBinario);
-    QCOMPARE(parser.PathArqCompilado, fx.path(compiled));
+    QCOMPARE(parser.PathArqCompilado, QDir::toNativeSeparators(fx.path(compiled)));
     QCOMPARE(parser.ExtensaoBinario, extensao);
 }
 
 void Tst_analysis::compiledFileThroughWineDrive()
 {
-    // A Path32 with a drive letter stands as written, through the prefix's drive mapping; a name
-    // beginning with "\" ignores Path32 and starts at the root of the project's drive.
+    // A Path32 with a drive letter stands as written (under Wine through the prefix's drive
+    // mapping); a name beginning with "\" ignores Path32 and starts at the root of the project's
+    // drive.
     TestFixture fx;
+#ifdef Q_OS_WIN
+    const QString saida = QDir::toNativeSeparators(fx.path(QStringLiteral("Saida")));
+    const QString drive = saida.left(2);
+    fx.write(QStringLiteral("Fontes/Cadastro/Cadastro.vbp"),
+             crlf({"ExeName32=\"Cadastro.exe\"", "Path32=\"" + saida + "\""}));
+    fx.write(QStringLiteral("Fontes/Cadastro/Raiz.vbp"),
+             crlf({"ExeName32=\"\\Bin\\Raiz.exe\"", "Path32=\"" + saida + "\""}));
+    clsVBPParser viaDrive(fx.log());
+    viaDrive.AbreProjeto(QDir::toNativeSeparators(fx.path("Fontes/Cadastro/Cadastro.vbp")));
+    clsVBPParser fromRoot(fx.log());
+    fromRoot.AbreProjeto(QDir::toNativeSeparators(fx.path("fontes/cadastro/RAIZ.vbp")));
+
+    QCOMPARE(QDir::fromNativeSeparators(viaDrive.PathArqCompilado),
+             QDir::fromNativeSeparators(saida + "\\Cadastro.exe"));
+    QCOMPARE(QDir::fromNativeSeparators(fromRoot.PathArqCompilado), drive + "/Bin/Raiz.exe");
+#else
     fx.mkdir(QStringLiteral("prefix/dosdevices"));
     fx.mkdir(QStringLiteral("drive_c/Fontes/Cadastro"));
     QVERIFY(QFile::link(fx.path(QStringLiteral("drive_c")),
@@ -181,6 +204,7 @@ void Tst_analysis::compiledFileThroughWineDrive()
 
     QCOMPARE(viaDrive.PathArqCompilado, fx.path(QStringLiteral("drive_c/Saida/Cadastro.exe")));
     QCOMPARE(fromRoot.PathArqCompilado, fx.path(QStringLiteral("drive_c/Bin/Raiz.exe")));
+#endif
 }
 
 void Tst_analysis::properties_data()
@@ -310,7 +334,7 @@ void Tst_analysis::status()
     }
 
     const ProjectRow row = ProjectStatus::classify(vbp, fx.log(), nullptr);
-    const QString folder = fx.path(QStringLiteral("proj/"));
+    const QString folder = QDir::toNativeSeparators(fx.path(QStringLiteral("proj/")));
     QCOMPARE(row.statusKey, status);
     QCOMPARE(row.checked, status == QLatin1String("compilavel"));
     QCOMPARE(row.erro, QString(error).replace(QLatin1String("%1"), folder));
@@ -324,14 +348,20 @@ void Tst_analysis::status()
 
 void Tst_analysis::timesAtFullPrecision()
 {
-    // A source saved a millisecond after the build is newer, and so is one a nanosecond after.
+    // A source saved one tick of the file system's clock after the build is newer: a nanosecond
+    // on Linux, 100 ns on Windows.
+#ifdef Q_OS_WIN
+    constexpr qint64 kTick = 100;
+#else
+    constexpr qint64 kTick = 1;
+#endif
     TestFixture fx;
     const QString vbp = fx.write(QStringLiteral("App.vbp"),
                                  crlf({"Type=Exe", "Module=A; a.bas", "ExeName32=\"App.exe\""}));
     fx.write(QStringLiteral("App.exe"), "MZ");
     fx.write(QStringLiteral("a.bas"), "x");
     fx.setTime(QStringLiteral("App.exe"), T, 500);
-    fx.setTime(QStringLiteral("a.bas"), T, 501);
+    fx.setTime(QStringLiteral("a.bas"), T, 500 + kTick);
     QCOMPARE(ProjectStatus::classify(vbp, fx.log(), nullptr).statusKey, StatusKey::Compilavel);
     fx.setTime(QStringLiteral("a.bas"), T, 500);
     QCOMPARE(ProjectStatus::classify(vbp, fx.log(), nullptr).statusKey, StatusKey::NaoPrecCompilar);
@@ -371,7 +401,8 @@ void Tst_analysis::relativeProjectPath()
     const ProjectRow row =
         ProjectStatus::classify(QStringLiteral("proj\\App.vbp"), fx.log(), nullptr);
     QDir::setCurrent(old);
-    QCOMPARE(parser.colArquivos, QStringList{fx.path(QStringLiteral("proj/a.bas"))});
+    QCOMPARE(parser.colArquivos,
+             QStringList{QDir::toNativeSeparators(fx.path(QStringLiteral("proj/a.bas")))});
     QCOMPARE(row.statusKey, StatusKey::Compilavel);
     QCOMPARE(row.tag, QStringLiteral("proj\\App.vbp"));
 }
@@ -428,7 +459,8 @@ void Tst_analysis::companionFollowsItsSource()
     fx.write(QStringLiteral("ctlD.ctx"), "x");
     clsVBPParser parser(fx.log());
     parser.AbreProjeto(vbp);
-    const QString dir = fx.path(QString()) + QLatin1Char('/');
+    // Paths in the system's own form.
+    const QString dir = QDir::toNativeSeparators(fx.path(QString()) + QLatin1Char('/'));
     QCOMPARE(parser.colArquivos,
              QStringList({dir + "frmA.frm", dir + "frmA.frx", dir + "frmB.FRM", dir + "frmC.frm",
                           dir + "frmC.frx", dir + "ctlD.Ctl", dir + "ctlD.ctx", dir + "m.bas"}));
@@ -564,10 +596,26 @@ void Tst_analysis::folderSearchSurvivesLinksAndDepth()
 {
     TestFixture fx;
     QString deep = QStringLiteral("t");
+#ifdef Q_OS_WIN
+    // As deep as a path without \\?\ goes: 259 characters in all.
+    while (fx.path(deep).size() + 13 < 259)
+        deep += QStringLiteral("/d");
+    fx.write(deep + QStringLiteral("/Fundo.vbp"), "x");
+    // A link back to the top, where the system makes one (Wine only pretends to).
+    const auto native = [](const QString& path) {
+        return reinterpret_cast<const wchar_t*>(path.utf16());
+    };
+    const QString loop = QDir::toNativeSeparators(fx.path(QStringLiteral("t/loop")));
+    const QString top = QDir::toNativeSeparators(fx.root());
+    CreateSymbolicLinkW(native(loop), native(top),
+                        SYMBOLIC_LINK_FLAG_DIRECTORY |
+                            SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+#else
     for (int i = 0; i < 200; ++i)
         deep += QStringLiteral("/d");
     fx.write(deep + QStringLiteral("/Fundo.vbp"), "x");
     QVERIFY(QFile::link(fx.root(), fx.path(QStringLiteral("t/loop"))));
+#endif
     clsVBPParser parser(fx.log());
     parser.CarregaColProjetos(fx.root());
     QCOMPARE(parser.colProjetos, QStringList{fx.path(deep + QStringLiteral("/Fundo.vbp"))});

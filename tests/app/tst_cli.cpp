@@ -311,7 +311,8 @@ void Tst_cli::statusJson()
     QCOMPARE(error.error, QJsonParseError::NoError);
     const QJsonArray projects = document["projects"].toArray();
     QCOMPARE(projects.size(), 2);
-    const QString missing = "Arquivo " + fx.path("Novo/Novo.exe") + " não existe.";
+    const QString missing =
+        "Arquivo " + QDir::toNativeSeparators(fx.path("Novo/Novo.exe")) + " não existe.";
     QCOMPARE(projects[0].toObject(), (QJsonObject{{"path", fx.path("Stale/Stale.vbp")},
                                                   {"name", "Stale.vbp"},
                                                   {"status", "compilavel"},
@@ -335,7 +336,9 @@ void Tst_cli::statusUsesTheOutputLogFolderSetting()
     QFile log(fx.path("logs/saida.txt"));
     QVERIFY(log.open(QIODevice::ReadOnly));
     // The log is Windows text: Windows-1252 and CRLF.
-    QCOMPARE(log.readAll(), "Arquivo " + fx.path("Novo/Novo.exe").toUtf8() + " n\xE3o existe.\r\n");
+    QCOMPARE(log.readAll(), "Arquivo " +
+                                QDir::toNativeSeparators(fx.path("Novo/Novo.exe")).toUtf8() +
+                                " n\xE3o existe.\r\n");
 }
 
 void Tst_cli::listCountCases_data()
@@ -517,6 +520,9 @@ void Tst_cli::outputFilesMustBeRegularFiles()
 
 void Tst_cli::nameFailuresGoToStandardError()
 {
+#ifdef Q_OS_WIN
+    QSKIP("every drive letter is a name on Windows: test_windows finds an empty one missing");
+#endif
     // Path32 on a drive the Wine prefix does not map: the name cannot be made absolute.
     TestFixture fx;
     const QByteArray old = qgetenv("WINEPREFIX");
@@ -544,21 +550,28 @@ void Tst_cli::findPrintsProjectsInSearchOrder()
 
 void Tst_cli::windowsListUnderAWinePrefix()
 {
-    // A list written on Windows opens under a prefix whose C: holds the same tree.
+    // A list written on Windows opens where its drive holds the same tree: under Wine through a
+    // prefix whose C: is that tree, on Windows on the drive itself.
     TestFixture fx;
+#ifdef Q_OS_WIN
+    const QString c = QDir::toNativeSeparators(fx.path("prefix/drive_c"));
+#else
+    const QString c = "C:";
     fx.mkdir("prefix/dosdevices");
     QVERIFY(QFile::link("../drive_c", fx.path("prefix/dosdevices/c:")));
-    fx.write("prefix/drive_c/Fontes/Cadastro/Cadastro.vbp",
-             "Type=Exe\r\nForm=frmMain.frm\r\nModule=Dados; "
-             "..\\Comum\\Dados.bas\r\nExeName32=\"Cadastro.exe\"\r\n"
-             "Path32=\"C:\\Saida\"\r\n",
-             T);
+#endif
+    fx.write(
+        "prefix/drive_c/Fontes/Cadastro/Cadastro.vbp",
+        "Type=Exe\r\nForm=frmMain.frm\r\nModule=Dados; ..\\Comum\\Dados.bas\r\nExeName32=\"Cadastro.exe\"\r\n"
+        "Path32=\"" +
+            c.toUtf8() + "\\Saida\"\r\n",
+        T);
     fx.write("prefix/drive_c/Fontes/Cadastro/frmMain.frm", "x", T);
     fx.write("prefix/drive_c/Fontes/Comum/Dados.bas", "x", T + 20);
     fx.write("prefix/drive_c/Saida/Cadastro.exe", "MZ", T + 10);
-    const QString list = fx.write(
-        "lista.vbc",
-        "[DadosProjetos]\r\nCount=1\r\n[Projetos]\r\nprj01=C:\\Fontes\\Cadastro\\Cadastro.vbp\r\n");
+    const QString list =
+        fx.write("lista.vbc", "[DadosProjetos]\r\nCount=1\r\n[Projetos]\r\nprj01=" + c.toUtf8() +
+                                  "\\Fontes\\Cadastro\\Cadastro.vbp\r\n");
     const QByteArray old = qgetenv("WINEPREFIX");
     qputenv("WINEPREFIX", fx.path("prefix").toUtf8());
     const CliRun run = runCli({"status", "--log", fx.path("saida.txt"), list});
@@ -567,7 +580,7 @@ void Tst_cli::windowsListUnderAWinePrefix()
         qunsetenv("WINEPREFIX");
     QCOMPARE(run.code, 0);
     QCOMPARE(run.out,
-             QString("compilavel\tyes\tEXE\tCadastro.vbp\tC:\\Fontes\\Cadastro\\Cadastro.vbp\t\n"));
+             "compilavel\tyes\tEXE\tCadastro.vbp\t" + c + "\\Fontes\\Cadastro\\Cadastro.vbp\t\n");
     QVERIFY(!QFile::exists(fx.path("saida.txt")));
 }
 

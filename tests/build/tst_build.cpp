@@ -12,6 +12,7 @@
 #include "TextCodec.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <sys/resource.h>
@@ -173,6 +174,9 @@ void Tst_build::compilerCommand()
 
 void Tst_build::compilerUnderWine()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows starts vb6.exe itself: test_windows looks it up in the registry instead");
+#endif
     // A prefix with VB6 installed (names in other letter case) and a `wine` on the PATH.
     TestFixture fx;
     fx.mkdir("prefix/dosdevices");
@@ -259,7 +263,8 @@ void Tst_build::buildsWithTheStandin()
     const QString missing =
         fx.write("Gone/P.vbp", "Type=Exe\r\nModule=m; m.bas\r\nExeName32=\"G.exe\"\r\n");
     QCOMPARE(build.run(missing), QString("erro"));
-    QVERIFY(build.lastReport().contains("File not found: '" + fx.path("Gone/m.bas") + "'"));
+    QVERIFY(build.lastReport().contains("File not found: '" +
+                                        QDir::toNativeSeparators(fx.path("Gone/m.bas")) + "'"));
     // The report of each build is appended; nothing is truncated. (The German ones end in
     // German.)
     QCOMPARE(fx.log().lines().filter("Build of").size(), 4);
@@ -280,7 +285,12 @@ void Tst_build::sameCompiledNameInOneLog()
 void Tst_build::pathsReachTheCompilerWhole()
 {
     TestFixture fx;
+#ifdef Q_OS_WIN
+    // No quotes in Windows names; what cmd.exe would act on instead.
+    const QString folder = "a b & copy x pwned ^& %PATH% (c) ;d $(touch pwned) `touch pwned2`";
+#else
     const QString folder = "a b \"c\" ;d &e $(touch pwned) `touch pwned2`";
+#endif
     ProjectBuild build(standin(), OutputLog(fx.path("log dir; $(x)/saida.txt")));
     fx.mkdir("log dir; $(x)");
     QCOMPARE(build.run(project(fx, folder, "App.exe")), QString("ok"));
@@ -307,7 +317,15 @@ void Tst_build::compilerMissingOrSilent()
     // result is undecided and said once.
     fx.write("P/P.exe", "MZ", T + 10);
     CompilerCommand silent;
+#ifdef Q_OS_WIN
+    // Windows has no `true`: the stand-in, told to, writes nothing and ends well.
+    silent = standin();
+    const QByteArray wasSilent = qgetenv("STANDIN_SILENT");
+    qputenv("STANDIN_SILENT", "1");
+    const auto restore = qScopeGuard([&wasSilent] { qputenv("STANDIN_SILENT", wasSilent); });
+#else
     silent.program = QStandardPaths::findExecutable("true");
+#endif
     ProjectBuild quiet(silent, fx.log());
     QStringList told;
     quiet.setUndecidedReporter([&told](const QString& d) { told.append(d); });

@@ -16,11 +16,20 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Under the sanitizers everything runs several times slower: the sizes stay, the clocks do not.
+// Under Wine every file operation is a call to its server, many times dearer than the system call
+// it stands for: the cross-built test checks a tenth of each size there, without error as here.
+#ifdef MARELDO_UNDER_WINE
+constexpr int kScale = 10;
+#else
+constexpr int kScale = 1;
+#endif
+
+// Under the sanitizers, and under Wine, everything runs several times slower: the sizes stay,
+// the clocks do not.
 void checkTime(const QElapsedTimer& timer, qint64 limitMs, const char* what)
 {
     qInfo("%s: %lld ms", what, static_cast<long long>(timer.elapsed()));
-#ifndef MARELDO_SANITIZED
+#if !defined(MARELDO_SANITIZED) && !defined(MARELDO_UNDER_WINE)
     QVERIFY2(timer.elapsed() < limitMs, what);
 #else
     Q_UNUSED(limitMs);
@@ -56,7 +65,7 @@ private Q_SLOTS:
 
 void Tst_load::twentyThousandProjectsOpenBuildAndSave()
 {
-    constexpr int projects = 20'000;
+    constexpr int projects = 20'000 / kScale;
     LoadWindow w;
     QStringList paths;
     for (int i = 1; i <= projects; ++i) {
@@ -75,7 +84,7 @@ void Tst_load::twentyThousandProjectsOpenBuildAndSave()
     QElapsedTimer timer;
     timer.start();
     w.window.sl_AbreLista(list);
-    checkTime(timer, 60'000, "opening 20,000 projects");
+    checkTime(timer, 60'000, "opening the list");
     QCOMPARE(w.window.model()->count(), projects);
     QCOMPARE(tags(*w.window.model()), paths);
     QCOMPARE(w.rowsWith(StatusKey::Compilavel), projects);
@@ -103,7 +112,7 @@ void Tst_load::twentyThousandProjectsOpenBuildAndSave()
 
     timer.restart();
     w.window.sl_SalvaLista();
-    checkTime(timer, 30'000, "saving 20,000 projects");
+    checkTime(timer, 30'000, "saving the list");
     QVERIFY(w.prompts.messages.isEmpty());
     clsINIParser ini;
     ini.ArquivoINI = list;
@@ -121,7 +130,7 @@ void Tst_load::fiftyMegabyteProjectFile()
     QByteArray text = "Type=Exe\r\nModule=m; m.bas\r\nExeName32=\"Grande.exe\"\r\n";
     const QByteArray line =
         "Reference=*\\G{00020430-0000-0000-C000-000000000046}#2.0#0#stdole2.tlb#OLE Auto\r\n";
-    const qsizetype lines = 50 * 1024 * 1024 / line.size();
+    const qsizetype lines = 50 * 1024 * 1024 / kScale / line.size();
     text.reserve(text.size() + lines * line.size());
     for (qsizetype i = 0; i < lines; ++i)
         text += line;
@@ -131,10 +140,11 @@ void Tst_load::fiftyMegabyteProjectFile()
     timer.start();
     clsVBPParser parser(fx.log());
     parser.AbreProjeto(vbp);
-    checkTime(timer, 30'000, "reading a 50 MB project");
+    checkTime(timer, 30'000, "reading the project");
     QCOMPARE(parser.Propriedades.size(), lines + 3);
     QCOMPARE(parser.Propriedades.last().Propriedade, QStringLiteral("Reference"));
-    QCOMPARE(parser.colArquivos, QStringList{fx.path(QStringLiteral("m.bas"))});
+    QCOMPARE(parser.colArquivos,
+             QStringList{QDir::toNativeSeparators(fx.path(QStringLiteral("m.bas")))});
     QVERIFY(parser.PrecisaRecompilar());
     QVERIFY(!parser.ErroLeitura);
 }
@@ -142,7 +152,7 @@ void Tst_load::fiftyMegabyteProjectFile()
 // A project naming 100,000 sources, the newest one last and one of them missing.
 void Tst_load::projectNamingHundredThousandSources()
 {
-    constexpr int sources = 100'000;
+    constexpr int sources = 100'000 / kScale;
     TestFixture fx;
     QByteArray text = "Type=Exe\r\nExeName32=\"Muitos.exe\"\r\n";
     for (int i = 0; i < sources; ++i) {
@@ -157,10 +167,11 @@ void Tst_load::projectNamingHundredThousandSources()
     QElapsedTimer timer;
     timer.start();
     const ProjectRow row = ProjectStatus::classify(vbp, fx.log(), nullptr);
-    checkTime(timer, 30'000, "classifying a project of 100,000 sources");
+    checkTime(timer, 30'000, "classifying the project");
     // The newest source is newer than the compiled file, but one is missing: not verified.
     QCOMPARE(row.statusKey, StatusKey::NaoVerificado);
-    QCOMPARE(row.erro, "File not found Arq: " + fx.path(QStringLiteral("src/m500.bas")));
+    QCOMPARE(row.erro, "File not found Arq: " +
+                                QDir::toNativeSeparators(fx.path(QStringLiteral("src/m500.bas"))));
 
     clsVBPParser parser(fx.log());
     parser.AbreProjeto(vbp);

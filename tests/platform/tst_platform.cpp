@@ -8,7 +8,9 @@
 #include "TestFixture.h"
 #include "TextCodec.h"
 #include "TextFile.h"
+#include "UserSettings.h"
 #include "WholeFile.h"
+#include "WindowsCommandLine.h"
 #include "WinPath.h"
 
 #include <QtTest>
@@ -19,7 +21,13 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -71,11 +79,23 @@ void makeLink(const QString& target, const QString& link)
 QString makeWinePrefix(const TestFixture& fx, const QString& relative = QStringLiteral("wine"))
 {
     const QString driveC = fx.mkdir(relative + QStringLiteral("/drive_c"));
+#ifdef Q_OS_WIN
+    // Windows maps no drive through a prefix: the tests of the mapping do not run there.
+    return driveC;
+#endif
     fx.mkdir(relative + QStringLiteral("/dosdevices"));
     makeLink(QStringLiteral("../drive_c"), fx.path(relative + QStringLiteral("/dosdevices/c:")));
     makeLink(QStringLiteral("/"), fx.path(relative + QStringLiteral("/dosdevices/z:")));
     return QFileInfo(driveC).canonicalFilePath();
 }
+
+// A drive letter mapped through a Wine prefix and symbolic links are facts of the Linux build;
+// test_windows checks their Windows counterparts (drive letters, names in other letter case).
+#ifdef Q_OS_WIN
+#define LINUX_ONLY(counterpart) QSKIP("a fact of the Linux build; on Windows: " counterpart)
+#else
+#define LINUX_ONLY(counterpart)
+#endif
 
 // Expected paths in the tables name the folder C: stands for as {C}.
 QString expandDrive(QString text, const QString& driveC)
@@ -170,6 +190,13 @@ private Q_SLOTS:
     void onlyRegularFilesOfASaneSizeAreRead();
     void wholeFileWriteFailsOnAFullDisk();
     void readUnreadableFile();
+
+    // WindowsCommandLine
+    void windowsCommandLine_data();
+    void windowsCommandLine();
+
+    // UserSettings
+    void userSettingsPlace();
 };
 
 void Tst_platform::initTestCase()
@@ -288,6 +315,35 @@ void Tst_platform::absolutePath_data()
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("expected"); // {C}: the folder C: stands for; {CWD}: current
 
+#ifdef Q_OS_WIN
+    // Drive letters are the system's own.
+    QTest::newRow("relative, backslashes")
+        << QStringLiteral("Forms\\Main.frm") << QStringLiteral("C:\\base\\proj")
+        << QStringLiteral("C:/base/proj/Forms/Main.frm");
+    QTest::newRow("mixed separators, . and ..")
+        << QStringLiteral("..\\lib/./x.bas") << QStringLiteral("C:\\base\\proj")
+        << QStringLiteral("C:/base/lib/x.bas");
+    QTest::newRow("base with a trailing separator")
+        << QStringLiteral("x.bas") << QStringLiteral("C:\\base\\proj\\")
+        << QStringLiteral("C:/base/proj/x.bas");
+    QTest::newRow(".. stops at the drive's root")
+        << QStringLiteral("..\\..\\..\\Lib\\b.bas") << QStringLiteral("D:\\Proj")
+        << QStringLiteral("D:/Lib/b.bas");
+    QTest::newRow("leading backslash: root of the base's drive")
+        << QStringLiteral("\\Other\\b.bas") << QStringLiteral("D:\\Proj")
+        << QStringLiteral("D:/Other/b.bas");
+    QTest::newRow("another drive, base ignored")
+        << QStringLiteral("E:\\Proj\\A.vbp") << QStringLiteral("D:\\base")
+        << QStringLiteral("E:/Proj/A.vbp");
+    QTest::newRow("a drive with nothing behind it still names a path")
+        << QStringLiteral("Q:\\x") << QStringLiteral("C:\\base") << QStringLiteral("Q:/x");
+    QTest::newRow("empty text is the base")
+        << QString() << QStringLiteral("C:\\base\\proj") << QStringLiteral("C:/base/proj");
+    QTest::newRow("relative base") << QStringLiteral("x.bas") << QStringLiteral("rel\\dir")
+                                   << QStringLiteral("{CWD}/rel/dir/x.bas");
+    return;
+#endif
+
     QTest::newRow("relative, backslashes")
         << QStringLiteral("Forms\\Main.frm") << QStringLiteral("/base/proj")
         << QStringLiteral("/base/proj/Forms/Main.frm");
@@ -358,6 +414,7 @@ void Tst_platform::absolutePath()
 
 void Tst_platform::driveDefaultsToHomeWinePrefix()
 {
+    LINUX_ONLY("test_windows::driveLetterPaths");
     TestFixture fx;
     EnvironmentGuard prefix("WINEPREFIX");
     EnvironmentGuard home("HOME");
@@ -412,6 +469,7 @@ void Tst_platform::locate_data()
 
 void Tst_platform::locate()
 {
+    LINUX_ONLY("test_windows::namesIgnoreLetterCase");
     QFETCH(QString, text);
     QFETCH(QString, expected);
 
@@ -435,6 +493,7 @@ void Tst_platform::locate()
 // is asked again.
 void Tst_platform::lookupScopeSeesTheDiskOnce()
 {
+    LINUX_ONLY("the file system matches letter case itself: no folder is listed");
     TestFixture fx;
     fx.write(QStringLiteral("Proj/a.bas"), "x");
     const QString other = fx.path(QStringLiteral("Proj/B.BAS"));
@@ -473,6 +532,7 @@ void Tst_platform::storedFileName_data()
 
 void Tst_platform::storedFileName()
 {
+    LINUX_ONLY("test_windows::namesIgnoreLetterCase");
     QFETCH(QString, text);
     QFETCH(QString, expected);
 
@@ -524,18 +584,26 @@ void Tst_platform::fileTimesKeepNanoseconds()
     const qint64 seconds = 1'600'000'000;
     fx.write(QStringLiteral("Proj/a.frm"), "a");
     fx.write(QStringLiteral("Proj/b.frm"), "b");
-    fx.setTime(QStringLiteral("Proj/a.frm"), seconds, 123'456'789);
-    fx.setTime(QStringLiteral("Proj/b.frm"), seconds, 123'456'790);
-    fx.setTime(QStringLiteral("Proj"), seconds - 60, 1);
+    // One tick of the file system's clock apart: a nanosecond on Linux, 100 ns on Windows.
+#ifdef Q_OS_WIN
+    constexpr qint64 tick = 100;
+#else
+    constexpr qint64 tick = 1;
+#endif
+    constexpr qint64 aNs = 123'456'789 - 123'456'789 % tick;
+    constexpr qint64 bNs = aNs + tick;
+    fx.setTime(QStringLiteral("Proj/a.frm"), seconds, aNs);
+    fx.setTime(QStringLiteral("Proj/b.frm"), seconds, bNs);
+    fx.setTime(QStringLiteral("Proj"), seconds - 60, tick);
 
     const FileTime a = FileTimes::lastModified(fx.path(QStringLiteral("Proj/a.frm")), kSource);
     // Looked up as Windows names it.
     const FileTime b = FileTimes::lastModified(fx.path(QStringLiteral("PROJ\\B.FRM")), kSource);
     const FileTime folder = FileTimes::lastModified(fx.path(QStringLiteral("proj")), kSource);
 
-    QCOMPARE(FileTimes::toUnixNanoseconds(a), seconds * 1'000'000'000 + 123'456'789);
-    QCOMPARE(FileTimes::toUnixNanoseconds(b), seconds * 1'000'000'000 + 123'456'790);
-    QCOMPARE(FileTimes::toUnixNanoseconds(folder), (seconds - 60) * 1'000'000'000 + 1);
+    QCOMPARE(FileTimes::toUnixNanoseconds(a), seconds * 1'000'000'000 + aNs);
+    QCOMPARE(FileTimes::toUnixNanoseconds(b), seconds * 1'000'000'000 + bNs);
+    QCOMPARE(FileTimes::toUnixNanoseconds(folder), (seconds - 60) * 1'000'000'000 + tick);
     QVERIFY(a != b);
     QVERIFY(a < b);
 }
@@ -599,17 +667,22 @@ void Tst_platform::listingIsInByteOrder()
     TestFixture fx;
     // Byte order puts upper case before lower case, "z10" before "z9", and U+FF21 (EF BC A1)
     // before U+1F600 (F0 9F 98 80), which UTF-16 order would turn round.
-    const QStringList files = {QStringLiteral("B.txt"),
-                               QStringLiteral("Z.txt"),
-                               QStringLiteral("_x.txt"),
-                               QStringLiteral("a.txt"),
-                               QStringLiteral("b.txt"),
-                               QStringLiteral("z10"),
-                               QStringLiteral("z9"),
-                               QStringLiteral("\uFF21.txt"),
-                               QString::fromUtf8("\xf0\x9f\x98\x80.txt")};
-    const QStringList folders = {QStringLiteral("Alpha"), QStringLiteral("alpha"),
-                                 QStringLiteral("beta")};
+    QStringList files = {QStringLiteral("B.txt"),
+                         QStringLiteral("Z.txt"),
+                         QStringLiteral("_x.txt"),
+                         QStringLiteral("a.txt"),
+                         QStringLiteral("b.txt"),
+                         QStringLiteral("z10"),
+                         QStringLiteral("z9"),
+                         QStringLiteral("\uFF21.txt"),
+                         QString::fromUtf8("\xf0\x9f\x98\x80.txt")};
+    QStringList folders = {QStringLiteral("Alpha"), QStringLiteral("alpha"),
+                           QStringLiteral("beta")};
+#ifdef Q_OS_WIN
+    // Names that differ only in letter case are one name on Windows.
+    files.removeAll(QStringLiteral("b.txt"));
+    folders.removeAll(QStringLiteral("alpha"));
+#endif
     for (qsizetype i = files.size(); i-- > 0;)
         fx.write(files[i], "x");
     for (qsizetype i = folders.size(); i-- > 0;)
@@ -628,6 +701,7 @@ void Tst_platform::listingIsInByteOrder()
 
 void Tst_platform::listingLinks()
 {
+    LINUX_ONLY("links are made by administrators only");
     TestFixture fx;
     fx.write(QStringLiteral("top/data.txt"), "x");
     fx.write(QStringLiteral("elsewhere/other.txt"), "x");
@@ -643,6 +717,7 @@ void Tst_platform::listingLinks()
 
 void Tst_platform::listingLoopEnds()
 {
+    LINUX_ONLY("test_analysis::folderSearchSurvivesLinksAndDepth");
     TestFixture fx;
     fx.write(QStringLiteral("a/b/f.txt"), "x");
     makeLink(fx.root(), fx.path(QStringLiteral("a/b/up")));                // to an ancestor
@@ -763,7 +838,12 @@ void Tst_platform::outputLogFailures()
         log.append(QStringLiteral("x"));
         QFAIL("no failure");
     } catch (const MareldoError& error) {
+#ifdef Q_OS_WIN
+        // Windows opens no folder as a file: access is denied, in the system's words.
+        QCOMPARE(error.description(), qt_error_string(ERROR_ACCESS_DENIED));
+#else
         QCOMPARE(error.description(), systemText(EISDIR));
+#endif
     }
     QVERIFY_THROWS_EXCEPTION(MareldoError, log.remove());
     QVERIFY(QFileInfo::exists(fx.path(QStringLiteral("saida.txt/keep.txt"))));
@@ -883,6 +963,11 @@ void Tst_platform::wholeFileWriteFailsOnAFullDisk()
 
 void Tst_platform::readUnreadableFile()
 {
+#ifdef Q_OS_WIN
+    // Windows has no permission bits to take reading away; a file denied to its reader needs an
+    // access list. What Windows users meet is the read-only file: test_windows writes to one.
+    QSKIP("permission bits are POSIX");
+#else
     if (::geteuid() == 0)
         QSKIP("root reads every file, so an unreadable file cannot be made");
     TestFixture fx;
@@ -894,10 +979,12 @@ void Tst_platform::readUnreadableFile()
     } catch (const MareldoError& error) {
         QCOMPARE(error.description(), systemText(EACCES));
     }
+#endif
 }
 
 void Tst_platform::windowsPathsOfAPrefix()
 {
+    LINUX_ONLY("test_windows::driveLetterPaths");
     // C: is the prefix's drive_c, D: a folder inside the fixture, Z: the root: the longest
     // mapping that holds a path names it.
     TestFixture fx;
@@ -967,6 +1054,75 @@ void Tst_platform::recentStamps()
     stamp.modifiedNs = seen - modifiedAgoMs * 1'000'000;
     stamp.changedNs = seen - changedAgoMs * 1'000'000;
     QCOMPARE(FileStamps::isRecent(stamp, seen), recent);
+}
+
+// ---------------------------------------------------------------------------------------------
+// WindowsCommandLine
+
+void Tst_platform::windowsCommandLine_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("quoted");
+    QTest::newRow("plain") << "/make"
+                           << "/make";
+    QTest::newRow("empty") << ""
+                           << "\"\"";
+    QTest::newRow("space") << "C:\\Meus Projetos\\A.vbp"
+                           << "\"C:\\Meus Projetos\\A.vbp\"";
+    QTest::newRow("tab") << "a\tb"
+                         << "\"a\tb\"";
+    QTest::newRow("quote without space") << "a\"b"
+                                         << "\"a\\\"b\"";
+    QTest::newRow("trailing backslash, nothing to quote") << "C:\\out\\"
+                                                          << "C:\\out\\";
+    QTest::newRow("trailing backslash in quotes") << "C:\\a b\\"
+                                                  << "\"C:\\a b\\\\\"";
+    QTest::newRow("backslashes before a quote") << "x\\\\\" /out y"
+                                                << "\"x\\\\\\\\\\\" /out y\"";
+    QTest::newRow("a path that would add an argument") << "a.vbp\" /out \"C:\\evil"
+                                                       << "\"a.vbp\\\" /out \\\"C:\\evil\"";
+    QTest::newRow("outside ASCII") << "Relatório Março"
+                                   << "\"Relatório Março\"";
+}
+
+void Tst_platform::windowsCommandLine()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, quoted);
+    QCOMPARE(WindowsCommandLine::quoted(argument), quoted);
+    const QStringList arguments{"/make", argument, "/out", "C:\\log dir\\saida.txt"};
+    QCOMPARE(WindowsCommandLine::joined(arguments),
+             "/make " + quoted + " /out \"C:\\log dir\\saida.txt\"");
+#ifdef Q_OS_WIN
+    // The system's own reading of the command line gives every argument back whole.
+    const QString line = "prog.exe " + WindowsCommandLine::joined(arguments);
+    int count = 0;
+    wchar_t** read = CommandLineToArgvW(reinterpret_cast<const wchar_t*>(line.utf16()), &count);
+    QVERIFY(read);
+    QStringList back;
+    for (int i = 1; i < count; ++i)
+        back.append(QString::fromWCharArray(read[i]));
+    LocalFree(read);
+    QCOMPARE(back, arguments);
+#endif
+}
+
+// ---------------------------------------------------------------------------------------------
+// UserSettings
+
+void Tst_platform::userSettingsPlace()
+{
+#ifdef Q_OS_WIN
+    // The key of a VB program's per-user settings; test_windows reads the values back there.
+    QCOMPARE(UserSettings::open()->fileName(),
+             QString("\\HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Mareldo"));
+#else
+    // ~/.config/Mareldo/Mareldo.conf (here under Qt Test's own configuration folder), not under
+    // "Unknown Organization".
+    QCOMPARE(UserSettings::open()->fileName(),
+             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                 "/Mareldo/Mareldo.conf");
+#endif
 }
 
 QTEST_GUILESS_MAIN(Tst_platform)

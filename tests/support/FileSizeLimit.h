@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QtGlobal>
+
+#ifndef Q_OS_WIN
 #include <sys/resource.h>
 
 #include <csignal>
 
 // While one lives, no file of this process can grow past `bytes`: writes beyond stop short as
-// on a full disk. It holds even for root, so it stands in for a full disk in any test.
+// on a full disk. It holds even for root, so it stands in for a full disk in any test. (Windows
+// has no such limit: its tests hold the file open instead.)
 class FileSizeLimit
 {
 public:
@@ -29,3 +33,4 @@ private:
     rlimit m_saved{};
     void (*m_handler)(int) = nullptr;
 };
+#endif

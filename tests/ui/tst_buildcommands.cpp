@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
@@ -194,13 +195,20 @@ void Tst_buildcommands::buildAllTimeoutMessage()
 
 void Tst_buildcommands::openCommandNeedsACurrentRow()
 {
-    // The compiler here is a script that notes what it was asked to open.
+    // The compiler here notes what it was asked to open: a script, or on Windows the stand-in,
+    // which notes how it was started and with what.
     BuildWindow w;
     const QString noted = w.fx.path("opened.txt");
+#ifdef Q_OS_WIN
+    qputenv("STANDIN_STARTS", QDir::toNativeSeparators(noted).toUtf8());
+    const auto unset = qScopeGuard([] { qunsetenv("STANDIN_STARTS"); });
+    qputenv("MARELDO_VB6", VB6_STANDIN);
+#else
     const QString script =
         w.fx.write("vb6.sh", "#!/bin/sh\nprintf '%s' \"$1\" > '" + noted.toUtf8() + "'\n");
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("MARELDO_VB6", script.toUtf8());
+#endif
     Window other;
     other.window.Load(QString());
     qunsetenv("MARELDO_VB6");
@@ -214,7 +222,15 @@ void Tst_buildcommands::openCommandNeedsACurrentRow()
     QTRY_VERIFY(QFileInfo(noted).size() > 0);
     QFile file(noted);
     QVERIFY(file.open(QIODevice::ReadOnly));
+#ifdef Q_OS_WIN
+    // show=1: SW_SHOWNORMAL, then the process id, then the one argument.
+    const QStringList start = QString::fromUtf8(file.readAll()).trimmed().split('\t');
+    QCOMPARE(start.size(), 3);
+    QCOMPARE(start[0], QString("show=1"));
+    QCOMPARE(start[2], QString("/nowhere/a b.vbp"));
+#else
     QCOMPARE(QString::fromUtf8(file.readAll()), QString("/nowhere/a b.vbp"));
+#endif
 }
 
 void Tst_buildcommands::closingDuringABatch()

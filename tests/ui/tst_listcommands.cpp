@@ -9,7 +9,11 @@
 #include <QTreeView>
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -176,8 +180,9 @@ void Tst_listcommands::failedSaveKeepsTheOldFile_data()
 
 void Tst_listcommands::failedSaveKeepsTheOldFile()
 {
-    // A write that runs out of room fails part way: the error is shown, the old list is left
-    // whole, and the next save asks for a place instead of failing at the same one again.
+    // A write that fails part way (on Linux the disk runs out of room; on Windows another
+    // program holds the list open without letting it be replaced): the error is shown, the old
+    // list is left whole, and the next save asks for a place instead of failing there again.
     QFETCH(int, rows);
     Window w;
     const QByteArray old = listText(1, {"prj01=/old/one.vbp"});
@@ -186,10 +191,19 @@ void Tst_listcommands::failedSaveKeepsTheOldFile()
         w.window.model()->sl_AdicionaItem(ProjectRow::forPath(
             "/a/long/path/" + QString(60, QChar('x')) + ".vbp", "nao_verificado", false, {}, {}));
     w.window.ini().ArquivoINI = file;
+#ifdef Q_OS_WIN
+    const HANDLE held =
+        CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(file).utf16()),
+                    GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    QVERIFY(held != INVALID_HANDLE_VALUE);
+    w.window.sl_SalvaLista();
+    CloseHandle(held);
+#else
     {
         const FileSizeLimit full(old.size() + 10);
         w.window.sl_SalvaLista();
     }
+#endif
     QCOMPARE(fileBytes(file), old);
     QCOMPARE(w.prompts.messages.size(), 1);
     QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Error);
@@ -391,7 +405,8 @@ void Tst_listcommands::addSeveralProjects()
     QCOMPARE(w.window.ui().pbCompilacao->value(), 0);
     // The old log went first; the result window shows only this command's lines.
     QCOMPARE(w.prompts.results,
-             QStringList{"Arquivo " + w.fx.path("Novo/Novo.exe") + " não existe.\r\n"});
+             QStringList{"Arquivo " + QDir::toNativeSeparators(w.fx.path("Novo/Novo.exe")) +
+                         " não existe.\r\n"});
     // The next dialog starts without a file name.
     w.window.sl_AdicionaProjetos();
     QCOMPARE(w.prompts.dialogStartNames.last(), QString());
@@ -550,7 +565,8 @@ void Tst_listcommands::addFolder()
     QCOMPARE(w.window.ui().pbCompilacao->value(), 0);
     QCOMPARE(w.window.statusText(), QString());
     QCOMPARE(w.prompts.results,
-             QStringList{"Arquivo " + w.fx.path("Novo/Novo.exe") + " não existe.\r\n"});
+             QStringList{"Arquivo " + QDir::toNativeSeparators(w.fx.path("Novo/Novo.exe")) +
+                         " não existe.\r\n"});
     // The same folder again adds every project again.
     w.prompts.fileAnswers = {w.fx.root()};
     w.window.sl_AdicionaVBPsPasta();

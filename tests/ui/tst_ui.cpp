@@ -162,7 +162,7 @@ void Tst_ui::modelStaysQuickWithManyRows()
     QTest::keyClick(w.window.ui().lstProjetos, Qt::Key_Space);
     QCoreApplication::processEvents();
     QCOMPARE(w.window.model()->row(9'999).checked, true);
-#ifndef MARELDO_SANITIZED
+#if !defined(MARELDO_SANITIZED) && !defined(MARELDO_UNDER_WINE)
     QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
 #endif
 }

@@ -6,8 +6,11 @@
 // Every toolbar picture is laid out on a 32-unit grid. Outlines are one unit wide and sit on
 // half-unit coordinates so that they fall on whole pixels at 32x32.
 
+#include <QBuffer>
 #include <QColor>
+#include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -546,6 +549,37 @@ bool save(const QImage& image, const QString& path)
     return image.save(path, "PNG");
 }
 
+// An icon file for the Windows program: each size stored as PNG data, which Windows reads from
+// Vista on. Layout: a 6-byte header, one 16-byte entry per image, then the images.
+bool saveIcon(const QList<QImage>& images, const QString& path)
+{
+    QList<QByteArray> pngs;
+    for (const QImage& image : images) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG"))
+            return false;
+        pngs.append(png);
+    }
+    QByteArray file;
+    QDataStream out(&file, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint16(0) << quint16(1) << quint16(images.size());
+    quint32 offset = 6 + 16 * images.size();
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        const int size = images[i].width();
+        // A size of 256 is written as 0.
+        out << quint8(size >= 256 ? 0 : size) << quint8(size >= 256 ? 0 : size) << quint8(0)
+            << quint8(0) << quint16(1) << quint16(32) << quint32(pngs[i].size()) << offset;
+        offset += pngs[i].size();
+    }
+    for (const QByteArray& png : pngs)
+        file.append(png);
+    QFile target(path);
+    return target.open(QIODevice::WriteOnly) && target.write(file) == file.size();
+}
+
 struct ToolbarPicture
 {
     const char* key;
@@ -640,6 +674,15 @@ int main(int argc, char** argv)
     write(render(
               32, [](QPainter& p) { drawProgramIcon(p, 1.0); }, 32),
           out + QStringLiteral("/mareldo-32.png"));
+    // The Windows program's own icon: small sizes with the thick line that stays legible.
+    QList<QImage> iconSizes;
+    for (const int size : {16, 32, 48, 256})
+        iconSizes.append(render(
+            size, [size](QPainter& p) { drawProgramIcon(p, size < 48 ? 1.0 : 0.45); }, 32));
+    if (!saveIcon(iconSizes, out + QStringLiteral("/mareldo.ico"))) {
+        err << "cannot write " << out << "/mareldo.ico\n";
+        ++failures;
+    }
 
     return failures == 0 ? 0 : 1;
 }

@@ -9,8 +9,15 @@
 //
 // It reads the project, checks its sources, writes the compiled file and appends its report to
 // LOG, as VB6 would. Markers in a source steer it: STANDIN:FAIL gives a compile error at that
-// line, STANDIN:SLEEP=MS waits first, STANDIN:HANG never ends. Exit codes: 0 built, 1 failed,
-// 2 bad usage.
+// line, STANDIN:SLEEP=MS waits first, STANDIN:HANG never ends, STANDIN:CHILD first starts a copy
+// of itself that never ends (`VB6.EXE /hang`), as a compiler starts helper programs. Exit codes:
+// 0 built, 1 failed, 2 bad usage.
+//
+// When STANDIN_STARTS names a file, every start appends one UTF-8 line to it, before anything
+// else: how the starting program asked the first window to be shown ("show=N" with the SW_ value
+// of the start-up information, "show=-" when it asked nothing), "pid=N", then each argument, all
+// separated by tabs. When STANDIN_SILENT is set it does nothing more and ends with exit code 0, as
+// a compiler that reports nothing.
 
 #include <array>
 #include <chrono>
@@ -24,6 +31,10 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 namespace fs = std::filesystem;
 
@@ -337,6 +348,7 @@ void readProjectLine(const std::wstring& line, const fs::path& folder, Project& 
 
 const std::string kFail = "STANDIN:FAIL";
 const std::string kHang = "STANDIN:HANG";
+const std::string kChild = "STANDIN:CHILD";
 const std::string kSleep = "STANDIN:SLEEP=";
 
 void sleepFor(std::chrono::milliseconds time)
@@ -346,6 +358,28 @@ void sleepFor(std::chrono::milliseconds time)
 
 // Markers that change when the build ends come first, as a slow compiler is slow before it reports
 // anything.
+void hangForever()
+{
+    for (;;)
+        sleepFor(std::chrono::hours(24));
+}
+
+// A copy of this program that waits forever, left running.
+void startHangingChild()
+{
+    std::wstring self(32768, L'\0');
+    self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+    std::wstring commandLine = L"\"" + self + L"\" /hang";
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    PROCESS_INFORMATION started{};
+    if (CreateProcessW(self.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                       nullptr, &start, &started)) {
+        CloseHandle(started.hThread);
+        CloseHandle(started.hProcess);
+    }
+}
+
 void waitAsMarked(const std::vector<fs::path>& sources)
 {
     for (const fs::path& source : sources) {
@@ -353,10 +387,10 @@ void waitAsMarked(const std::vector<fs::path>& sources)
         if (!readFile(source, bytes))
             continue;
         for (const std::string& line : splitLines(bytes)) {
-            if (line.find(kHang) != std::string::npos) {
-                for (;;)
-                    sleepFor(std::chrono::hours(24));
-            }
+            if (line.find(kChild) != std::string::npos)
+                startHangingChild();
+            if (line.find(kHang) != std::string::npos)
+                hangForever();
             const std::size_t at = line.find(kSleep);
             if (at == std::string::npos)
                 continue;
@@ -466,14 +500,49 @@ int StandinBuild::run()
     return sl_Relata(L"Build of '" + name + L"' succeeded.") ? 0 : 1;
 }
 
-} // namespace
-
-// The arguments come in the ANSI code page; they are read as the project file is.
-int main(int argc, char* argv[])
+// The arguments as CommandLineToArgvW splits the command line (the C runtime's rules), in UTF-16
+// whatever the code page.
+std::vector<std::wstring> wideArguments()
 {
     std::vector<std::wstring> args;
-    for (int i = 0; i < argc; ++i)
-        args.push_back(decodeLine(argv[i]));
+    int count = 0;
+    wchar_t** list = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!list)
+        return args;
+    for (int i = 0; i < count; ++i)
+        args.emplace_back(list[i]);
+    LocalFree(list);
+    return args;
+}
+
+void recordStart(const std::vector<std::wstring>& args)
+{
+    const wchar_t* record = _wgetenv(L"STANDIN_STARTS");
+    if (!record || !*record)
+        return;
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    GetStartupInfoW(&start);
+    std::wstring line = (start.dwFlags & STARTF_USESHOWWINDOW)
+                            ? L"show=" + std::to_wstring(start.wShowWindow)
+                            : std::wstring(L"show=-");
+    line += L"\tpid=" + std::to_wstring(GetCurrentProcessId());
+    for (std::size_t i = 1; i < args.size(); ++i)
+        line += L"\t" + args[i];
+    std::ofstream out(fs::path(record), std::ios::binary | std::ios::app);
+    out << encodeUtf8(line) << '\n';
+}
+
+} // namespace
+
+int main()
+{
+    const std::vector<std::wstring> args = wideArguments();
+    recordStart(args);
+    if (args.size() == 2 && args[1] == L"/hang")
+        hangForever();
+    if (const wchar_t* silent = _wgetenv(L"STANDIN_SILENT"); silent && *silent)
+        return 0;
     if (args.size() != 5 || !sameIgnoringCase(args[1], L"/make") ||
         !sameIgnoringCase(args[3], L"/out")) {
         std::cerr << "usage: VB6.EXE /make PROJECT /out LOG\n";

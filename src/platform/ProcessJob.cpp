@@ -1,0 +1,121 @@
+#include "ProcessJob.h"
+
+#include <QProcess>
+
+#ifndef Q_OS_WIN
+#include <csignal>
+#include <unistd.h>
+#endif
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
+#endif
+
+#ifdef Q_OS_WIN
+
+namespace {
+
+// Lets the threads of a process started suspended run. A process just created has one thread.
+bool resumeThreads(DWORD processId)
+{
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return false;
+    bool resumed = false;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != processId)
+            continue;
+        const HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID);
+        if (!thread)
+            continue;
+        resumed = ResumeThread(thread) != DWORD(-1) || resumed;
+        CloseHandle(thread);
+    }
+    CloseHandle(snapshot);
+    return resumed;
+}
+
+bool joinJob(HANDLE job, DWORD processId)
+{
+    const HANDLE process = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, processId);
+    if (!process)
+        return false;
+    const bool joined = AssignProcessToJobObject(job, process);
+    CloseHandle(process);
+    return joined;
+}
+
+} // namespace
+
+ProcessJob::ProcessJob() : m_job(CreateJobObjectW(nullptr, nullptr)) {}
+
+ProcessJob::~ProcessJob()
+{
+    if (m_job)
+        CloseHandle(m_job);
+}
+
+bool ProcessJob::startHidden(QProcess& process)
+{
+    // A windowed program such as vb6.exe ignores CREATE_NO_WINDOW: only the start-up
+    // information hides its first window. Started suspended, it joins the job before it can
+    // start anything of its own.
+    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* start) {
+        start->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
+        start->startupInfo->wShowWindow = SW_HIDE;
+        start->flags |= CREATE_SUSPENDED;
+    });
+    process.start(QIODevice::NotOpen);
+    if (!process.waitForStarted(-1))
+        return false;
+    const auto processId = static_cast<DWORD>(process.processId());
+    // Without the job a timed-out build could leave programs behind, but the build itself can
+    // go on.
+    if (m_job)
+        joinJob(static_cast<HANDLE>(m_job), processId);
+    if (resumeThreads(processId))
+        return true;
+    process.kill();
+    process.waitForFinished(5000);
+    return false;
+}
+
+void ProcessJob::terminate(QProcess& process)
+{
+    if (m_job)
+        TerminateJobObject(static_cast<HANDLE>(m_job), 1);
+    if (process.state() != QProcess::NotRunning)
+        process.kill();
+}
+
+#else
+
+ProcessJob::ProcessJob() = default;
+ProcessJob::~ProcessJob() = default;
+
+bool ProcessJob::startHidden(QProcess& process)
+{
+    // The program leads a process group of its own, which everything it starts joins: under
+    // Wine a wrapper's children would live on otherwise.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process.start(QIODevice::NotOpen);
+    return process.waitForStarted(-1);
+}
+
+void ProcessJob::terminate(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    // Asked first, so that the program may clean up; then the whole group is ended, the
+    // programs that outlived it included.
+    const auto group = static_cast<pid_t>(process.processId());
+    ::kill(-group, SIGTERM);
+    process.waitForFinished(static_cast<int>(kGracePeriod.count()));
+    ::kill(-group, SIGKILL);
+}
+
+#endif

@@ -1,0 +1,234 @@
+#!/usr/bin/env bash
+# The Windows build, proved under Wine: cross-builds every program with the `windows` preset, runs
+# every test program under Debian's Wine in a 64-bit prefix made here, then starts the window
+# program under Xvfb on the example list, builds it with the Windows stand-in compiler and keeps a
+# screenshot.
+#
+#   tests/wine/windows-tests.sh
+#
+# Needs the static Qt for Windows (scripts/build-qt-windows.sh) and the packages of
+# `scripts/install-deps.sh --windows`; ./test.sh --windows sees to both. WINDOWS_TESTS_KEEP=1 keeps
+# the Wine prefix. The screenshots land in build-windows/artefacts/. The last line is
+# "windows-tests: N passed, M failed".
+set -uo pipefail
+
+top=$(cd "$(dirname "$0")/../.." && pwd)
+build=$top/build-windows
+artefacts=$build/artefacts
+
+now() { date +%s.%N; }
+seconds_since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }'; }
+script_start=$(now)
+
+passed=0
+failed=0
+pass() {
+    passed=$((passed + 1))
+    echo "ok   - $1"
+}
+fail() {
+    failed=$((failed + 1))
+    echo "FAIL - $1"
+    shift
+    local detail
+    for detail in "$@"; do
+        printf '       %s\n' "$detail"
+    done
+}
+finish() {
+    echo "time: whole script $(seconds_since "$script_start") s"
+    echo "windows-tests: $passed passed, $failed failed"
+    [[ $failed -eq 0 ]]
+    exit $?
+}
+
+# ---- The build ---------------------------------------------------------------------------------
+
+cd "$top" || exit 1
+build_start=$(now)
+if cmake --preset windows >"/tmp/windows-configure.$$.log" 2>&1 &&
+    cmake --build --preset windows --parallel 2; then
+    pass "cross-building every program for Windows"
+else
+    fail "cross-building every program for Windows" "$(tail -20 "/tmp/windows-configure.$$.log")"
+    finish
+fi
+rm -f "/tmp/windows-configure.$$.log"
+echo "time: Windows build $(seconds_since "$build_start") s"
+
+for program in mareldo mareldo-cli vb6-standin; do
+    if [[ -f $build/bin/$program.exe ]]; then
+        pass "$program.exe: $(file -b "$build/bin/$program.exe" | cut -d, -f1)"
+    else
+        fail "$program.exe exists"
+    fi
+done
+# One file each: no DLL beyond the system's.
+if x86_64-w64-mingw32-objdump -p "$build/bin/mareldo.exe" | grep 'DLL Name' |
+    grep -qiE 'Qt6|libstdc|libgcc|winpthread'; then
+    fail "mareldo.exe needs no Qt or mingw DLL" \
+        "$(x86_64-w64-mingw32-objdump -p "$build/bin/mareldo.exe" | grep 'DLL Name')"
+else
+    pass "mareldo.exe needs no Qt or mingw DLL"
+fi
+file -b "$build/bin/mareldo.exe" | grep -q '(GUI)' && pass "mareldo.exe is a windowed program" ||
+    fail "mareldo.exe is a windowed program"
+file -b "$build/bin/mareldo-cli.exe" | grep -q '(console)' &&
+    pass "mareldo-cli.exe is a console program" || fail "mareldo-cli.exe is a console program"
+# The icon's largest picture is in the program's resources.
+if python3 -c 'import sys; sys.exit(open(sys.argv[1], "rb").read()[-4096:] not in open(sys.argv[2], "rb").read())' \
+    "$top/resources/images/mareldo.ico" "$build/bin/mareldo.exe"; then
+    pass "mareldo.exe carries the program icon"
+else
+    fail "mareldo.exe carries the program icon"
+fi
+
+# ---- A fresh 64-bit prefix ------------------------------------------------------------------------
+
+tmp=$(mktemp -d /tmp/mareldo-windows.XXXXXX)
+export WINEPREFIX="$tmp/prefix"
+export WINEARCH=win64
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=" # no dialogs offering to install Mono or Gecko
+# Wine reads non-ASCII arguments right only under a UTF-8 locale that the system has.
+export LC_ALL=C.UTF-8
+unset WAYLAND_DISPLAY MARELDO_VB6 MARELDO_OUTPUT_DIR
+xvfb_pid=
+cleanup() {
+    wineserver -k >/dev/null 2>&1
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+    if [[ ${WINDOWS_TESTS_KEEP:-} == 1 ]]; then
+        echo "kept: $tmp"
+    else
+        rm -rf "$tmp"
+    fi
+}
+trap cleanup EXIT
+
+prefix_start=$(now)
+if DISPLAY= wineboot -u >"$tmp/wineboot.txt" 2>&1 && wineserver -w &&
+    [[ -d $WINEPREFIX/drive_c/windows/system32 ]]; then
+    pass "wineboot makes a 64-bit prefix"
+else
+    fail "wineboot makes a 64-bit prefix" "$(tail -20 "$tmp/wineboot.txt")"
+    finish
+fi
+echo "time: prefix set-up $(seconds_since "$prefix_start") s"
+
+# ---- Every test program under Wine --------------------------------------------------------------
+
+tests_start=$(now)
+# Test programs draw off screen, as on Linux; Wine needs no display for them.
+if DISPLAY= ctest --preset windows --parallel 2 --timeout 900 >"$tmp/ctest.txt" 2>&1; then
+    pass "every test program under Wine: $(grep -E 'tests passed' "$tmp/ctest.txt")"
+else
+    fail "every test program under Wine" "$(grep -E 'tests passed|Failed|\*\*\*' "$tmp/ctest.txt")"
+    sed 's/^/       | /' "$tmp/ctest.txt" | tail -80
+fi
+grep -E '^ *[0-9]+/[0-9]+ Test' "$tmp/ctest.txt"
+echo "time: test programs under Wine $(seconds_since "$tests_start") s"
+
+# ---- The window under Wine and Xvfb --------------------------------------------------------------
+
+gui_start=$(now)
+mkdir -p "$artefacts"
+rm -f "$artefacts"/*.png
+# The window program shows real windows: no offscreen platform from the test runs, and a new Wine
+# session, whose desktop is started with the display (the test runs had none).
+wine reg delete 'HKCU\Environment' /v QT_QPA_PLATFORM /f >/dev/null 2>&1
+wineserver -k >/dev/null 2>&1
+wineserver -w
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$tmp/xvfb.txt" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 50); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.2
+done
+# A window manager gives windows the focus, as a desktop would.
+openbox >"$tmp/openbox.txt" 2>&1 &
+
+"$top/examples/prepare.sh"
+out_dir="$tmp/saida"
+mkdir -p "$out_dir"
+MARELDO_VB6=$(winepath -w "$build/bin/vb6-standin.exe")
+MARELDO_OUTPUT_DIR=$(winepath -w "$out_dir")
+export MARELDO_VB6 MARELDO_OUTPUT_DIR
+log=$out_dir/saida.txt
+
+# The first window whose title matches, waited for up to 60 s.
+window_named() {
+    local id
+    for _ in $(seq 120); do
+        id=$(xdotool search --name "$1" 2>/dev/null | head -1)
+        [[ -n $id ]] && break
+        sleep 0.5
+    done
+    echo "$id"
+}
+# Return pressed in a window, as its user would.
+press_return_in() {
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1
+    xdotool key --window "$1" Return
+}
+shot() { import -window root "$artefacts/$1.png"; }
+
+# The example list names its projects relative to the repository's top folder. Opening it
+# notes two problems in the log, which the result window shows before the main window.
+(cd "$top" && exec wine "$build/bin/mareldo.exe" 'examples\demo.vbc') >"$tmp/mareldo.txt" 2>&1 &
+disown $!
+result=$(window_named '^Result$')
+if [[ -n $result ]] && grep -q 'Novo.exe' "$log" 2>/dev/null; then
+    pass "opening examples\\demo.vbc analyses it and shows the log"
+else
+    fail "opening examples\\demo.vbc analyses it and shows the log" "$(tail -5 "$tmp/mareldo.txt")"
+fi
+sleep 2
+shot mareldo-wine-1-opened
+[[ -n $result ]] && press_return_in "$result"
+main=$(window_named 'demo\.vbc$')
+if [[ -n $main ]]; then
+    pass "mareldo.exe shows its window: $(xdotool getwindowname "$main")"
+else
+    fail "mareldo.exe shows its window" "$(tail -5 "$tmp/mareldo.txt")"
+    finish
+fi
+sleep 2
+shot mareldo-wine-2-rows
+
+# Build All from the keyboard: Alt enters the menu bar, Actions is its second menu, Build All the
+# second item of that.
+xdotool windowactivate --sync "$main" >/dev/null 2>&1
+xdotool key --window "$main" alt
+sleep 0.5
+for key in Right Down Down Return; do
+    xdotool key "$key"
+    sleep 0.3
+done
+# The project that is gone stops the batch with a message box naming the failure.
+box=$(window_named '^Mareldo$')
+sleep 1
+shot mareldo-wine-3-built
+if [[ -f $top/examples/Novo/Novo.exe ]] &&
+    grep -qa 'stand-in build for Windows' "$top/examples/Novo/Novo.exe" &&
+    grep -q "Novo.exe' succeeded" "$log"; then
+    pass "Build All builds the example list with the Windows stand-in"
+else
+    fail "Build All builds the example list with the Windows stand-in" "$(cat "$log" 2>/dev/null)"
+fi
+if grep -q "Util.dll' failed" "$log"; then
+    pass "the project with a missing source fails, and the log says so"
+else
+    fail "the project with a missing source fails, and the log says so"
+fi
+if [[ -n $box ]]; then
+    pass "the project that is gone stops the batch with a message box"
+    press_return_in "$box"
+else
+    fail "the project that is gone stops the batch with a message box"
+fi
+echo "screenshots: $(ls "$artefacts"/*.png | tr '\n' ' ')"
+echo "time: window under Wine $(seconds_since "$gui_start") s"
+
+finish
