@@ -2,6 +2,7 @@
 #include "MareldoError.h"
 #include "NameFailureReporter.h"
 #include "ProjectStatus.h"
+#include "SpecialFiles.h"
 #include "TestFixture.h"
 #include "TextFile.h"
 
@@ -9,8 +10,6 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
-#else
-#include <sys/stat.h>
 #endif
 
 namespace {
@@ -505,15 +504,18 @@ void Tst_analysis::unreadableProjectIsARow_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
+    QTest::newRow("file over 64 MB") << "large"
+                                     << "larger than 64 MB";
+#ifndef Q_OS_WIN
+    // Windows keeps neither pipes nor devices in its folders.
     QTest::newRow("pipe") << "fifo"
                           << "not a file";
     QTest::newRow("link to an endless device") << "zero"
                                                << "not a file";
-    QTest::newRow("file over 64 MB") << "large"
-                                     << "larger than 64 MB";
     // /proc/self/mem opens but cannot be read from its start, even for root.
     QTest::newRow("read fails") << "mem"
                                 << "Input/output error";
+#endif
 }
 
 void Tst_analysis::unreadableProjectIsARow()
@@ -525,9 +527,9 @@ void Tst_analysis::unreadableProjectIsARow()
     TestFixture fx;
     QString vbp = fx.path(QStringLiteral("App.vbp"));
     if (kind == QLatin1String("fifo")) {
-        QCOMPARE(::mkfifo(QFile::encodeName(vbp).constData(), 0600), 0);
+        QVERIFY(makePipe(vbp));
     } else if (kind == QLatin1String("zero")) {
-        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), vbp));
+        QVERIFY(makeEndlessLink(vbp));
     } else if (kind == QLatin1String("large")) {
         QFile large(fx.write(QStringLiteral("App.vbp"), "Type=Exe\r\n"));
         QVERIFY(large.resize(TextFile::kMaxReadBytes + 1)); // sparse: costs no disk
@@ -544,6 +546,9 @@ void Tst_analysis::unreadableProjectIsARow()
 
 void Tst_analysis::unreadableCompanionCountsAsAFailure()
 {
+#ifdef Q_OS_WIN
+    QSKIP("a link that leads nowhere is a fact of POSIX folders; Windows links are not made here");
+#endif
     // A form's image that is there but whose time cannot be read must not pass for absent: it is
     // reported as a source that cannot be read is.
     TestFixture fx;

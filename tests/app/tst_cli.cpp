@@ -1,5 +1,5 @@
 #include "CliApplication.h"
-#include "FileSizeLimit.h"
+#include "SpecialFiles.h"
 #include "TestFixture.h"
 
 #include <QJsonArray>
@@ -8,8 +8,6 @@
 #include <QProcess>
 #include <QTextStream>
 #include <QtTest>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -135,14 +133,16 @@ void Tst_cli::buildPrintsEachResultAndWritesJUnit()
     const QString xml = QString::fromUtf8(report.readAll());
     QVERIFY(xml.contains("<testsuite name=\"mareldo\" tests=\"3\" failures=\"1\""));
     QVERIFY(xml.contains("name=\"Bad.vbp\""));
-    QVERIFY(xml.contains("Compile Error in File '" + fx.path("Bad/m.bas") +
+    QVERIFY(xml.contains("Compile Error in File '" +
+                         QDir::toNativeSeparators(fx.path("Bad/m.bas")) +
                          "', Line 0 : Syntax error"));
-    QVERIFY(xml.contains("message=\"" + fx.path("Bad/m.bas") + ":1: Syntax error\""));
+    QVERIFY(xml.contains("message=\"" + QDir::toNativeSeparators(fx.path("Bad/m.bas")) +
+                         ":1: Syntax error\""));
     QCOMPARE(xml.count("<failure"), 1);
 
     // A disk too full for the report: the old report stays, the run says so and ends with 2.
     {
-        const FileSizeLimit full(xml.toUtf8().size() / 2);
+        const FailingWrites full(fx.path("junit.xml"), xml.toUtf8().size() / 2);
         const CliRun cut = runWithCompiler(VB6_STANDIN, {"build", "--log", fx.path("saida.txt"),
                                                          "--junit", fx.path("junit.xml"), list});
         QCOMPARE(cut.code, 2);
@@ -429,8 +429,8 @@ void Tst_cli::badUsageAndUnreadableTargets()
     QFETCH(QStringList, arguments);
     QFETCH(QString, error);
     TestFixture fx;
-    QVERIFY(QFile::link("/dev/zero", fx.path("zero.vbc")));
-    QCOMPARE(::mkfifo(QFile::encodeName(fx.path("pipe.vbc")).constData(), 0600), 0);
+    QVERIFY(makeEndlessLink(fx.path("zero.vbc")));
+    QVERIFY(makePipe(fx.path("pipe.vbc")));
     for (QString& argument : arguments)
         argument.replace("%", fx.root());
     const CliRun run = runCli(arguments);
@@ -445,12 +445,15 @@ void Tst_cli::unreadableProjectIsARow()
     // A project that cannot be read (here one whose read fails and a pipe, which used to block
     // the run forever) is a row with its reason; the rest of the list is still analysed and the
     // run ends with 1.
+#ifdef Q_OS_WIN
+    QSKIP("pipes and /proc are POSIX facts; test_listcommands refuses a folder as a list");
+#endif
     if (!QFileInfo::exists("/proc/self/mem"))
         QSKIP("needs /proc");
     TestFixture fx;
     writeProjects(fx);
     const QString pipe = fx.path("Pipe.vbp");
-    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QVERIFY(makePipe(pipe));
     const QString list = fx.write("l.vbc", listFile(4, {fx.path("Ok/Ok.vbp"), "/proc/self/mem",
                                                         pipe, fx.path("Stale/Stale.vbp")}));
     const CliRun run = runCli({"status", "--log", fx.path("saida.txt"), list});
@@ -486,15 +489,19 @@ void Tst_cli::outputFilesMustBeRegularFiles_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("error");
+#ifndef Q_OS_WIN // Windows has no device among its files
     QTest::newRow("log on a device")
         << QStringList{"status", "--log", "/dev/null", "%1"} << "/dev/null: not a regular file";
+#endif
     QTest::newRow("log on a folder")
         << QStringList{"status", "--log", "%d", "%1"} << ": not a regular file";
     QTest::newRow("log in a missing folder")
         << QStringList{"status", "--log", "%d/no/saida.txt", "%1"}
         << "the folder %d/no does not exist";
+#ifndef Q_OS_WIN
     QTest::newRow("report on a device")
         << QStringList{"build", "--junit", "/dev/null", "%1"} << "/dev/null: not a regular file";
+#endif
     QTest::newRow("report in a missing folder")
         << QStringList{"build", "--junit", "%d/no/r.xml", "%1"}
         << "the folder %d/no does not exist";
@@ -514,7 +521,9 @@ void Tst_cli::outputFilesMustBeRegularFiles()
     QCOMPARE(run.code, 2);
     QCOMPARE(run.out, QString());
     QVERIFY2(run.err.contains(error.replace("%d", fx.root())), qPrintable(run.err));
+#ifndef Q_OS_WIN
     QVERIFY(QFileInfo("/dev/null").exists() && !QFileInfo("/dev/null").isFile());
+#endif
     QVERIFY(QFileInfo(fx.root()).isDir());
 }
 
@@ -560,12 +569,12 @@ void Tst_cli::windowsListUnderAWinePrefix()
     fx.mkdir("prefix/dosdevices");
     QVERIFY(QFile::link("../drive_c", fx.path("prefix/dosdevices/c:")));
 #endif
-    fx.write(
-        "prefix/drive_c/Fontes/Cadastro/Cadastro.vbp",
-        "Type=Exe\r\nForm=frmMain.frm\r\nModule=Dados; ..\\Comum\\Dados.bas\r\nExeName32=\"Cadastro.exe\"\r\n"
-        "Path32=\"" +
-            c.toUtf8() + "\\Saida\"\r\n",
-        T);
+    fx.write("prefix/drive_c/Fontes/Cadastro/Cadastro.vbp",
+             "Type=Exe\r\nForm=frmMain.frm\r\nModule=Dados; "
+             "..\\Comum\\Dados.bas\r\nExeName32=\"Cadastro.exe\"\r\n"
+             "Path32=\"" +
+                 c.toUtf8() + "\\Saida\"\r\n",
+             T);
     fx.write("prefix/drive_c/Fontes/Cadastro/frmMain.frm", "x", T);
     fx.write("prefix/drive_c/Fontes/Comum/Dados.bas", "x", T + 20);
     fx.write("prefix/drive_c/Saida/Cadastro.exe", "MZ", T + 10);

@@ -15,7 +15,9 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#ifndef Q_OS_WIN
 #include <sys/resource.h>
+#endif
 
 using namespace std::chrono_literals;
 
@@ -236,10 +238,11 @@ void Tst_build::buildsWithTheStandin()
     QCOMPARE(build.run(project(fx, "Bad", "Bad.exe", "x = 1 ' STANDIN:FAIL")), QString("erro"));
     // As VB6 reports: an empty line first, the file's full path, the line of the code view
     // (the Attribute line is not shown), the build named by its ExeName32.
-    QVERIFY(
-        build.lastReport().startsWith("\r\nCompile Error in File '" + fx.path("Bad/m.bas") +
-                                      "', Line 0 : Syntax error\r\nBuild of 'Bad.exe' failed."));
-    QCOMPARE(BuildErrors::fl_Resumo(build.lastReport()), fx.path("Bad/m.bas") + ":2: Syntax error");
+    QVERIFY(build.lastReport().startsWith(
+        "\r\nCompile Error in File '" + QDir::toNativeSeparators(fx.path("Bad/m.bas")) +
+        "', Line 0 : Syntax error\r\nBuild of 'Bad.exe' failed."));
+    QCOMPARE(BuildErrors::fl_Resumo(build.lastReport()),
+             QDir::toNativeSeparators(fx.path("Bad/m.bas")) + ":2: Syntax error");
 
     // A form with its designer block: the report's line maps back to the file's.
     fx.write("Form/frmMain.frm", "VERSION 5.00\r\nBegin VB.Form frmMain\r\n   Caption = \"M\"\r\n"
@@ -251,7 +254,7 @@ void Tst_build::buildsWithTheStandin()
     QCOMPARE(build.run(form), QString("erro"));
     QVERIFY(build.lastReport().contains("', Line 2 : Syntax error"));
     QCOMPARE(BuildErrors::fl_Resumo(build.lastReport()),
-             fx.path("Form/frmMain.frm") + ":10: Syntax error");
+             QDir::toNativeSeparators(fx.path("Form/frmMain.frm")) + ":10: Syntax error");
 
     // Localized compilers report success in their own language.
     QCOMPARE(build.run(project(fx, "De", "De.exe", "' STANDIN:LANG=de")), QString("ok"));
@@ -362,6 +365,7 @@ void Tst_build::timeoutEndsTheCompiler()
     QVERIFY(timer.elapsed() < 30'000);
 }
 
+#ifndef Q_OS_WIN
 namespace {
 
 // Whether the process still runs: gone, or a zombie no one has reaped yet, counts as ended.
@@ -375,6 +379,7 @@ bool isRunning(qint64 pid)
 }
 
 } // namespace
+#endif
 
 void Tst_build::timeoutEndsWhatTheCompilerStarted_data()
 {
@@ -385,6 +390,9 @@ void Tst_build::timeoutEndsWhatTheCompilerStarted_data()
 
 void Tst_build::timeoutEndsWhatTheCompilerStarted()
 {
+#ifdef Q_OS_WIN
+    QSKIP("a shell script plays the wrapper here; test_windows ends a job's helper program");
+#else
     // A wrapper (as a script around VB6 under Wine is) starts the real compiler and waits. At
     // the time-out both end, even when they ignore the polite request.
     QFETCH(QByteArray, trap);
@@ -405,6 +413,7 @@ void Tst_build::timeoutEndsWhatTheCompilerStarted()
     QVERIFY(child > 0);
     QTRY_VERIFY_WITH_TIMEOUT(!isRunning(child), 5000);
     QVERIFY(!build.isRunning());
+#endif
 }
 
 void Tst_build::reportRegionDecidesAsTheRule_data()
@@ -465,17 +474,23 @@ void Tst_build::hugeReportIsReadInABoundedWindow()
         QVERIFY(log.open(QIODevice::Append));
         log.write("\r\nBuild of 'P.exe' succeeded.\r\n");
     }
+#ifndef Q_OS_WIN
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
+#endif
     const ReportRegion read(OutputLog(fx.path("saida.txt")), 0, QStringLiteral("P.exe"));
+#ifndef Q_OS_WIN
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
+#endif
     QCOMPARE(read.result(), BuildResultRule::Ok);
     QVERIFY(read.shown().startsWith(QStringLiteral("Started\r\n")));
     QVERIFY(read.shown().size() < ReportRegion::kShownCharacters + 100);
     QVERIFY(read.shown().endsWith(QStringLiteral("the rest is not shown]")));
+#ifndef Q_OS_WIN // the peak memory of a process is read on POSIX only
     const long grownKb = after.ru_maxrss - before.ru_maxrss;
     QVERIFY2(grownKb < 64 * 1024, qPrintable(QString::number(grownKb)));
+#endif
 }
 
 void Tst_build::exitCodeAndLanguageDecideWithTheReport_data()

@@ -171,7 +171,7 @@ void Tst_load::projectNamingHundredThousandSources()
     // The newest source is newer than the compiled file, but one is missing: not verified.
     QCOMPARE(row.statusKey, StatusKey::NaoVerificado);
     QCOMPARE(row.erro, "File not found Arq: " +
-                                QDir::toNativeSeparators(fx.path(QStringLiteral("src/m500.bas"))));
+                           QDir::toNativeSeparators(fx.path(QStringLiteral("src/m500.bas"))));
 
     clsVBPParser parser(fx.log());
     parser.AbreProjeto(vbp);

@@ -1,10 +1,10 @@
-#include "FileSizeLimit.h"
 #include "FileStamp.h"
 #include "FileTime.h"
 #include "FolderListing.h"
 #include "FsPath.h"
 #include "MareldoError.h"
 #include "OutputLog.h"
+#include "SpecialFiles.h"
 #include "TestFixture.h"
 #include "TextCodec.h"
 #include "TextFile.h"
@@ -920,9 +920,9 @@ void Tst_platform::onlyRegularFilesOfASaneSizeAreRead()
     // list over 64 MB is not one. A log that large is read in its first 64 MB.
     TestFixture fx;
     const QString pipe = fx.path(QStringLiteral("pipe"));
-    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QVERIFY(makePipe(pipe));
     const QString zero = fx.path(QStringLiteral("zero"));
-    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), zero));
+    QVERIFY(makeEndlessLink(zero));
     for (const QString& path : {pipe, zero}) {
         QVERIFY_THROWS_EXCEPTION(MareldoError, TextFile::readAll(path, kSource));
         QVERIFY_THROWS_EXCEPTION(MareldoError, TextFile::readLines(path, kSource));
@@ -947,7 +947,7 @@ void Tst_platform::wholeFileWriteFailsOnAFullDisk()
     TestFixture fx;
     const QString file = fx.write(QStringLiteral("list.vbc"), "old content\r\n");
     {
-        const FileSizeLimit full(20);
+        const FailingWrites full(file, 20);
         QVERIFY_THROWS_EXCEPTION(MareldoError,
                                  WholeFile::replace(file, QByteArray(100, 'x'), kSource));
     }

@@ -1,6 +1,6 @@
-#include "FileSizeLimit.h"
 #include "OutputLogLock.h"
 #include "ProjectListFile.h"
+#include "SpecialFiles.h"
 #include "WindowFixture.h"
 
 #include <QItemSelectionModel>
@@ -191,19 +191,10 @@ void Tst_listcommands::failedSaveKeepsTheOldFile()
         w.window.model()->sl_AdicionaItem(ProjectRow::forPath(
             "/a/long/path/" + QString(60, QChar('x')) + ".vbp", "nao_verificado", false, {}, {}));
     w.window.ini().ArquivoINI = file;
-#ifdef Q_OS_WIN
-    const HANDLE held =
-        CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(file).utf16()),
-                    GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    QVERIFY(held != INVALID_HANDLE_VALUE);
-    w.window.sl_SalvaLista();
-    CloseHandle(held);
-#else
     {
-        const FileSizeLimit full(old.size() + 10);
+        const FailingWrites full(file, old.size() + 10);
         w.window.sl_SalvaLista();
     }
-#endif
     QCOMPARE(fileBytes(file), old);
     QCOMPARE(w.prompts.messages.size(), 1);
     QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Error);
@@ -225,6 +216,7 @@ void Tst_listcommands::failedSaveKeepsTheOldFile()
     QCOMPARE(w.prompts.messages.size(), 2);
 }
 
+#ifndef Q_OS_WIN
 namespace {
 
 int modeOf(const QString& path)
@@ -236,6 +228,7 @@ int modeOf(const QString& path)
 }
 
 } // namespace
+#endif
 
 void Tst_listcommands::saveAsAlwaysAsks()
 {
@@ -244,11 +237,15 @@ void Tst_listcommands::saveAsAlwaysAsks()
     w.addRows(2);
     const QString first = w.fx.write("first.vbc", listText(1, {"prj01=/old/one.vbp"}));
     // The list's own permissions stay when it is saved over: others may not read it.
+#ifndef Q_OS_WIN
     QCOMPARE(::chmod(QFile::encodeName(first).constData(), 0600), 0);
+#endif
     w.window.ini().ArquivoINI = first;
     w.window.sl_SalvaLista();
     QCOMPARE(w.prompts.fileDialogs, 0);
+#ifndef Q_OS_WIN
     QCOMPARE(modeOf(first), 0600);
+#endif
 
     w.prompts.fileAnswers = {w.fx.path("second.vbc")};
     w.window.ui().mnSalvarComo->trigger();
@@ -263,6 +260,7 @@ void Tst_listcommands::saveAsAlwaysAsks()
     QCOMPARE(w.prompts.fileDialogs, 2);
     QCOMPARE(w.window.ini().ArquivoINI, w.fx.path("second.vbc"));
 
+#ifndef Q_OS_WIN // permission bits: test_windows has the read-only file
     // A read-only list stays read-only: refused, or for root, who may write it, written in place
     // of the old one with the same permissions.
     const QByteArray old = listText(1, {"prj01=/old/one.vbp"});
@@ -277,6 +275,7 @@ void Tst_listcommands::saveAsAlwaysAsks()
         QCOMPARE(w.prompts.messages.size(), 1);
         QCOMPARE(fileBytes(locked), old);
     }
+#endif
 }
 
 void Tst_listcommands::openMissingFile()
@@ -453,12 +452,14 @@ void Tst_listcommands::refreshKeepsAProjectItCannotRead()
     for (const QString& path : paths)
         w.window.sl_AnalisaProjeto(path);
     QVERIFY(QFile::remove(paths[1]));
-    QCOMPARE(::mkfifo(QFile::encodeName(paths[1]).constData(), 0600), 0);
+    QVERIFY(makePipe(paths[1]));
     w.window.sl_AtualizaLista();
     const ProjectListModel& m = *w.window.model();
     QCOMPARE(tags(m), paths);
     QCOMPARE(m.row(1).statusKey, QString("nao_verificado"));
-    QCOMPARE(m.row(1).erro, "not a file Arq: " + paths[1]);
+#ifndef Q_OS_WIN
+    QCOMPARE(m.row(1).erro, "not a file Arq: " + paths[1]); // a folder there says nothing
+#endif
     QCOMPARE(m.row(2).text, QString("Third.vbp")); // analysed after it
     QCOMPARE(m.row(2).statusKey, QString("nao_prec_compilar"));
 }
@@ -490,9 +491,9 @@ void Tst_listcommands::openRefusesWhatIsNotAList()
     w.addRows(2);
     QString file = w.fx.path("other.vbc");
     if (kind == QLatin1String("fifo"))
-        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        QVERIFY(makePipe(file));
     else if (kind == QLatin1String("zero"))
-        QVERIFY(QFile::link("/dev/zero", file));
+        QVERIFY(makeEndlessLink(file));
     else
         w.fx.write("other.vbc", content);
     w.window.sl_AbreLista(file);
