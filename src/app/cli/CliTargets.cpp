@@ -33,7 +33,8 @@ CliTarget loadOne(const QString& path)
     if (onDisk.isEmpty())
         throw MareldoError(53, source, MareldoError::fileNotFoundText());
     const QFileInfo info(onDisk);
-    if (info.isDir() || !info.isReadable())
+    // A list's own check says what is wrong with anything that is not one.
+    if (!target.isList && (info.isDir() || !info.isReadable()))
         throw MareldoError(75, source, QStringLiteral("Path/File access error"));
     if (target.isList) {
         const qint64 bytes = ProjectListFile::fl_VerificaLista(path);
