@@ -34,13 +34,18 @@ bool fl_SucessoLocalizado(const QString& report, const QString& nomeBinario)
 
 bool fl_IdiomaReconhecido(const QString& report, const QString& nomeBinario)
 {
-    static const QStringList errorLines = {QStringLiteral("Compile Error in File '"),
-                                           QStringLiteral("Kompilierungsfehler in Datei '")};
-    if (report.contains(QStringLiteral("Build of '%1' ").arg(nomeBinario)) ||
-        fl_SucessoLocalizado(report, nomeBinario))
+    // What each known language writes whatever the build: its build sentences and error lines.
+    static const QStringList marks = {
+        QStringLiteral("Build of '"),
+        QStringLiteral("Compile Error in File '"),
+        QStringLiteral("Kompilierungsfehler in Datei '"),
+        QStringLiteral("' wurde erfolgreich erstellt."),
+        QStringLiteral("La generaci\u00F3n de '"),
+    };
+    if (fl_SucessoLocalizado(report, nomeBinario))
         return true;
-    for (const QString& line : errorLines) {
-        if (report.contains(line))
+    for (const QString& mark : marks) {
+        if (report.contains(mark))
             return true;
     }
     return false;

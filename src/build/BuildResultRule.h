@@ -17,8 +17,8 @@ QString fl_Decide(const QString& report, const QString& nomeBinario);
 const QStringList& fl_FrasesDeSucesso();
 // Whether the report says, in one of those languages, that this name was built.
 bool fl_SucessoLocalizado(const QString& report, const QString& nomeBinario);
-// Whether the report speaks a language the program knows: it names the build of this name in
-// English or holds one of the other languages' sentences or error lines.
+// Whether the report speaks a language the program knows: it holds an English build sentence, or
+// a sentence or error line of one of the other languages.
 bool fl_IdiomaReconhecido(const QString& report, const QString& nomeBinario);
 
 // The result of a build: the rule above, widened by the compiler's exit code. A compiler that
