@@ -512,7 +512,7 @@ void Tst_build::exitCodeAndLanguageDecideWithTheReport_data()
     QTest::newRow("Spanish in the ANSI code page")
         << QByteArray("La generaci\xF3n de 'P.exe' ha tenido \xE9xito.") << 0 << "ok" << false;
     QTest::newRow("German success for another project")
-        << QByteArray("'Q.exe' wurde erfolgreich erstellt.") << 0 << "erro" << true;
+        << QByteArray("'Q.exe' wurde erfolgreich erstellt.") << 0 << "erro" << false;
     QTest::newRow("German compile error")
         << QByteArray("Kompilierungsfehler in Datei 'C:\\P\\m.bas', Zeile 3 : Syntaxfehler") << 0
         << "erro" << false;
