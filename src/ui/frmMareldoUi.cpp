@@ -106,8 +106,10 @@ void frmMareldoUi::setupUi(QMainWindow* window)
     addSeparator(mnarq, "mnsep1");
     mnSair = addItem(mnarq, "mnSair", "Sai&r");
     mnAcoes = addMenu(bar, "mnAcoes", "Açõ&es");
-    mncompsel = addItem(mnAcoes, "mncompsel", "Compila &Selecionados");
-    mncomptudo = addItem(mnAcoes, "mncomptudo", "Compila &Tudo");
+    mncompsel =
+        addItem(mnAcoes, "mncompsel", "Compila &Selecionados", QKeySequence(Qt::CTRL | Qt::Key_B));
+    mncomptudo = addItem(mnAcoes, "mncomptudo", "Compila &Tudo",
+                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
     mnParar = addItem(mnAcoes, "mnParar", "&Parar", QKeySequence(Qt::Key_Escape));
     mnResultado = addItem(mnAcoes, "mnResultado", "Mostrar o último &resultado");
     mnParar->setEnabled(false); // only while a batch runs

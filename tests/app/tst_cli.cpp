@@ -186,7 +186,8 @@ void Tst_cli::twoRunsSharingALog()
     QVERIFY(first.readAllStandardOutput().startsWith("erro\t"));
     QCOMPARE(second.exitCode(), 0);
     QVERIFY(second.readAllStandardOutput().startsWith("ok\t"));
-    QCOMPARE(QString::fromUtf8(second.readAllStandardError()),
+    // (A Windows console ends the line with CRLF.)
+    QCOMPARE(QString::fromUtf8(second.readAllStandardError()).remove('\r'),
              "mareldo-cli build: waiting for another Mareldo using " + fx.path("saida.txt") + "\n");
     QVERIFY(!QFile::exists(fx.path("saida.txt.lock")));
 }

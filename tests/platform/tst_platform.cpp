@@ -955,6 +955,7 @@ void Tst_platform::wholeFileWriteFailsOnAFullDisk()
     QVERIFY(read.open(QIODevice::ReadOnly));
     QCOMPARE(read.readAll(), QByteArray("old content\r\n"));
     QCOMPARE(QDir(fx.root()).entryList(QDir::Files), QStringList{QStringLiteral("list.vbc")});
+    read.close(); // Windows replaces no file that is open
     WholeFile::replace(file, "new\r\n", kSource);
     read.close();
     QVERIFY(read.open(QIODevice::ReadOnly));

@@ -197,15 +197,10 @@ fi
 sleep 2
 shot mareldo-wine-2-rows
 
-# Build All from the keyboard: Alt enters the menu bar, Actions is its second menu, Build All the
-# second item of that.
+# Build All from the keyboard, by its shortcut.
 xdotool windowactivate --sync "$main" >/dev/null 2>&1
-xdotool key --window "$main" alt
 sleep 0.5
-for key in Right Down Down Return; do
-    xdotool key "$key"
-    sleep 0.3
-done
+xdotool key ctrl+shift+b
 # The project that is gone stops the batch with a message box naming the failure.
 box=$(window_named '^Mareldo$')
 sleep 1

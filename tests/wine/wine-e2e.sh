@@ -172,18 +172,20 @@ cd "$tmp" || exit 1
 log="$drive_c/saida.txt"
 wine "$vb6" /make 'C:\Fontes\Meu Projeto\App.vbp' /out 'C:\saida.txt' >"$tmp/direct.txt" 2>&1
 code=$?
-ok_line="Build of 'C:\Fontes\Meu Projeto\App.exe' succeeded."
+ok_line="Build of 'App.exe' succeeded."
 check "direct: App.vbp builds (exit code $code)" test "$code" -eq 0
 check "direct: App.exe written by the Windows stand-in" built_by_windows_standin "$app/App.exe"
 check "direct: the log says \"$ok_line\"" has_line "$log" "$ok_line"
 
 wine "$vb6" /make 'C:\Fontes\Com Erro\Falha.vbp' /out 'C:\saida.txt' >>"$tmp/direct.txt" 2>&1
 code=$?
-error_line="Compile Error in File 'Calculo.bas', Line 3 : Syntax error"
-failed_line="Build of 'C:\Fontes\Com Erro\Falha.exe' failed."
+# As VB6 reports: the source's full path, the line of the code view (Attribute lines not shown).
+error_line="Compile Error in File 'C:\Fontes\Com Erro\Calculo.bas', Line 1 : Syntax error"
+failed_line="Build of 'Falha.exe' failed."
 check "direct: Falha.vbp fails (exit code $code)" test "$code" -eq 1
 check "direct: no Falha.exe" test ! -e "$erro/Falha.exe"
-if has_exactly "$log" "$ok_line" "$error_line" "$failed_line"; then
+# Each report opens with an empty line.
+if has_exactly "$log" "" "$ok_line" "" "$error_line" "$failed_line"; then
     pass "direct: the log keeps the first report and adds the compile error"
 else
     fail "direct: the log keeps the first report and adds the compile error" "$(show_file "$log")"
@@ -199,7 +201,7 @@ took=$(seconds_since "$started")
 check "direct: Relatório.vbp builds (exit code $code)" test "$code" -eq 0
 check "direct: Relatório.exe lands in the Path32 folder" \
     built_by_windows_standin "$drive_c/Fontes/Saída Final/Relatório.exe"
-expected=$(printf '%s\r\n' "Build of 'C:\Fontes\Saída Final\Relatório.exe' succeeded." |
+expected=$(printf '%s\r\n' "" "Build of 'Relatório.exe' succeeded." |
     iconv -f UTF-8 -t WINDOWS-1252 | od -An -tx1)
 actual=$(od -An -tx1 "$drive_c/Saídas/relatório.txt" 2>/dev/null)
 if [[ -n $actual && $actual == "$expected" ]]; then
@@ -212,8 +214,8 @@ check "direct: STANDIN:SLEEP=1500 waits (took $took s)" awk -v t="$took" 'BEGIN 
 wine "$vb6" /make 'C:\Fontes\Sem Fonte\Falta.vbp' /out 'C:\falta.txt' >>"$tmp/direct.txt" 2>&1
 code=$?
 check "direct: a missing source fails (exit code $code)" test "$code" -eq 1
-if has_exactly "$drive_c/falta.txt" "File not found: 'C:\Fontes\Sem Fonte\Ausente.cls'" \
-    "Build of 'C:\Fontes\Sem Fonte\Falta.exe' failed."; then
+if has_exactly "$drive_c/falta.txt" "" "File not found: 'C:\Fontes\Sem Fonte\Ausente.cls'" \
+    "Build of 'Falta.exe' failed."; then
     pass "direct: the log names the missing source"
 else
     fail "direct: the log names the missing source" "$(show_file "$drive_c/falta.txt")"
@@ -277,7 +279,8 @@ else
     fail "mareldo-cli: the log holds both reports" "$(show_file "$cli_log")"
 fi
 if grep -q '<testsuite [^>]*tests="2" failures="1"' "$junit" 2>/dev/null &&
-    grep -qF 'Line 3 : Syntax error' "$junit"; then
+    grep -qF 'Line 1 : Syntax error' "$junit" &&
+    grep -qF 'message="C:\Fontes\Com Erro\Calculo.bas:3: Syntax error"' "$junit"; then
     pass "mareldo-cli: the JUnit report has two builds, one failed with its report"
 else
     fail "mareldo-cli: the JUnit report has two builds, one failed with its report" "$(show_file "$junit")"

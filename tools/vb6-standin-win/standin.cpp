@@ -8,10 +8,12 @@
 //   x86_64-w64-mingw32-g++ -O2 -static -o VB6.EXE standin.cpp
 //
 // It reads the project, checks its sources, writes the compiled file and appends its report to
-// LOG, as VB6 would. Markers in a source steer it: STANDIN:FAIL gives a compile error at that
-// line, STANDIN:SLEEP=MS waits first, STANDIN:HANG never ends, STANDIN:CHILD first starts a copy
-// of itself that never ends (`VB6.EXE /hang`), as a compiler starts helper programs. Exit codes:
-// 0 built, 1 failed, 2 bad usage.
+// LOG, as VB6 would (an empty line first, the build named by its ExeName32, a compile error with
+// the source's full path and the code view's line). Markers in a source steer it: STANDIN:FAIL
+// gives a compile error at that line, STANDIN:LANG=de or =es reports in German or Spanish,
+// STANDIN:SLEEP=MS waits first, STANDIN:HANG never ends, STANDIN:CHILD first starts a copy of
+// itself that never ends (`VB6.EXE /hang`), as a compiler starts helper programs. Exit codes: 0
+// built, 1 failed, 2 bad usage.
 //
 // When STANDIN_STARTS names a file, every start appends one UTF-8 line to it, before anything
 // else: how the starting program asked the first window to be shown ("show=N" with the SW_ value
@@ -20,6 +22,7 @@
 // a compiler that reports nothing.
 
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -347,6 +350,56 @@ void readProjectLine(const std::wstring& line, const fs::path& folder, Project& 
 // ---- Markers ----------------------------------------------------------------------------------
 
 const std::string kFail = "STANDIN:FAIL";
+// STANDIN:LANG=de or =es: the report in German or Spanish, as a localized VB6 writes it.
+const std::string kLanguage = "STANDIN:LANG=";
+
+bool startsWord(const std::string& line, const std::string& word)
+{
+    std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.size() - start < word.size())
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(line[start + i])) !=
+            std::tolower(static_cast<unsigned char>(word[i])))
+            return false;
+    }
+    const std::size_t after = start + word.size();
+    return after == line.size() || line[after] == ' ' || line[after] == '\t';
+}
+
+// The code view's line (from 0) of a file's line (from 1), as VB6 counts in its reports: the view
+// leaves out the VERSION line, the header and designer block (Object lines, Begin ... End) and
+// every Attribute line. The product reads these lines back the same way.
+std::size_t codeViewLine(const std::vector<std::string>& lines, std::size_t fileLine)
+{
+    std::size_t code = 0;
+    int depth = 0;
+    bool inHeader = true;
+    for (std::size_t i = 0; i < lines.size() && i + 1 < fileLine; ++i) {
+        const std::string& line = lines[i];
+        if (inHeader) {
+            if (i == 0 && startsWord(line, "VERSION"))
+                continue;
+            if (startsWord(line, "Begin") || startsWord(line, "BeginProperty")) {
+                ++depth;
+                continue;
+            }
+            if (depth > 0) {
+                if (startsWord(line, "End") || startsWord(line, "EndProperty"))
+                    --depth;
+                continue;
+            }
+            if (startsWord(line, "Object") && line.find('=') != std::string::npos)
+                continue;
+        }
+        if (line.find_first_not_of(" \t") != std::string::npos &&
+            line.compare(line.find_first_not_of(" \t"), 10, "Attribute ") == 0)
+            continue;
+        inHeader = false;
+        ++code;
+    }
+    return code;
+}
 const std::string kHang = "STANDIN:HANG";
 const std::string kChild = "STANDIN:CHILD";
 const std::string kSleep = "STANDIN:SLEEP=";
@@ -425,9 +478,11 @@ private:
     int fl_Falha(const std::wstring& name, const std::wstring& reason) const;
     // The reason the build fails, or nothing.
     std::wstring fl_Examina(const std::vector<fs::path>& sources) const;
+    static std::string languageOf(const std::vector<fs::path>& sources);
 
     std::wstring m_project;
     std::wstring m_log;
+    std::string m_language; // "", "de" or "es"
 };
 
 bool StandinBuild::sl_Relata(const std::wstring& line) const
@@ -445,7 +500,7 @@ bool StandinBuild::sl_Relata(const std::wstring& line) const
 
 int StandinBuild::fl_Falha(const std::wstring& name, const std::wstring& reason) const
 {
-    if (sl_Relata(reason))
+    if (sl_Relata(reason) && m_language.empty())
         sl_Relata(L"Build of '" + name + L"' failed.");
     return 1;
 }
@@ -458,10 +513,28 @@ std::wstring StandinBuild::fl_Examina(const std::vector<fs::path>& sources) cons
             return L"File not found: '" + source.wstring() + L"'";
         const std::vector<std::string> lines = splitLines(bytes);
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i].find(kFail) != std::string::npos)
-                return L"Compile Error in File '" + source.filename().wstring() + L"', Line " +
-                       std::to_wstring(i + 1) + L" : Syntax error";
+            if (lines[i].find(kFail) == std::string::npos)
+                continue;
+            const std::wstring line = std::to_wstring(codeViewLine(lines, i + 1));
+            if (m_language == "de")
+                return L"Kompilierungsfehler in Datei '" + source.wstring() + L"', Zeile " + line +
+                       L" : Syntaxfehler";
+            return L"Compile Error in File '" + source.wstring() + L"', Line " + line +
+                   L" : Syntax error";
         }
+    }
+    return {};
+}
+
+std::string StandinBuild::languageOf(const std::vector<fs::path>& sources)
+{
+    for (const fs::path& source : sources) {
+        std::string bytes;
+        if (!readFile(source, bytes))
+            continue;
+        const std::size_t at = bytes.find(kLanguage);
+        if (at != std::string::npos && bytes.size() >= at + kLanguage.size() + 2)
+            return bytes.substr(at + kLanguage.size(), 2);
     }
     return {};
 }
@@ -482,11 +555,14 @@ int StandinBuild::run()
         readProjectLine(decodeLine(line), folder, project);
 
     waitAsMarked(project.sources);
+    m_language = languageOf(project.sources);
+    // VB6's report opens with an empty line and names the build by its ExeName32 value.
+    sl_Relata(std::wstring());
     if (trimSpaces(project.exeName).empty())
         return fl_Falha(m_project, L"No compiled file named in '" + m_project + L"'");
     const fs::path compiled = resolved(
         project.path32.empty() ? folder : resolved(folder, project.path32), project.exeName);
-    const std::wstring name = compiled.wstring();
+    const std::wstring name = project.exeName;
     const std::wstring finding = fl_Examina(project.sources);
     if (!finding.empty())
         return fl_Falha(name, finding);
@@ -497,6 +573,10 @@ int StandinBuild::run()
     binary.close();
     if (!binary)
         return fl_Falha(name, L"Permission denied: '" + name + L"'");
+    if (m_language == "de")
+        return sl_Relata(L"'" + name + L"' wurde erfolgreich erstellt.") ? 0 : 1;
+    if (m_language == "es")
+        return sl_Relata(L"La generaci\u00F3n de '" + name + L"' ha tenido \u00E9xito.") ? 0 : 1;
     return sl_Relata(L"Build of '" + name + L"' succeeded.") ? 0 : 1;
 }
 
