@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QProcess>
@@ -116,6 +117,8 @@ void Tst_buildcommands::escapeStopsABatch()
     QTimer::singleShot(500, &w.window, [&] {
         stopEnabled =
             w.window.ui().mnParar->isEnabled() && w.window.ui().mnAcoes->menuAction()->isEnabled();
+        // A shortcut reaches only the active window (not made so by itself on every platform).
+        QApplication::setActiveWindow(&w.window);
         QTest::keyClick(&w.window, Qt::Key_Escape);
     });
     QElapsedTimer timer;
