@@ -13,7 +13,7 @@ struct CompilerCommand
     bool throughWine = false; // paths are handed over as the Wine prefix's Windows paths
 
     // Computed once at start-up: the first vb6.exe that findInstalled() finds, else
-    // "%ProgramFiles%\Microsoft Visual Studio\VB98\vb6.exe" as the text names it. Everywhere
+    // "%ProgramFiles%\Microsoft Visual Studio\VB98\vb6.exe", where VB6 installs itself. Everywhere
     // MARELDO_VB6 names the compiler instead. Elsewhere than Windows, with `wine` on the PATH and
     // VB6 installed in the Wine prefix, VB6 is started through Wine.
     static CompilerCommand fl_ComandoCompilador();

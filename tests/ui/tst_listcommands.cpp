@@ -180,7 +180,7 @@ void Tst_listcommands::failedSaveKeepsTheOldFile_data()
 
 void Tst_listcommands::failedSaveKeepsTheOldFile()
 {
-    // A write that fails part way (on Linux the disk runs out of room; on Windows another
+    // A write that stops short (on Linux the disk runs out of room; on Windows another
     // program holds the list open without letting it be replaced): the error is shown, the old
     // list is left whole, and the next save asks for a place instead of failing there again.
     QFETCH(int, rows);
