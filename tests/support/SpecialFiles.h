@@ -33,8 +33,8 @@ inline bool makeEndlessLink(const QString& path)
 #endif
 }
 
-// While one lives, replacing the file at `path` fails before it is done: on POSIX the disk runs out of
-// room after `bytes` bytes (a file size limit, which holds even for root); on Windows another
+// While one lives, replacing the file at `path` fails before it is done: on POSIX the disk runs out
+// of room after `bytes` bytes (a file size limit, which holds even for root); on Windows another
 // program holds the file open without letting it be replaced.
 class FailingWrites
 {
