@@ -16,31 +16,9 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 build=$top/build-windows
 artefacts=$build/artefacts
 
-now() { date +%s.%N; }
-seconds_since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }'; }
-script_start=$(now)
-
-passed=0
-failed=0
-pass() {
-    passed=$((passed + 1))
-    echo "ok   - $1"
-}
-fail() {
-    failed=$((failed + 1))
-    echo "FAIL - $1"
-    shift
-    local detail
-    for detail in "$@"; do
-        printf '       %s\n' "$detail"
-    done
-}
-finish() {
-    echo "time: whole script $(seconds_since "$script_start") s"
-    echo "windows-tests: $passed passed, $failed failed"
-    [[ $failed -eq 0 ]]
-    exit $?
-}
+checks_name=windows-tests
+# shellcheck source=tests/wine/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 # ---- The build ---------------------------------------------------------------------------------
 

@@ -15,37 +15,9 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 cli=${1:-$top/build/bin/mareldo-cli}
 [[ $cli == /* ]] || cli=$PWD/$cli
 
-now() { date +%s.%N; }
-seconds_since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }'; }
-script_start=$(now)
-
-passed=0
-failed=0
-pass() {
-    passed=$((passed + 1))
-    echo "ok   - $1"
-}
-fail() {
-    failed=$((failed + 1))
-    echo "FAIL - $1"
-    shift
-    local detail
-    for detail in "$@"; do
-        printf '       %s\n' "$detail"
-    done
-}
-# check WHAT COMMAND...: passes when the command succeeds.
-check() {
-    local what=$1
-    shift
-    if "$@"; then pass "$what"; else fail "$what"; fi
-}
-finish() {
-    echo "time: whole script $(seconds_since "$script_start") s"
-    echo "wine-e2e: $passed passed, $failed failed"
-    [[ $failed -eq 0 ]]
-    exit $?
-}
+checks_name=wine-e2e
+# shellcheck source=tests/wine/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 # A line of a file, whole and ended by CRLF, as the compiler writes its log.
 has_line() { grep -qxF -- "$2"$'\r' "$1" 2>/dev/null; }
