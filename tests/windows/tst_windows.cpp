@@ -1,4 +1,5 @@
 #include "CompilerCommand.h"
+#include "EnvironmentGuard.h"
 #include "FileTime.h"
 #include "MareldoError.h"
 #include "OutputLog.h"
@@ -20,30 +21,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr qint64 T = 1'700'000'000;
-
-// Sets an environment variable for one test and puts back what was there before.
-class EnvironmentGuard
-{
-public:
-    explicit EnvironmentGuard(const char* name)
-        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
-    {
-    }
-    ~EnvironmentGuard()
-    {
-        if (m_wasSet)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-    EnvironmentGuard(const EnvironmentGuard&) = delete;
-    EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
-
-private:
-    const char* m_name;
-    bool m_wasSet;
-    QByteArray m_old;
-};
 
 // One start of the stand-in as it recorded it.
 struct Start
