@@ -51,11 +51,11 @@ bool fl_IdiomaReconhecido(const QString& report, const QString& nomeBinario)
     return false;
 }
 
-QString fl_DecideComSaida(const QString& report, const QString& nomeBinario, bool exitedWell)
+QString fl_DecideComSaida(const QString& byRule, const QString& report, const QString& nomeBinario,
+                          bool exitedWell)
 {
     if (!exitedWell)
         return Erro;
-    const QString byRule = fl_Decide(report, nomeBinario);
     if (byRule == Erro && fl_SucessoLocalizado(report, nomeBinario))
         return Ok;
     return byRule;

@@ -21,9 +21,11 @@ bool fl_SucessoLocalizado(const QString& report, const QString& nomeBinario);
 // a sentence or error line of one of the other languages.
 bool fl_IdiomaReconhecido(const QString& report, const QString& nomeBinario);
 
-// The result of a build: the rule above, widened by the compiler's exit code. A compiler that
-// failed (a non-zero code or a crash) failed the build, whatever its report says; one that
-// ended well and reported success in a known other language built it.
-QString fl_DecideComSaida(const QString& report, const QString& nomeBinario, bool exitedWell);
+// The result of a build: `byRule` (the rule above, as the report's reader applied it), widened by
+// the compiler's exit code. A compiler that failed (a non-zero code or a crash) failed the
+// build, whatever its report says; one that ended well and reported success in a known other
+// language built it.
+QString fl_DecideComSaida(const QString& byRule, const QString& report, const QString& nomeBinario,
+                          bool exitedWell);
 
 } // namespace BuildResultRule
