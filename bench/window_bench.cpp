@@ -12,11 +12,11 @@
 //   200 ...
 // Exit code 0 when the run went through, 2 on bad usage, 1 when the window showed an error.
 
-#include "AppStart.h"
-#include "frmMareldo.h"
-#include "OutputLog.h"
-#include "ProjectListModel.h"
-#include "Prompts.h"
+#include "platform/OutputLog.h"
+#include "projectlist/ProjectListModel.h"
+#include "ui/AppStart.h"
+#include "ui/frmMareldo.h"
+#include "ui/Prompts.h"
 
 #include <QApplication>
 #include <QDir>

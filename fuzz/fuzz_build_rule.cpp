@@ -5,8 +5,8 @@
 
 #include "FuzzSupport.h"
 
-#include "BuildResultRule.h"
-#include "TextCodec.h"
+#include "builder/BuildResultRule.h"
+#include "platform/TextCodec.h"
 
 namespace {
 

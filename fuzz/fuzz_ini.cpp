@@ -6,11 +6,11 @@
 
 #include "FuzzSupport.h"
 
-#include "clsINIParser.h"
-#include "FileTime.h"
-#include "MareldoError.h"
-#include "ProjectListFile.h"
-#include "TextCodec.h"
+#include "platform/FileTime.h"
+#include "platform/MareldoError.h"
+#include "platform/TextCodec.h"
+#include "projectlist/clsINIParser.h"
+#include "projectlist/ProjectListFile.h"
 
 #include <algorithm>
 #include <optional>

@@ -4,10 +4,10 @@
 
 #include "FuzzSupport.h"
 
-#include "MareldoError.h"
-#include "OutputLog.h"
-#include "ResultLog.h"
-#include "TextCodec.h"
+#include "builder/ResultLog.h"
+#include "platform/MareldoError.h"
+#include "platform/OutputLog.h"
+#include "platform/TextCodec.h"
 
 #include <algorithm>
 

@@ -4,14 +4,14 @@
 
 #include "FuzzSupport.h"
 
-#include "clsVBPParser.h"
-#include "FileTime.h"
-#include "MareldoError.h"
-#include "NameFailureReporter.h"
-#include "OutputLog.h"
-#include "ProjectStatus.h"
-#include "TextCodec.h"
-#include "WinPath.h"
+#include "analysis/clsVBPParser.h"
+#include "analysis/NameFailureReporter.h"
+#include "analysis/ProjectStatus.h"
+#include "platform/FileTime.h"
+#include "platform/MareldoError.h"
+#include "platform/OutputLog.h"
+#include "platform/TextCodec.h"
+#include "platform/WinPath.h"
 
 #include <QFile>
 #include <QFileInfo>

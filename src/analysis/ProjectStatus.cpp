@@ -1,9 +1,9 @@
-#include "ProjectStatus.h"
+#include "analysis/ProjectStatus.h"
 
-#include "clsVBPParser.h"
-#include "MareldoError.h"
-#include "TextFile.h"
-#include "WinPath.h"
+#include "analysis/clsVBPParser.h"
+#include "platform/MareldoError.h"
+#include "platform/TextFile.h"
+#include "platform/WinPath.h"
 
 #include <optional>
 

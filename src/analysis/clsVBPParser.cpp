@@ -1,11 +1,11 @@
-#include "clsVBPParser.h"
+#include "analysis/clsVBPParser.h"
 
-#include "FolderListing.h"
-#include "MareldoError.h"
-#include "NameFailureReporter.h"
-#include "TextCodec.h"
-#include "TextFile.h"
-#include "WinPath.h"
+#include "analysis/NameFailureReporter.h"
+#include "platform/FolderListing.h"
+#include "platform/MareldoError.h"
+#include "platform/TextCodec.h"
+#include "platform/TextFile.h"
+#include "platform/WinPath.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "clsPropVBP.h"
-#include "FileTime.h"
-#include "OutputLog.h"
+#include "analysis/clsPropVBP.h"
+#include "platform/FileTime.h"
+#include "platform/OutputLog.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "FileStamp.h"
+#include "platform/FileStamp.h"
 
-#include "FsPath.h"
+#include "platform/FsPath.h"
 
 #include <QDateTime>
 #include <QFile>

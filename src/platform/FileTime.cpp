@@ -1,8 +1,8 @@
-#include "FileTime.h"
+#include "platform/FileTime.h"
 
-#include "FsPath.h"
-#include "MareldoError.h"
-#include "WinPath.h"
+#include "platform/FsPath.h"
+#include "platform/MareldoError.h"
+#include "platform/WinPath.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
-#include "FolderListing.h"
+#include "platform/FolderListing.h"
 
-#include "FsPath.h"
-#include "MareldoError.h"
+#include "platform/FsPath.h"
+#include "platform/MareldoError.h"
 
 #include <algorithm>
 #include <filesystem>

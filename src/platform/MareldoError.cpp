@@ -1,4 +1,4 @@
-#include "MareldoError.h"
+#include "platform/MareldoError.h"
 
 MareldoError::MareldoError(int number, QString source, QString description)
     : std::runtime_error(description.toStdString()), m_number(number), m_source(std::move(source)),

@@ -1,8 +1,8 @@
-#include "OutputLog.h"
+#include "platform/OutputLog.h"
 
-#include "MareldoError.h"
-#include "TextFile.h"
-#include "WinPath.h"
+#include "platform/MareldoError.h"
+#include "platform/TextFile.h"
+#include "platform/WinPath.h"
 
 #include <QCoreApplication>
 #include <QDir>

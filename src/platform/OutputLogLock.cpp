@@ -1,7 +1,7 @@
-#include "OutputLogLock.h"
+#include "platform/OutputLogLock.h"
 
-#include "OutputLog.h"
-#include "WinPath.h"
+#include "platform/OutputLog.h"
+#include "platform/WinPath.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ProcessJob.h"
+#include "platform/ProcessJob.h"
 
 #include <QProcess>
 

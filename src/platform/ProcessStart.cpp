@@ -1,6 +1,6 @@
-#include "ProcessStart.h"
+#include "platform/ProcessStart.h"
 
-#include "WindowsCommandLine.h"
+#include "platform/WindowsCommandLine.h"
 
 #include <QProcess>
 

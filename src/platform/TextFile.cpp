@@ -1,8 +1,8 @@
-#include "TextFile.h"
+#include "platform/TextFile.h"
 
-#include "MareldoError.h"
-#include "TextCodec.h"
-#include "WinPath.h"
+#include "platform/MareldoError.h"
+#include "platform/TextCodec.h"
+#include "platform/WinPath.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +12,7 @@
 #include <optional>
 
 #ifdef Q_OS_UNIX
-#include "FsPath.h"
+#include "platform/FsPath.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

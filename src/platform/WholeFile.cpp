@@ -1,6 +1,6 @@
-#include "WholeFile.h"
+#include "platform/WholeFile.h"
 
-#include "MareldoError.h"
+#include "platform/MareldoError.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

@@ -1,8 +1,8 @@
-#include "WinPath.h"
+#include "platform/WinPath.h"
 
-#include "FileStamp.h"
-#include "FsPath.h"
-#include "TextCodec.h"
+#include "platform/FileStamp.h"
+#include "platform/FsPath.h"
+#include "platform/TextCodec.h"
 
 #include <QDir>
 #include <QFile>

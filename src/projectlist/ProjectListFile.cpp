@@ -1,11 +1,11 @@
-#include "ProjectListFile.h"
+#include "projectlist/ProjectListFile.h"
 
-#include "clsINIParser.h"
-#include "MareldoError.h"
-#include "TextCodec.h"
-#include "TextFile.h"
-#include "WholeFile.h"
-#include "WinPath.h"
+#include "platform/MareldoError.h"
+#include "platform/TextCodec.h"
+#include "platform/TextFile.h"
+#include "platform/WholeFile.h"
+#include "platform/WinPath.h"
+#include "projectlist/clsINIParser.h"
 
 #include <QFileInfo>
 

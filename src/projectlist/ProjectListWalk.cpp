@@ -1,8 +1,8 @@
-#include "ProjectListWalk.h"
+#include "projectlist/ProjectListWalk.h"
 
-#include "OutputLog.h"
-#include "ProjectListFile.h"
-#include "ProjectStatus.h"
+#include "analysis/ProjectStatus.h"
+#include "platform/OutputLog.h"
+#include "projectlist/ProjectListFile.h"
 
 namespace ProjectListWalk {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProjectRow.h"
+#include "analysis/ProjectRow.h"
 
 #include <QString>
 

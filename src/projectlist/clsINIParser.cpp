@@ -1,11 +1,11 @@
-#include "clsINIParser.h"
+#include "projectlist/clsINIParser.h"
 
-#include "FileStamp.h"
-#include "MareldoError.h"
-#include "TextCodec.h"
-#include "TextFile.h"
-#include "WholeFile.h"
-#include "WinPath.h"
+#include "platform/FileStamp.h"
+#include "platform/MareldoError.h"
+#include "platform/TextCodec.h"
+#include "platform/TextFile.h"
+#include "platform/WholeFile.h"
+#include "platform/WinPath.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "Addresses.h"
+#include "ui/Addresses.h"
 
 #include <QSettings>
 

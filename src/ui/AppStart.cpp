@@ -1,7 +1,7 @@
-#include "AppStart.h"
+#include "ui/AppStart.h"
 
-#include "frmMareldo.h"
-#include "LocalizedTexts.h"
+#include "ui/frmMareldo.h"
+#include "ui/LocalizedTexts.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,16 +1,16 @@
-#include "BuildCommands.h"
+#include "ui/BuildCommands.h"
 
-#include "BatchBuild.h"
-#include "frmMareldoUi.h"
-#include "LocalizedTexts.h"
-#include "LongCommand.h"
-#include "MainWindowContext.h"
-#include "MareldoError.h"
-#include "OutputLog.h"
-#include "ProcessStart.h"
-#include "ProjectBuild.h"
-#include "ProjectListModel.h"
-#include "Prompts.h"
+#include "builder/BatchBuild.h"
+#include "builder/ProjectBuild.h"
+#include "platform/MareldoError.h"
+#include "platform/OutputLog.h"
+#include "platform/ProcessStart.h"
+#include "projectlist/ProjectListModel.h"
+#include "ui/frmMareldoUi.h"
+#include "ui/LocalizedTexts.h"
+#include "ui/LongCommand.h"
+#include "ui/MainWindowContext.h"
+#include "ui/Prompts.h"
 
 #include <QAction>
 #include <QItemSelectionModel>

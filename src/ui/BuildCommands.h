@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BatchHost.h"
-#include "CompilerCommand.h"
+#include "builder/BatchHost.h"
+#include "builder/CompilerCommand.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
-#include "ImageList.h"
+#include "ui/ImageList.h"
 
-#include "MareldoError.h"
+#include "platform/MareldoError.h"
 
 void ImageList::add(const QString& key, const QPixmap& picture)
 {

@@ -1,15 +1,15 @@
-#include "ListEditCommands.h"
+#include "ui/ListEditCommands.h"
 
-#include "clsVBPParser.h"
-#include "LocalizedTexts.h"
-#include "LongCommand.h"
-#include "MainWindowContext.h"
-#include "MareldoError.h"
-#include "OutputLog.h"
-#include "ProjectListModel.h"
-#include "ProjectStatus.h"
-#include "Prompts.h"
-#include "WinPath.h"
+#include "analysis/clsVBPParser.h"
+#include "analysis/ProjectStatus.h"
+#include "platform/MareldoError.h"
+#include "platform/OutputLog.h"
+#include "platform/WinPath.h"
+#include "projectlist/ProjectListModel.h"
+#include "ui/LocalizedTexts.h"
+#include "ui/LongCommand.h"
+#include "ui/MainWindowContext.h"
+#include "ui/Prompts.h"
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>

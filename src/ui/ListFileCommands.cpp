@@ -1,16 +1,16 @@
-#include "ListFileCommands.h"
+#include "ui/ListFileCommands.h"
 
-#include "clsINIParser.h"
-#include "LocalizedTexts.h"
-#include "LongCommand.h"
-#include "MainWindowContext.h"
-#include "MareldoError.h"
-#include "OutputLog.h"
-#include "ProjectListFile.h"
-#include "ProjectListModel.h"
-#include "ProjectListWalk.h"
-#include "Prompts.h"
-#include "WinPath.h"
+#include "platform/MareldoError.h"
+#include "platform/OutputLog.h"
+#include "platform/WinPath.h"
+#include "projectlist/clsINIParser.h"
+#include "projectlist/ProjectListFile.h"
+#include "projectlist/ProjectListModel.h"
+#include "projectlist/ProjectListWalk.h"
+#include "ui/LocalizedTexts.h"
+#include "ui/LongCommand.h"
+#include "ui/MainWindowContext.h"
+#include "ui/Prompts.h"
 
 #include <QCoreApplication>
 #include <QProgressBar>

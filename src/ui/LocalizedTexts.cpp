@@ -1,6 +1,6 @@
-#include "LocalizedTexts.h"
+#include "ui/LocalizedTexts.h"
 
-#include "MareldoError.h"
+#include "platform/MareldoError.h"
 
 #include <QFile>
 #include <QHash>

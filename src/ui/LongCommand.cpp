@@ -1,9 +1,9 @@
-#include "LongCommand.h"
+#include "ui/LongCommand.h"
 
-#include "LocalizedTexts.h"
-#include "MainWindowContext.h"
-#include "OutputLog.h"
-#include "Prompts.h"
+#include "platform/OutputLog.h"
+#include "ui/LocalizedTexts.h"
+#include "ui/MainWindowContext.h"
+#include "ui/Prompts.h"
 
 LongCommand::LongCommand(MainWindowContext& window)
     : m_window(window), m_logLock(window.log()),

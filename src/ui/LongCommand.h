@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OutputLogLock.h"
+#include "platform/OutputLogLock.h"
 
 class MainWindowContext;
 

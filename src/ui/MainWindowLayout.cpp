@@ -1,4 +1,4 @@
-#include "MainWindowLayout.h"
+#include "ui/MainWindowLayout.h"
 
 MainWindowLayout MainWindowLayout::capture(QSize client, QSize frame, QSize list)
 {

@@ -1,4 +1,4 @@
-#include "OuterPlacement.h"
+#include "ui/OuterPlacement.h"
 
 #include <QWidget>
 

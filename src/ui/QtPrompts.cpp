@@ -1,10 +1,10 @@
-#include "QtPrompts.h"
+#include "ui/QtPrompts.h"
 
-#include "frmAbout.h"
-#include "frmConfig.h"
-#include "frmLegenda.h"
-#include "frmResultado.h"
-#include "ResultLog.h"
+#include "builder/ResultLog.h"
+#include "ui/frmAbout.h"
+#include "ui/frmConfig.h"
+#include "ui/frmLegenda.h"
+#include "ui/frmResultado.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "WindowPosition.h"
+#include "ui/WindowPosition.h"
 
 #include <QSettings>
 

@@ -1,8 +1,8 @@
-#include "clsCarregaImagens.h"
+#include "ui/clsCarregaImagens.h"
 
-#include "ImageList.h"
-#include "LocalizedTexts.h"
-#include "MareldoError.h"
+#include "platform/MareldoError.h"
+#include "ui/ImageList.h"
+#include "ui/LocalizedTexts.h"
 
 #include <QAction>
 #include <QIcon>

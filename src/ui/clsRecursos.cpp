@@ -1,6 +1,6 @@
-#include "clsRecursos.h"
+#include "ui/clsRecursos.h"
 
-#include "MareldoError.h"
+#include "platform/MareldoError.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
-#include "frmAbout.h"
+#include "ui/frmAbout.h"
 
-#include "clsRecursos.h"
-#include "Twips.h"
+#include "ui/clsRecursos.h"
+#include "ui/Twips.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -1,7 +1,7 @@
-#include "frmConfig.h"
+#include "ui/frmConfig.h"
 
-#include "LocalizedTexts.h"
-#include "Twips.h"
+#include "ui/LocalizedTexts.h"
+#include "ui/Twips.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "frmLegenda.h"
+#include "ui/frmLegenda.h"
 
-#include "clsRecursos.h"
-#include "LocalizedTexts.h"
-#include "Twips.h"
+#include "ui/clsRecursos.h"
+#include "ui/LocalizedTexts.h"
+#include "ui/Twips.h"
 
 #include <QTextBrowser>
 

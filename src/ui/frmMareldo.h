@@ -1,16 +1,16 @@
 #pragma once
 
-#include "BuildCommands.h"
-#include "clsINIParser.h"
-#include "frmMareldoUi.h"
-#include "ImageList.h"
-#include "ListEditCommands.h"
-#include "ListFileCommands.h"
-#include "MainWindowContext.h"
-#include "MainWindowLayout.h"
-#include "NameFailureReporter.h"
-#include "OuterPlacement.h"
-#include "OutputLog.h"
+#include "analysis/NameFailureReporter.h"
+#include "platform/OutputLog.h"
+#include "projectlist/clsINIParser.h"
+#include "ui/BuildCommands.h"
+#include "ui/frmMareldoUi.h"
+#include "ui/ImageList.h"
+#include "ui/ListEditCommands.h"
+#include "ui/ListFileCommands.h"
+#include "ui/MainWindowContext.h"
+#include "ui/MainWindowLayout.h"
+#include "ui/OuterPlacement.h"
 
 #include <QMainWindow>
 

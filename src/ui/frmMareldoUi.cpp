@@ -1,6 +1,6 @@
-#include "frmMareldoUi.h"
+#include "ui/frmMareldoUi.h"
 
-#include "Twips.h"
+#include "ui/Twips.h"
 
 #include <QAction>
 #include <QGroupBox>

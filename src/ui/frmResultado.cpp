@@ -1,8 +1,8 @@
-#include "frmResultado.h"
+#include "ui/frmResultado.h"
 
-#include "BuildErrors.h"
-#include "LocalizedTexts.h"
-#include "Twips.h"
+#include "builder/BuildErrors.h"
+#include "ui/LocalizedTexts.h"
+#include "ui/Twips.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

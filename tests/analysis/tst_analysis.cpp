@@ -1,10 +1,10 @@
-#include "clsVBPParser.h"
-#include "MareldoError.h"
-#include "NameFailureReporter.h"
-#include "ProjectStatus.h"
+#include "analysis/clsVBPParser.h"
+#include "analysis/NameFailureReporter.h"
+#include "analysis/ProjectStatus.h"
+#include "platform/MareldoError.h"
+#include "platform/TextFile.h"
 #include "SpecialFiles.h"
 #include "TestFixture.h"
-#include "TextFile.h"
 
 #include <QtTest>
 

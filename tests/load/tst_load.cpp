@@ -3,10 +3,10 @@
 // the 20,000-project list as well (some minutes: one compiler process each; give Qt Test the time
 // with QTEST_FUNCTION_TIMEOUT=3600000).
 
-#include "clsINIParser.h"
-#include "clsVBPParser.h"
-#include "ProjectListFile.h"
-#include "ProjectStatus.h"
+#include "analysis/clsVBPParser.h"
+#include "analysis/ProjectStatus.h"
+#include "projectlist/clsINIParser.h"
+#include "projectlist/ProjectListFile.h"
 #include "WindowFixture.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "clsINIParser.h"
-#include "MareldoError.h"
-#include "ProjectListFile.h"
+#include "platform/MareldoError.h"
+#include "projectlist/clsINIParser.h"
+#include "projectlist/ProjectListFile.h"
 #include "TestFixture.h"
 
 #include <QCryptographicHash>

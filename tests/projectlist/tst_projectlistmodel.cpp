@@ -1,4 +1,4 @@
-#include "ProjectListModel.h"
+#include "projectlist/ProjectListModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

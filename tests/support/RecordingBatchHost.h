@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BatchHost.h"
+#include "builder/BatchHost.h"
 
 #include <QStringList>
 

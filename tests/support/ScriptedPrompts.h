@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Prompts.h"
-#include "ResultLog.h"
+#include "builder/ResultLog.h"
+#include "ui/Prompts.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileTime.h"
-#include "OutputLog.h"
+#include "platform/FileTime.h"
+#include "platform/OutputLog.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "AppStart.h"
-#include "frmMareldo.h"
-#include "ProjectListModel.h"
+#include "projectlist/ProjectListModel.h"
 #include "ScriptedPrompts.h"
 #include "TestFixture.h"
-#include "Twips.h"
+#include "ui/AppStart.h"
+#include "ui/frmMareldo.h"
+#include "ui/Twips.h"
 
 #include <QSettings>
 

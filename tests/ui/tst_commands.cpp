@@ -1,6 +1,6 @@
-#include "frmAbout.h"
-#include "frmConfig.h"
-#include "frmLegenda.h"
+#include "ui/frmAbout.h"
+#include "ui/frmConfig.h"
+#include "ui/frmLegenda.h"
 #include "WindowFixture.h"
 
 #include <QAction>

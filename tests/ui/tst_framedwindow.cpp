@@ -1,7 +1,7 @@
-#include "frmMareldo.h"
-#include "Twips.h"
+#include "ui/frmMareldo.h"
+#include "ui/Twips.h"
+#include "ui/WindowPosition.h"
 #include "WindowFixture.h"
-#include "WindowPosition.h"
 
 #include <QGroupBox>
 #include <QStatusBar>

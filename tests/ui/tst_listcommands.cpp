@@ -1,5 +1,5 @@
-#include "OutputLogLock.h"
-#include "ProjectListFile.h"
+#include "platform/OutputLogLock.h"
+#include "projectlist/ProjectListFile.h"
 #include "SpecialFiles.h"
 #include "WindowFixture.h"
 

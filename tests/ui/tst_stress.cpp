@@ -1,5 +1,5 @@
-#include "clsINIParser.h"
-#include "ProjectListFile.h"
+#include "projectlist/clsINIParser.h"
+#include "projectlist/ProjectListFile.h"
 #include "WindowFixture.h"
 
 #include <QAction>

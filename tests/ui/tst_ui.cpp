@@ -1,10 +1,10 @@
-#include "frmMareldo.h"
-#include "frmResultado.h"
-#include "ProjectListModel.h"
-#include "ResultLog.h"
+#include "builder/ResultLog.h"
+#include "projectlist/ProjectListModel.h"
 #include "ScriptedPrompts.h"
 #include "TestFixture.h"
-#include "Twips.h"
+#include "ui/frmMareldo.h"
+#include "ui/frmResultado.h"
+#include "ui/Twips.h"
 #include "WindowFixture.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 #include "StandinBuild.h"
 
-#include "BuildErrors.h"
-#include "clsVBPParser.h"
-#include "MareldoError.h"
-#include "TextFile.h"
-#include "WinPath.h"
+#include "analysis/clsVBPParser.h"
+#include "builder/BuildErrors.h"
+#include "platform/MareldoError.h"
+#include "platform/TextFile.h"
+#include "platform/WinPath.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "MareldoError.h"
+#include "platform/MareldoError.h"
 #include "StandinBuild.h"
 
 #include <QCoreApplication>

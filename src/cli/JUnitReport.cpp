@@ -1,7 +1,7 @@
-#include "JUnitReport.h"
+#include "cli/JUnitReport.h"
 
-#include "MareldoError.h"
-#include "WholeFile.h"
+#include "platform/MareldoError.h"
+#include "platform/WholeFile.h"
 
 #include <QXmlStreamWriter>
 

@@ -1,4 +1,4 @@
-#include "BuildResultRule.h"
+#include "builder/BuildResultRule.h"
 
 namespace BuildResultRule {
 

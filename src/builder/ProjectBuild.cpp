@@ -1,12 +1,12 @@
-#include "ProjectBuild.h"
+#include "builder/ProjectBuild.h"
 
-#include "BuildResultRule.h"
-#include "clsVBPParser.h"
-#include "MareldoError.h"
-#include "ProcessStart.h"
-#include "ReportRegion.h"
-#include "TextCodec.h"
-#include "WinPath.h"
+#include "analysis/clsVBPParser.h"
+#include "builder/BuildResultRule.h"
+#include "builder/ReportRegion.h"
+#include "platform/MareldoError.h"
+#include "platform/ProcessStart.h"
+#include "platform/TextCodec.h"
+#include "platform/WinPath.h"
 
 #include <QEventLoop>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "CompilerCommand.h"
+#include "builder/CompilerCommand.h"
 
-#include "WinPath.h"
+#include "platform/WinPath.h"
 
 #include <QFileInfo>
 #include <QSettings>

@@ -1,9 +1,9 @@
-#include "FindCommand.h"
+#include "cli/FindCommand.h"
 
-#include "CliApplication.h"
-#include "clsVBPParser.h"
-#include "MareldoError.h"
-#include "WinPath.h"
+#include "analysis/clsVBPParser.h"
+#include "cli/CliApplication.h"
+#include "platform/MareldoError.h"
+#include "platform/WinPath.h"
 
 #include <QTemporaryDir>
 #include <QTextStream>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OutputLog.h"
-#include "OutputLogLock.h"
+#include "platform/OutputLog.h"
+#include "platform/OutputLogLock.h"
 
 #include <QString>
 

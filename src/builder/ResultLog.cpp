@@ -1,6 +1,6 @@
-#include "ResultLog.h"
+#include "builder/ResultLog.h"
 
-#include "TextFile.h"
+#include "platform/TextFile.h"
 
 namespace ResultLog {
 

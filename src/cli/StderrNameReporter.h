@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NameFailureReporter.h"
+#include "analysis/NameFailureReporter.h"
 
 class QTextStream;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProjectListWalk.h"
+#include "projectlist/ProjectListWalk.h"
 
 #include <QList>
 #include <QString>

@@ -1,15 +1,15 @@
-#include "BatchBuild.h"
-#include "BuildErrors.h"
-#include "BuildResultRule.h"
-#include "CompilerCommand.h"
-#include "MareldoError.h"
-#include "ProjectBuild.h"
-#include "ProjectListModel.h"
+#include "builder/BatchBuild.h"
+#include "builder/BuildErrors.h"
+#include "builder/BuildResultRule.h"
+#include "builder/CompilerCommand.h"
+#include "builder/ProjectBuild.h"
+#include "builder/ReportRegion.h"
+#include "builder/ResultLog.h"
+#include "platform/MareldoError.h"
+#include "platform/TextCodec.h"
+#include "projectlist/ProjectListModel.h"
 #include "RecordingBatchHost.h"
-#include "ReportRegion.h"
-#include "ResultLog.h"
 #include "TestFixture.h"
-#include "TextCodec.h"
 
 #include <QProcess>
 #include <QScopeGuard>
@@ -774,4 +774,4 @@ void Tst_build::missingLogPassesOut()
 }
 
 QTEST_GUILESS_MAIN(Tst_build)
-#include "tst_build.moc"
+#include "tst_builder.moc"

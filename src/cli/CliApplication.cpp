@@ -1,8 +1,8 @@
-#include "CliApplication.h"
+#include "cli/CliApplication.h"
 
-#include "BuildCommand.h"
-#include "FindCommand.h"
-#include "StatusCommand.h"
+#include "cli/BuildCommand.h"
+#include "cli/FindCommand.h"
+#include "cli/StatusCommand.h"
 
 #include <QTextStream>
 

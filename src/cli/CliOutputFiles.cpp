@@ -1,6 +1,6 @@
-#include "CliOutputFiles.h"
+#include "cli/CliOutputFiles.h"
 
-#include "WinPath.h"
+#include "platform/WinPath.h"
 
 #include <QFileInfo>
 #include <QTextStream>

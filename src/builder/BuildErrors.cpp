@@ -1,7 +1,7 @@
-#include "BuildErrors.h"
+#include "builder/BuildErrors.h"
 
-#include "MareldoError.h"
-#include "TextFile.h"
+#include "platform/MareldoError.h"
+#include "platform/TextFile.h"
 
 #include <QRegularExpression>
 

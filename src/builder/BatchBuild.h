@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OutputLog.h"
+#include "platform/OutputLog.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
-#include "ReportRegion.h"
+#include "builder/ReportRegion.h"
 
-#include "BuildResultRule.h"
-#include "MareldoError.h"
-#include "OutputLog.h"
-#include "TextCodec.h"
-#include "WinPath.h"
+#include "builder/BuildResultRule.h"
+#include "platform/MareldoError.h"
+#include "platform/OutputLog.h"
+#include "platform/TextCodec.h"
+#include "platform/WinPath.h"
 
 #include <QFile>
 

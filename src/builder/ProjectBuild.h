@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CompilerCommand.h"
-#include "OutputLog.h"
-#include "ProcessJob.h"
+#include "builder/CompilerCommand.h"
+#include "platform/OutputLog.h"
+#include "platform/ProcessJob.h"
 
 #include <QObject>
 #include <QProcess>

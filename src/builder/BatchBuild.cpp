@@ -1,15 +1,15 @@
-#include "BatchBuild.h"
+#include "builder/BatchBuild.h"
 
-#include "BuildErrors.h"
+#include "builder/BuildErrors.h"
 
-#include "BatchHost.h"
-#include "BuildResultRule.h"
-#include "MareldoError.h"
-#include "OutputLog.h"
-#include "ProjectBuild.h"
-#include "ProjectListModel.h"
-#include "ProjectStatus.h"
-#include "WinPath.h"
+#include "analysis/ProjectStatus.h"
+#include "builder/BatchHost.h"
+#include "builder/BuildResultRule.h"
+#include "builder/ProjectBuild.h"
+#include "platform/MareldoError.h"
+#include "platform/OutputLog.h"
+#include "platform/WinPath.h"
+#include "projectlist/ProjectListModel.h"
 
 #include <QCoreApplication>
 

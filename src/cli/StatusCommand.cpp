@@ -1,12 +1,12 @@
-#include "StatusCommand.h"
+#include "cli/StatusCommand.h"
 
-#include "CliApplication.h"
-#include "CliOutputFiles.h"
-#include "CliTargets.h"
-#include "MareldoError.h"
-#include "OutputLog.h"
-#include "ProjectStatus.h"
-#include "StderrNameReporter.h"
+#include "analysis/ProjectStatus.h"
+#include "cli/CliApplication.h"
+#include "cli/CliOutputFiles.h"
+#include "cli/CliTargets.h"
+#include "cli/StderrNameReporter.h"
+#include "platform/MareldoError.h"
+#include "platform/OutputLog.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>

@@ -1,12 +1,12 @@
-#include "CliTargets.h"
+#include "cli/CliTargets.h"
 
-#include "clsINIParser.h"
-#include "MareldoError.h"
-#include "OutputLog.h"
-#include "ProjectListFile.h"
-#include "ProjectStatus.h"
-#include "StderrNameReporter.h"
-#include "WinPath.h"
+#include "analysis/ProjectStatus.h"
+#include "cli/StderrNameReporter.h"
+#include "platform/MareldoError.h"
+#include "platform/OutputLog.h"
+#include "platform/WinPath.h"
+#include "projectlist/clsINIParser.h"
+#include "projectlist/ProjectListFile.h"
 
 #include <QFileInfo>
 #include <QTextStream>

@@ -1,4 +1,4 @@
-#include "StderrNameReporter.h"
+#include "cli/StderrNameReporter.h"
 
 #include <QTextStream>
 
