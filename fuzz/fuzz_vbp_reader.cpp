@@ -226,7 +226,7 @@ void run(const QByteArray& bytes)
         Fuzz::check(logged.last() == parser.UltimoErro, "the log keeps the text as it was");
 
     // A second reading through the status must tell the same, when nobody else changes the files.
-    const ProjectRowFields row = ProjectStatus::classify(projeto, l.log, nullptr);
+    const ProjectRow row = ProjectStatus::classify(projeto, l.log, nullptr);
     Fuzz::check(row.text == QStringLiteral("Cadastro.vbp"), "the row's name as stored");
     Fuzz::check(row.path == projeto, "the row's path as given");
     if (!stable)
