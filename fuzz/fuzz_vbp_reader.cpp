@@ -228,7 +228,7 @@ void run(const QByteArray& bytes)
     // A second reading through the status must tell the same, when nobody else changes the files.
     const ProjectRow row = ProjectStatus::classify(projeto, l.log, nullptr);
     Fuzz::check(row.text == QStringLiteral("Cadastro.vbp"), "the row's name as stored");
-    Fuzz::check(row.path == projeto, "the row's path as given");
+    Fuzz::check(row.tag == projeto, "the row's path as given");
     if (!stable)
         return;
     QString status = StatusKey::NaoVerificado;
@@ -238,10 +238,9 @@ void run(const QByteArray& bytes)
         status = StatusKey::Compilavel;
     Fuzz::check(row.statusKey == status, "the status follows the reading");
     Fuzz::check(row.checked == (status == StatusKey::Compilavel), "only stale rows are checked");
-    Fuzz::check(row.errorText ==
-                    (status == StatusKey::NaoVerificado ? parser.UltimoErro : QString()),
+    Fuzz::check(row.erro == (status == StatusKey::NaoVerificado ? parser.UltimoErro : QString()),
                 "the error text is the last error of an unverified row");
-    Fuzz::check(row.extension == parser.ExtensaoBinario, "the row's extension");
+    Fuzz::check(row.tipo == parser.ExtensaoBinario.toUpper(), "the row's extension");
 }
 
 } // namespace
