@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr qsizetype kMaxValue = 255;
-
 struct Input
 {
     QByteArray file;
@@ -69,14 +67,34 @@ QString asRead(const QString& stored)
     if (value.size() >= 2 && value.front() == value.back() &&
         (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')))
         value = value.mid(1, value.size() - 2);
-    return value.left(kMaxValue);
+    return value;
 }
 
 QString defaultAsRead(QString fallback)
 {
     while (!fallback.isEmpty() && fallback.back().isSpace())
         fallback.chop(1);
-    return fallback.left(kMaxValue);
+    return fallback;
+}
+
+// The text a file holds as the reader takes it: a file opening with a UTF-16 byte order mark is
+// that text in UTF-8, any other file its bytes.
+QByteArray asText(const QByteArray& file)
+{
+    const bool little = file.startsWith("\xFF\xFE");
+    if (!little && !file.startsWith("\xFE\xFF"))
+        return file;
+    QList<char16_t> units;
+    for (qsizetype i = 2; i + 1 < file.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(file[i]);
+        const auto second = static_cast<unsigned char>(file[i + 1]);
+        units.append(little ? char16_t(second << 8 | first) : char16_t(first << 8 | second));
+    }
+    // Not QString::fromUtf16, which would take a second mark for one and swap the bytes.
+    QString text;
+    for (const char16_t unit : units)
+        text.append(QChar(unit));
+    return text.toUtf8();
 }
 
 // The reader's rules, the plain way: each line decoded whole, the first header of a name opens
@@ -212,7 +230,7 @@ void checkListRoundTrip(const clsINIParser& ini, const QByteArray& file)
 
 void run(const QByteArray& bytes)
 {
-    const Input input = split(bytes);
+    Input input = split(bytes);
     const QString path = Fuzz::scratchPath(QStringLiteral("lista.vbc"));
     Fuzz::writeFile(path, input.file);
     // Now and then the file keeps an old time, as a copied file does: it must be read anew all the
@@ -222,6 +240,7 @@ void run(const QByteArray& bytes)
 
     clsINIParser ini;
     ini.ArquivoINI = path;
+    input.file = asText(input.file);
     compareReads(ini, input.file, input);
     checkCount(ini);
     checkListRoundTrip(ini, input.file);

@@ -229,6 +229,13 @@ void run(const QByteArray& bytes)
     const ProjectRow row = ProjectStatus::classify(projeto, l.log, nullptr);
     Fuzz::check(row.text == QStringLiteral("Cadastro.vbp"), "the row's name as stored");
     Fuzz::check(row.tag == projeto, "the row's path as given");
+    if (!clsVBPParser::fg_EhProjeto(bytes)) {
+        // Bytes without a Type= line are refused before the reader sees them.
+        Fuzz::check(row.readFailed && row.statusKey == StatusKey::NaoVerificado,
+                    "a file that is no project is an unverified row");
+        Fuzz::check(row.erro.startsWith(ProjectStatus::notAProjectText()), "and says so");
+        return;
+    }
     if (!stable)
         return;
     QString status = StatusKey::NaoVerificado;
