@@ -126,8 +126,9 @@ void BuildCommands::sl_Habilita(bool enabled)
         for (QAction* button : toolbar->actions())
             button->setEnabled(enabled);
     }
-    // A locked menu locks its items too, shortcuts included. Stop is the one command a batch
-    // leaves: the Actions menu that holds it stays open to the user.
+    frmMareldoUi::button(m_ui.Toolbar, QStringLiteral("parar"))->setEnabled(!enabled);
+    // A locked menu locks its items too, shortcuts included. Stop, on the toolbar and in the
+    // menu, is the one command a batch leaves: the Actions menu that holds it stays open.
     for (QMenu* menu : {m_ui.mnAcoes, m_ui.mnarq}) {
         menu->menuAction()->setEnabled(enabled || menu == m_ui.mnAcoes);
         for (QAction* item : menu->actions())

@@ -12,15 +12,18 @@ void clsCarregaImagens::sg_carrega(ImageList& il, bool disabled_list) const
 {
     const QString folder = disabled_list ? QStringLiteral(":/images/toolbar-disabled/")
                                          : QStringLiteral(":/images/toolbar/");
-    for (int n = 1; n <= 12; ++n) {
-        const QString key = LocalizedTexts::text(n);
+    const auto load = [&](const QString& key, int identifier) {
         const QPixmap picture(folder + key + QStringLiteral(".png"));
         if (picture.isNull())
             throw MareldoError(326, QStringLiteral("clsCarregaImagens"),
                                QStringLiteral("Resource with identifier '%1' not found")
-                                   .arg((disabled_list ? 200 : 100) + n));
+                                   .arg((disabled_list ? 200 : 100) + identifier));
         il.add(key, picture);
-    }
+    };
+    for (int n = 1; n <= 12; ++n)
+        load(LocalizedTexts::text(n), n);
+    // The Stop button came later than the picture names of the text table: its name is fixed.
+    load(QStringLiteral("parar"), 13);
 }
 
 void clsCarregaImagens::sg_CarregaImgToolbar(QToolBar* tlb, const ImageList& il,

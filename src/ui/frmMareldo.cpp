@@ -347,7 +347,7 @@ void frmMareldo::sl_AplicaIdioma()
         {m_ui.ToolbarFilho, "addallvbp", 1014}, {m_ui.Toolbar, "novo", 1001},
         {m_ui.Toolbar, "abrir", 1002},          {m_ui.Toolbar, "salvar", 1003},
         {m_ui.Toolbar, "compilatudo", 1007},    {m_ui.Toolbar, "compilaatual", 1006},
-        {m_ui.Toolbar, "sair", 1004},
+        {m_ui.Toolbar, "parar", 1035},          {m_ui.Toolbar, "sair", 1004},
     };
     try {
         for (const Caption& caption : captions)
@@ -399,6 +399,7 @@ void frmMareldo::sl_LigaComandos()
         {QStringLiteral("salvar"), [this] { sl_SalvaLista(); }},
         {QStringLiteral("compilatudo"), [this] { sl_CompilaTudo(); }},
         {QStringLiteral("compilaatual"), [this] { sl_CompilaSelecionados(); }},
+        {QStringLiteral("parar"), [this] { m_build.sl_Cancela(); }},
         {QStringLiteral("sair"), [this] { sl_Sair(); }},
     };
     m_comandosToolbarFilho = {

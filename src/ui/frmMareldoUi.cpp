@@ -31,6 +31,7 @@ constexpr ButtonLayout kMainButtons[] = {
     {nullptr, nullptr, nullptr},
     {"compilaatual", "comp_sel", "Compila Selecionados"},
     {"compilatudo", "comp_all", "Compila Tudo"},
+    {"parar", "parar", "Parar"},
     {nullptr, nullptr, nullptr},
     {"sair", "sair", "Sair"},
 };
@@ -136,6 +137,7 @@ void frmMareldoUi::setupUi(QMainWindow* window)
     Toolbar->setIconSize(QSize(32, 32));
     Toolbar->toggleViewAction()->setEnabled(false);
     addButtons(Toolbar, kMainButtons);
+    button(Toolbar, QStringLiteral("parar"))->setEnabled(false); // only while a batch runs
     window->addToolBar(Qt::TopToolBarArea, Toolbar);
 
     StatusBar = new QStatusBar(window);

@@ -41,13 +41,18 @@ struct BuildWindow : StandinWindow
         return k;
     }
 
+    QAction* stopButton() const
+    {
+        return frmMareldoUi::button(window.ui().Toolbar, QStringLiteral("parar"));
+    }
+    // Every command but Stop, which goes the other way.
     bool commandsEnabled() const
     {
         bool all = true;
         for (QToolBar* bar : {window.ui().Toolbar, window.ui().ToolbarFilho})
             for (QAction* a : bar->actions())
-                all = all && a->isEnabled();
-        return all && window.ui().mnarq->menuAction()->isEnabled() &&
+                all = all && (a == stopButton() || a->isEnabled());
+        return all && !stopButton()->isEnabled() && window.ui().mnarq->menuAction()->isEnabled() &&
                window.ui().mnAcoes->menuAction()->isEnabled() && window.ui().mnnovo->isEnabled();
     }
 };
@@ -62,7 +67,8 @@ private Q_SLOTS:
     void initTestCase() { prepareWindowTests(); }
 
     void buildAllLocksAndReports();
-    void escapeStopsABatch();
+    void stopEndsABatch_data();
+    void stopEndsABatch();
     void allBuiltShowsItsSummaryInTheStatusBar();
     void buildThisProjectFromTheContextMenu();
     void buildSelectedAsksToTryAgain();
@@ -103,10 +109,18 @@ void Tst_buildcommands::buildAllLocksAndReports()
     QCOMPARE(w.window.statusText(), QString("Compiling 'Beta.vbp' ..."));
 }
 
-void Tst_buildcommands::escapeStopsABatch()
+void Tst_buildcommands::stopEndsABatch_data()
 {
-    // A slow compiler is stopped with Escape: it ends at once, its row is undecided and marked
-    // for the next build, the rows after it keep their state, and the commands come back.
+    QTest::addColumn<bool>("fromToolbar");
+    QTest::newRow("Escape") << false;
+    QTest::newRow("the toolbar's Stop button") << true;
+}
+
+void Tst_buildcommands::stopEndsABatch()
+{
+    // A slow compiler is stopped: it ends at once, its row is undecided and marked for the next
+    // build, the rows after it keep their state, and the commands come back.
+    QFETCH(bool, fromToolbar);
     BuildWindow w;
     w.project("Alfa");
     w.project("Lento", "STANDIN:SLEEP=20000");
@@ -115,8 +129,14 @@ void Tst_buildcommands::escapeStopsABatch()
     const QString before = w.keys()[2];
     bool stopEnabled = false;
     QTimer::singleShot(500, &w.window, [&] {
-        stopEnabled =
-            w.window.ui().mnParar->isEnabled() && w.window.ui().mnAcoes->menuAction()->isEnabled();
+        stopEnabled = w.window.ui().mnParar->isEnabled() &&
+                      w.window.ui().mnAcoes->menuAction()->isEnabled() &&
+                      w.stopButton()->isEnabled();
+        if (fromToolbar) {
+            QTest::mouseClick(w.window.ui().Toolbar->widgetForAction(w.stopButton()),
+                              Qt::LeftButton);
+            return;
+        }
         // A shortcut reaches only the active window (not made so by itself on every platform).
         QApplication::setActiveWindow(&w.window);
         QTest::keyClick(&w.window, Qt::Key_Escape);

@@ -363,6 +363,28 @@ void drawExit(QPainter& p)
     symbol(Qt::white, QPointF(0, 0));
 }
 
+// A red octagon with a white bar: the sign people read as "stop".
+void drawStop(QPainter& p)
+{
+    QPainterPath sign;
+    const double r = 13.5;
+    for (int corner = 0; corner < 8; ++corner) {
+        const double angle = (22.5 + 45.0 * corner) * std::numbers::pi / 180.0;
+        const QPointF point(16 + r * std::cos(angle), 16 + r * std::sin(angle));
+        if (corner == 0)
+            sign.moveTo(point);
+        else
+            sign.lineTo(point);
+    }
+    sign.closeSubpath();
+    fillShaded(p, sign, kRed);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x7a, 0x12, 0x08, 140));
+    p.drawRoundedRect(QRectF(8.5, 13.8, 15, 5.2), 1.0, 1.0);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(8.5, 13.0, 15, 5.2), 1.0, 1.0);
+}
+
 void drawSave(QPainter& p)
 {
     QPainterPath body;
@@ -611,6 +633,7 @@ int main(int argc, char** argv)
         {"down", drawDown},
         {"find", drawFind},
         {"novo", drawNew},
+        {"parar", drawStop},
         {"sair", drawExit},
         {"salvar", drawSave},
         {"up", drawUp},
