@@ -10,6 +10,7 @@
 #include "platform/FileTime.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
+#include "platform/PathLookup.h"
 #include "platform/TextCodec.h"
 #include "platform/WinPath.h"
 
@@ -206,7 +207,7 @@ void run(const QByteArray& bytes)
     }
     FileTime built = FileTime::zero();
     try {
-        if (WinPath::fileExists(parser.PathArqCompilado))
+        if (PathLookup::fileExists(parser.PathArqCompilado))
             built = FileTimes::lastModified(parser.PathArqCompilado, origem);
     } catch (const MareldoError&) {
     }

@@ -1,9 +1,10 @@
 #include "analysis/ProjectStatus.h"
 
 #include "analysis/clsVBPParser.h"
+#include "platform/LookupScope.h"
 #include "platform/MareldoError.h"
+#include "platform/PathLookup.h"
 #include "platform/TextFile.h"
-#include "platform/WinPath.h"
 
 #include <optional>
 
@@ -40,12 +41,12 @@ QString notAProjectText()
 ProjectRow classify(const QString& path, const OutputLog& log, NameFailureReporter* reporter)
 {
     // The project's file and folders are looked at once for the whole classification.
-    const WinPath::LookupScope scope;
+    const LookupScope scope;
     ProjectRow row = ProjectRow::forPath(path, StatusKey::NaoVerificado);
     // The row's text is the name as stored, so it tells that the file is there; only a hidden
     // file, which shows no name, is looked up again.
-    row.text = WinPath::storedFileName(path);
-    if (!row.text.isEmpty() || WinPath::fileExists(path)) {
+    row.text = PathLookup::storedFileName(path);
+    if (!row.text.isEmpty() || PathLookup::fileExists(path)) {
         const std::optional<QByteArray> bytes = readProject(row, log);
         if (!bytes)
             return row;

@@ -2,9 +2,12 @@
 
 #include "analysis/NameFailureReporter.h"
 #include "platform/FolderListing.h"
+#include "platform/LookupScope.h"
 #include "platform/MareldoError.h"
+#include "platform/PathLookup.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
+#include "platform/WinePrefix.h"
 #include "platform/WinPath.h"
 
 #include <QDir>
@@ -126,7 +129,7 @@ bool clsVBPParser::fg_EhProjeto(QByteArrayView conteudo)
 void clsVBPParser::sg_AbreConteudo(const QString& projeto, const QByteArray& conteudo)
 {
     // One reading sees each folder once, however many of its names are looked up.
-    const WinPath::LookupScope scope;
+    const LookupScope scope;
     const QString pastaProjeto = retPath(projeto);
     ProjectNames names;
     // The lines are read as views into one decoded text: a project file has many of them.
@@ -200,7 +203,7 @@ void clsVBPParser::sl_DefineBinario(const QString& projeto, const QString& pasta
 
 QString clsVBPParser::retPath(const QString& projeto) const
 {
-    const QString nome = WinPath::storedFileName(projeto);
+    const QString nome = PathLookup::storedFileName(projeto);
     if (nome.isEmpty())
         return projeto;
     const QString pasta = WinPath::toNative(projeto.left(projeto.size() - nome.size()));
@@ -215,13 +218,13 @@ QString clsVBPParser::retPath(const QString& projeto) const
 QString clsVBPParser::fl_CorrigePath(const QString& caminho, const QString& arq,
                                      const QString& path)
 {
-    if (WinPath::hasDriveLetter(path) && WinPath::driveRoot(path[0]).isEmpty()) {
+    if (WinPath::hasDriveLetter(path) && WinePrefix::driveRoot(path[0]).isEmpty()) {
         sl_FalhaNome(QStringLiteral("Device unavailable"));
         return {};
     }
     // Every name of a project is resolved against the same folder: it is looked up once.
     if (path != m_pastaEntrada.texto)
-        m_pastaEntrada = {path, WinPath::locateFolder(path)};
+        m_pastaEntrada = {path, PathLookup::locateFolder(path)};
     const QString pasta = m_pastaEntrada.encontrada;
     if (pasta.isEmpty()) {
         sl_FalhaNome(MareldoError::pathNotFoundText());

@@ -8,7 +8,7 @@
 #include "builder/ProjectBuild.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
-#include "platform/WinPath.h"
+#include "platform/PathLookup.h"
 #include "projectlist/ProjectListModel.h"
 
 #include <QCoreApplication>
@@ -28,8 +28,8 @@ void BatchBuild::setTexts(const QString& compiling, const QString& tryAgain, con
 
 QString BatchBuild::fl_TextoStatus(int row) const
 {
-    return m_compilingText + QStringLiteral(" '") + WinPath::storedFileName(m_rows.row(row).tag) +
-           QStringLiteral("' ...");
+    return m_compilingText + QStringLiteral(" '") +
+           PathLookup::storedFileName(m_rows.row(row).tag) + QStringLiteral("' ...");
 }
 
 bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)

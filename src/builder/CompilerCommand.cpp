@@ -1,6 +1,7 @@
 #include "builder/CompilerCommand.h"
 
-#include "platform/WinPath.h"
+#include "platform/PathLookup.h"
+#include "platform/WinePrefix.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -25,16 +26,15 @@ std::optional<CompilerCommand> underWine()
     if (wine.isEmpty())
         return std::nullopt;
     for (const char* programFiles : {"Program Files", "Program Files (x86)"}) {
-        const QString vb6 =
-            WinPath::locate(WinPath::winePrefix() + QStringLiteral("/drive_c/") +
-                            QString::fromLatin1(programFiles) +
-                            QStringLiteral("/Microsoft Visual Studio/VB98/VB6.EXE"));
+        const QString vb6 = PathLookup::locate(
+            WinePrefix::path() + QStringLiteral("/drive_c/") + QString::fromLatin1(programFiles) +
+            QStringLiteral("/Microsoft Visual Studio/VB98/VB6.EXE"));
         if (vb6.isEmpty())
             continue;
         CompilerCommand command;
         command.program = wine;
         command.leadingArgs = {vb6};
-        const QString windows = WinPath::toWindowsPath(vb6);
+        const QString windows = WinePrefix::toWindowsPath(vb6);
         command.commandText = quoted(windows.isEmpty() ? vb6 : windows);
         command.throughWine = true;
         return command;
@@ -103,7 +103,7 @@ QString CompilerCommand::fl_CaminhoParaCompilador(const QString& path) const
 {
     if (!throughWine)
         return path;
-    const QString windows = WinPath::toWindowsPath(path);
+    const QString windows = WinePrefix::toWindowsPath(path);
     return windows.isEmpty() ? path : windows;
 }
 

@@ -4,9 +4,9 @@
 #include "builder/BuildResultRule.h"
 #include "builder/ReportRegion.h"
 #include "platform/MareldoError.h"
+#include "platform/PathLookup.h"
 #include "platform/ProcessStart.h"
 #include "platform/TextCodec.h"
-#include "platform/WinPath.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -17,7 +17,7 @@ namespace {
 
 qint64 logSize(const OutputLog& log)
 {
-    const QString onDisk = WinPath::locate(log.path());
+    const QString onDisk = PathLookup::locate(log.path());
     return onDisk.isEmpty() ? 0 : QFileInfo(onDisk).size();
 }
 

@@ -3,8 +3,8 @@
 #include "builder/BuildResultRule.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
+#include "platform/PathLookup.h"
 #include "platform/TextCodec.h"
-#include "platform/WinPath.h"
 
 #include <QFile>
 
@@ -30,7 +30,7 @@ qsizetype completeLines(const QByteArray& bytes)
 ReportRegion::ReportRegion(const OutputLog& log, qint64 start, const QString& nomeBinario)
     : m_nome(nomeBinario)
 {
-    const QString onDisk = WinPath::locate(log.path());
+    const QString onDisk = PathLookup::locate(log.path());
     if (onDisk.isEmpty())
         throw MareldoError(53, kSource, MareldoError::fileNotFoundText());
     QFile file(onDisk);

@@ -1,6 +1,6 @@
 #include "cli/CliOutputFiles.h"
 
-#include "platform/WinPath.h"
+#include "platform/PathLookup.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -9,7 +9,7 @@ namespace CliOutputFiles {
 
 QString fl_ProblemaDeEscrita(const QString& path)
 {
-    const QString target = WinPath::writeTarget(path);
+    const QString target = PathLookup::writeTarget(path);
     if (target.isEmpty())
         return path + QStringLiteral(": the drive is not mapped");
     const QFileInfo info(target);

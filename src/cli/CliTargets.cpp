@@ -4,6 +4,7 @@
 #include "cli/StderrNameReporter.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
+#include "platform/PathLookup.h"
 #include "platform/WinPath.h"
 #include "projectlist/clsINIParser.h"
 #include "projectlist/ProjectListFile.h"
@@ -29,7 +30,7 @@ CliTarget loadOne(const QString& path)
     if (extension != QLatin1String("vbc") && extension != QLatin1String("vbp"))
         throw MareldoError(5, source, QStringLiteral("not a project (.vbp) or list (.vbc) file"));
     CliTarget target{path, extension == QLatin1String("vbc"), {}};
-    const QString onDisk = WinPath::locate(path);
+    const QString onDisk = PathLookup::locate(path);
     if (onDisk.isEmpty())
         throw MareldoError(53, source, MareldoError::fileNotFoundText());
     const QFileInfo info(onDisk);

@@ -3,7 +3,7 @@
 #include "analysis/clsVBPParser.h"
 #include "cli/CliApplication.h"
 #include "platform/MareldoError.h"
-#include "platform/WinPath.h"
+#include "platform/PathLookup.h"
 
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -16,8 +16,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         err << "mareldo-cli find: give exactly one folder; see mareldo-cli --help\n";
         return CliApplication::UsageOrInput;
     }
-    const QString folder = WinPath::locate(arguments[0]);
-    if (folder.isEmpty() || !WinPath::folderExists(folder)) {
+    const QString folder = PathLookup::locate(arguments[0]);
+    if (folder.isEmpty() || !PathLookup::folderExists(folder)) {
         err << "mareldo-cli find: " << arguments[0] << ": " << MareldoError::pathNotFoundText()
             << '\n';
         return CliApplication::UsageOrInput;

@@ -2,6 +2,7 @@
 
 #include "platform/FsPath.h"
 #include "platform/MareldoError.h"
+#include "platform/PathLookup.h"
 #include "platform/WinPath.h"
 
 #include <QFile>
@@ -67,7 +68,7 @@ std::optional<Stat> statOf(const QString& text, int& error)
     }
     if (error != ENOENT && error != ENOTDIR)
         return std::nullopt;
-    const QString onDisk = WinPath::locateInOtherCase(text);
+    const QString onDisk = PathLookup::locateInOtherCase(text);
     if (onDisk.isEmpty()) {
         error = ENOENT;
         return std::nullopt;
@@ -129,7 +130,7 @@ std::optional<Stat> statOf(const QString& text, DWORD& error)
     }
     if (!isMissing(error))
         return std::nullopt;
-    const QString onDisk = WinPath::locate(text);
+    const QString onDisk = PathLookup::locate(text);
     if (onDisk.isEmpty()) {
         error = ERROR_FILE_NOT_FOUND;
         return std::nullopt;

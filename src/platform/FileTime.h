@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PathLookup.h"
 #include <QString>
 #include <QtGlobal>
 
@@ -21,7 +22,7 @@ struct FileTime
 
 namespace FileTimes {
 
-// The last-modified time of the file or folder the text names (looked up as WinPath::locate
+// The last-modified time of the file or folder the text names (looked up as PathLookup::locate
 // does). Throws MareldoError with `source` when it cannot be had ("File not found" when nothing
 // is there).
 FileTime lastModified(const QString& text, const QString& source);

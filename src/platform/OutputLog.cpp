@@ -1,8 +1,8 @@
 #include "platform/OutputLog.h"
 
 #include "platform/MareldoError.h"
+#include "platform/PathLookup.h"
 #include "platform/TextFile.h"
-#include "platform/WinPath.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,7 +47,7 @@ OutputLog OutputLog::standardBeside(const QString& programFolder)
 // backslashes names the same file for every operation.
 bool OutputLog::exists() const
 {
-    return !WinPath::locate(m_path).isEmpty();
+    return !PathLookup::locate(m_path).isEmpty();
 }
 
 void OutputLog::append(const QString& line) const
@@ -57,7 +57,7 @@ void OutputLog::append(const QString& line) const
 
 void OutputLog::remove() const
 {
-    const QString onDisk = WinPath::locate(m_path);
+    const QString onDisk = PathLookup::locate(m_path);
     if (onDisk.isEmpty())
         return;
     QFile file(onDisk);

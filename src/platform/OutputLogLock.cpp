@@ -1,13 +1,13 @@
 #include "platform/OutputLogLock.h"
 
 #include "platform/OutputLog.h"
-#include "platform/WinPath.h"
+#include "platform/PathLookup.h"
 
 namespace {
 
 QString lockPathFor(const OutputLog& log)
 {
-    const QString target = WinPath::writeTarget(log.path());
+    const QString target = PathLookup::writeTarget(log.path());
     return (target.isEmpty() ? log.path() : target) + QStringLiteral(".lock");
 }
 

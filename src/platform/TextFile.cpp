@@ -1,6 +1,7 @@
 #include "platform/TextFile.h"
 
 #include "platform/MareldoError.h"
+#include "platform/PathLookup.h"
 #include "platform/TextCodec.h"
 #include "platform/WinPath.h"
 
@@ -39,7 +40,7 @@ std::error_code codeOf(const QFile& file)
 
 [[noreturn]] void fail(const QFile& file, const QString& path, const QString& source)
 {
-    if (WinPath::locate(path).isEmpty())
+    if (PathLookup::locate(path).isEmpty())
         throw MareldoError::fromSystem(std::make_error_code(std::errc::no_such_file_or_directory),
                                        source);
     const std::error_code code = codeOf(file);
@@ -139,7 +140,7 @@ QByteArray readBytes(const QString& path, const QString& source, bool firstPart)
             return *std::move(bytes);
     }
     if (refusal == Refusal::None && (error == ENOENT || error == ENOTDIR)) {
-        const QString onDisk = WinPath::locate(path);
+        const QString onDisk = PathLookup::locate(path);
         if (onDisk.isEmpty())
             error = ENOENT;
         else if (auto bytes = readWhole(onDisk, error, refusal, firstPart))
@@ -151,7 +152,7 @@ QByteArray readBytes(const QString& path, const QString& source, bool firstPart)
         throw MareldoError(7, source, tooLargeText());
     throw MareldoError::fromSystem(std::error_code(error, std::generic_category()), source);
 #else
-    const QString onDisk = WinPath::locate(path);
+    const QString onDisk = PathLookup::locate(path);
     QFile file(onDisk.isEmpty() ? path : onDisk);
     if (!onDisk.isEmpty() && !QFileInfo(onDisk).isFile())
         throw MareldoError(75, source, notAFileText());
@@ -186,7 +187,7 @@ QStringList readLines(const QString& path, const QString& source)
 
 void appendLine(const QString& path, const QString& text, const QString& source)
 {
-    QFile file(WinPath::writeTarget(path));
+    QFile file(PathLookup::writeTarget(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         throw MareldoError(75, source, file.errorString());
     const QByteArray bytes = TextCodec::encodeLine(text) + "\r\n";

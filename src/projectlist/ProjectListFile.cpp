@@ -1,10 +1,10 @@
 #include "projectlist/ProjectListFile.h"
 
 #include "platform/MareldoError.h"
+#include "platform/PathLookup.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "platform/WholeFile.h"
-#include "platform/WinPath.h"
 #include "projectlist/clsINIParser.h"
 
 #include <QFileInfo>
@@ -36,7 +36,7 @@ int parseCount(const QString& text)
 qint64 fl_VerificaLista(const QString& file)
 {
     const QString source = QStringLiteral("sl_AbreLista");
-    if (WinPath::locate(file).isEmpty())
+    if (PathLookup::locate(file).isEmpty())
         return 0;
     QByteArray bytes;
     try {
@@ -92,7 +92,7 @@ QByteArray fl_TextoDaLista(const QStringList& paths)
 void sl_GravaLista(const QString& file, const QStringList& paths)
 {
     const QString source = QStringLiteral("sl_SalvaLista");
-    const QString target = WinPath::writeTarget(file);
+    const QString target = PathLookup::writeTarget(file);
     if (target.isEmpty())
         throw MareldoError(68, source, QStringLiteral("Device unavailable"));
     const QFileInfo existing(target);

@@ -2,10 +2,10 @@
 
 #include "platform/FileStamp.h"
 #include "platform/MareldoError.h"
+#include "platform/PathLookup.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "platform/WholeFile.h"
-#include "platform/WinPath.h"
 
 #include <QDir>
 #include <QFile>
@@ -261,7 +261,7 @@ QHash<QString, CachedIni>& readCache()
 
 std::shared_ptr<const IniIndex> indexFor(const QString& file)
 {
-    const QString onDisk = WinPath::locate(file);
+    const QString onDisk = PathLookup::locate(file);
     if (onDisk.isEmpty())
         return nullptr;
     const std::optional<FileStamp> stamp = FileStamps::of(onDisk);
@@ -333,7 +333,7 @@ bool clsINIParser::fg_Existe(const QString& Secao, const QString& Key,
 void clsINIParser::Grava(const QString& strLocal, const QString& Chave, QString Dado,
                          const QString& mArquivoIni) const
 {
-    const QString path = WinPath::writeTarget(fl_Arquivo(mArquivoIni));
+    const QString path = PathLookup::writeTarget(fl_Arquivo(mArquivoIni));
     if (path.isEmpty())
         return;
     const QFileInfo info(path);

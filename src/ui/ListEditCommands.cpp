@@ -4,7 +4,7 @@
 #include "analysis/ProjectStatus.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
-#include "platform/WinPath.h"
+#include "platform/PathLookup.h"
 #include "projectlist/ProjectListModel.h"
 #include "ui/LocalizedTexts.h"
 #include "ui/LongCommand.h"
@@ -142,7 +142,7 @@ void ListEditCommands::sl_AtualizaLista()
             // would drop it from the list file at the next save.
             ProjectRow row = ProjectRow::forPath(caminho, StatusKey::NaoVerificado, false,
                                                  QString(), error.description());
-            row.text = WinPath::storedFileName(caminho);
+            row.text = PathLookup::storedFileName(caminho);
             m_window.rows().sl_AdicionaItem(row);
         }
     }

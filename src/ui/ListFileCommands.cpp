@@ -2,7 +2,7 @@
 
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
-#include "platform/WinPath.h"
+#include "platform/PathLookup.h"
 #include "projectlist/clsINIParser.h"
 #include "projectlist/ProjectListFile.h"
 #include "projectlist/ProjectListModel.h"
@@ -23,7 +23,7 @@ QString ListFileCommands::fl_FiltroListas()
 
 QString ListFileCommands::fl_NomeArquivo(const QString& path)
 {
-    return WinPath::storedFileName(path);
+    return PathLookup::storedFileName(path);
 }
 
 void ListFileCommands::sl_MostraNomeNoTitulo()

@@ -3,13 +3,16 @@
 #include "platform/FileTime.h"
 #include "platform/FolderListing.h"
 #include "platform/FsPath.h"
+#include "platform/LookupScope.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
+#include "platform/PathLookup.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "platform/UserSettings.h"
 #include "platform/WholeFile.h"
 #include "platform/WindowsCommandLine.h"
+#include "platform/WinePrefix.h"
 #include "platform/WinPath.h"
 #include "SpecialFiles.h"
 #include "TestFixture.h"
@@ -401,7 +404,7 @@ void Tst_platform::driveDefaultsToHomeWinePrefix()
 
     // An empty WINEPREFIX is no prefix either.
     prefix.set(QString());
-    QCOMPARE(WinPath::driveRoot(QLatin1Char('C')), driveC);
+    QCOMPARE(WinePrefix::driveRoot(QLatin1Char('C')), driveC);
 }
 
 void Tst_platform::locate_data()
@@ -460,7 +463,7 @@ void Tst_platform::locate()
     for (const QString& file : files)
         fx.write(QStringLiteral("wine/drive_c/") + file, file.toUtf8());
 
-    QCOMPARE(WinPath::locate(expandDrive(text, driveC)), expandDrive(expected, driveC));
+    QCOMPARE(PathLookup::locate(expandDrive(text, driveC)), expandDrive(expected, driveC));
 }
 
 // Inside a scope a folder is listed once and the last look-up is remembered; after it, the disk
@@ -473,19 +476,19 @@ void Tst_platform::lookupScopeSeesTheDiskOnce()
     const QString other = fx.path(QStringLiteral("Proj/B.BAS"));
     const QString added = fx.path(QStringLiteral("Proj/new.frx"));
     {
-        const WinPath::LookupScope scope;
-        QVERIFY(WinPath::locate(other).isEmpty()); // lists Proj
-        QVERIFY(!WinPath::fileExists(added));
+        const LookupScope scope;
+        QVERIFY(PathLookup::locate(other).isEmpty()); // lists Proj
+        QVERIFY(!PathLookup::fileExists(added));
         fx.write(QStringLiteral("Proj/b.bas"), "x");
         fx.write(QStringLiteral("Proj/new.frx"), "x");
-        QVERIFY(!WinPath::fileExists(added)); // the last look-up, remembered
+        QVERIFY(!PathLookup::fileExists(added)); // the last look-up, remembered
         {
-            const WinPath::LookupScope inner;          // shares the outer view
-            QVERIFY(WinPath::locate(other).isEmpty()); // the listing, kept
+            const LookupScope inner;                      // shares the outer view
+            QVERIFY(PathLookup::locate(other).isEmpty()); // the listing, kept
         }
     }
-    QCOMPARE(WinPath::locate(other), fx.path(QStringLiteral("Proj/b.bas")));
-    QVERIFY(WinPath::fileExists(added));
+    QCOMPARE(PathLookup::locate(other), fx.path(QStringLiteral("Proj/b.bas")));
+    QVERIFY(PathLookup::fileExists(added));
 }
 
 void Tst_platform::storedFileName_data()
@@ -518,7 +521,7 @@ void Tst_platform::storedFileName()
     fx.write(QStringLiteral("wine/drive_c/Proj/.settings"), "b");
     fx.write(QStringLiteral("wine/drive_c/.config/Tool.ini"), "c");
 
-    QCOMPARE(WinPath::storedFileName(text), expected);
+    QCOMPARE(PathLookup::storedFileName(text), expected);
 }
 
 void Tst_platform::nameParts_data()
@@ -971,13 +974,13 @@ void Tst_platform::windowsPathsOfAPrefix()
     QVERIFY(QFile::link("/", fx.path("prefix/dosdevices/z:")));
     const QByteArray old = qgetenv("WINEPREFIX");
     qputenv("WINEPREFIX", fx.path("prefix").toUtf8());
-    const QString onC = WinPath::toWindowsPath(fx.path("prefix/drive_c/Fontes/A b.vbp"));
-    const QString onD = WinPath::toWindowsPath(fx.path("data/sub/x.vbp"));
-    const QString onZ = WinPath::toWindowsPath(fx.path("elsewhere.txt"));
-    const QString root = WinPath::toWindowsPath(fx.path("data"));
-    const QString fromDrive = WinPath::toWindowsPath("c:\\fontes\\novo.vbp");
+    const QString onC = WinePrefix::toWindowsPath(fx.path("prefix/drive_c/Fontes/A b.vbp"));
+    const QString onD = WinePrefix::toWindowsPath(fx.path("data/sub/x.vbp"));
+    const QString onZ = WinePrefix::toWindowsPath(fx.path("elsewhere.txt"));
+    const QString root = WinePrefix::toWindowsPath(fx.path("data"));
+    const QString fromDrive = WinePrefix::toWindowsPath("c:\\fontes\\novo.vbp");
     QFile::remove(fx.path("prefix/dosdevices/z:"));
-    const QString unmapped = WinPath::toWindowsPath(fx.path("elsewhere.txt"));
+    const QString unmapped = WinePrefix::toWindowsPath(fx.path("elsewhere.txt"));
     qputenv("WINEPREFIX", old);
     if (old.isNull())
         qunsetenv("WINEPREFIX");

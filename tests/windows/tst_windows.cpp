@@ -4,6 +4,7 @@
 #include "platform/FileTime.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
+#include "platform/PathLookup.h"
 #include "platform/ProcessStart.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
@@ -128,10 +129,10 @@ void Tst_windows::driveLetterPaths()
              vbp.toLower());
     QCOMPARE(WinPath::absolute("..\\App\\App.vbp", native(fx.path("Fontes/Outro"))).toLower(),
              QDir::fromNativeSeparators(vbp).toLower());
-    QCOMPARE(WinPath::locate(windows).toLower(), vbp.toLower());
-    QVERIFY(WinPath::fileExists(drive + relative));
+    QCOMPARE(PathLookup::locate(windows).toLower(), vbp.toLower());
+    QVERIFY(PathLookup::fileExists(drive + relative));
     // A drive with nothing behind it is no file.
-    QVERIFY(!WinPath::fileExists("Q:\\nada\\x.vbp"));
+    QVERIFY(!PathLookup::fileExists("Q:\\nada\\x.vbp"));
 }
 
 void Tst_windows::longPathsUpTo259()
@@ -147,12 +148,12 @@ void Tst_windows::longPathsUpTo259()
     QCOMPARE(path.size(), 259);
     QVERIFY(QDir().mkpath(folder));
     TextFile::appendLine(path, "Attribute VB_Name = \"Longo\"", "Test");
-    QVERIFY(WinPath::fileExists(path));
+    QVERIFY(PathLookup::fileExists(path));
     QCOMPARE(TextFile::readLines(path, "Test"), QStringList{"Attribute VB_Name = \"Longo\""});
     QVERIFY(FileTimes::setLastModified(path, FileTimes::fromUnixNanoseconds(T * 1'000'000'000LL)));
     QVERIFY(FileTimes::lastModified(path, "Test") ==
             FileTimes::fromUnixNanoseconds(T * 1'000'000'000LL));
-    QCOMPARE(WinPath::storedFileName(path), name);
+    QCOMPARE(PathLookup::storedFileName(path), name);
 }
 
 void Tst_windows::namesIgnoreLetterCase()
@@ -160,9 +161,9 @@ void Tst_windows::namesIgnoreLetterCase()
     TestFixture fx;
     const QString stored = fx.write("Fontes/Form1.frm", "x", T);
     const QString asWritten = native(fx.path("FONTES\\form1.FRM"));
-    QVERIFY(WinPath::fileExists(asWritten));
+    QVERIFY(PathLookup::fileExists(asWritten));
     // The name as the file system keeps it, whatever the spelling asked for.
-    QCOMPARE(WinPath::storedFileName(asWritten), QString("Form1.frm"));
+    QCOMPARE(PathLookup::storedFileName(asWritten), QString("Form1.frm"));
     QVERIFY(FileTimes::lastModified(asWritten, "Test") == FileTimes::lastModified(stored, "Test"));
 }
 

@@ -3,8 +3,8 @@
 #include "analysis/clsVBPParser.h"
 #include "builder/BuildErrors.h"
 #include "platform/MareldoError.h"
+#include "platform/PathLookup.h"
 #include "platform/TextFile.h"
-#include "platform/WinPath.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -90,7 +90,7 @@ int StandinBuild::fl_Falha(const QString& name, const QString& reason) const
 StandinBuild::Finding StandinBuild::fl_Examina(const QStringList& sources) const
 {
     for (const QString& source : sources) {
-        if (source.isEmpty() || !WinPath::fileExists(source))
+        if (source.isEmpty() || !PathLookup::fileExists(source))
             return {source, 0, QStringLiteral("File not found: '%1'").arg(source)};
         const QStringList lines = TextFile::readLines(source, QStringLiteral("vb6-standin"));
         for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -127,7 +127,7 @@ int StandinBuild::run()
     if (!finding.text.isEmpty())
         return fl_Falha(name, finding.text);
 
-    QFile binary(WinPath::writeTarget(compiled));
+    QFile binary(PathLookup::writeTarget(compiled));
     if (!binary.open(QIODevice::WriteOnly) || binary.write("MZ stand-in build\n") < 0)
         return fl_Falha(name, QStringLiteral("Permission denied: '%1'").arg(compiled));
     binary.close();
