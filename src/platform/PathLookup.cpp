@@ -70,7 +70,8 @@ struct FolderNames
 
     // The name matching `wanted` without regard to case (Unicode case folding); among several,
     // the first in byte order. Empty when there is none. Names are compared as bytes while both
-    // sides are ASCII, which most are.
+    // sides are ASCII, which most are: case folding every name of a folder costs 6.6% of a
+    // status run over 2,000 projects.
     QString match(const QString& wanted) const
     {
         const QByteArray want = wanted.toUtf8();

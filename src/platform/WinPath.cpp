@@ -5,12 +5,6 @@
 #include <QDir>
 #include <QStringList>
 
-#include <bit>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 QString joined(const QString& dir, const QString& name)
@@ -26,8 +20,7 @@ bool isDots(const char16_t* segment, qsizetype length)
 }
 
 // Whether a text needs no collapsing: no "." or ".." segment and no empty segment inside it,
-// either separator counting. Every path the program looks up comes here, so the separators are
-// found eight at a time where the processor can; only the segments before them are looked at.
+// either separator counting.
 bool isPlain(QStringView rest)
 {
     const char16_t* text = rest.utf16();
@@ -40,23 +33,7 @@ bool isPlain(QStringView rest)
         start = at + 1;
         return true;
     };
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    const __m128i slash = _mm_set1_epi16('/');
-    const __m128i backslash = _mm_set1_epi16('\\');
-    for (; i + 8 <= n; i += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi16(units, slash), _mm_cmpeq_epi16(units, backslash))));
-        while (mask != 0) {
-            const int byte = std::countr_zero(mask);
-            if (!ends(i + byte / 2))
-                return false;
-            mask &= ~(3u << byte); // both bytes of that unit
-        }
-    }
-#endif
-    for (; i < n; ++i) {
+    for (qsizetype i = 0; i < n; ++i) {
         if ((text[i] == u'/' || text[i] == u'\\') && !ends(i))
             return false;
     }
