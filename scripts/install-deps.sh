@@ -5,13 +5,15 @@
 #   scripts/install-deps.sh --fuzz   also clang and its runtimes for the fuzzers
 #   scripts/install-deps.sh --windows  also the mingw-w64 cross compiler (posix threads, as Qt
 #                                      needs), Wine, and what the window test under Wine uses
+#   scripts/install-deps.sh --packages  also what makes and checks the Debian package and the
+#                                       Windows installer (NSIS, lintian, the desktop checkers)
 # Quick when everything is already there: apt is only asked for what is missing.
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
-  xvfb xauth openbox x11-utils
+  xvfb xauth openbox x11-utils bash-completion
 )
 for extra in "$@"; do
   case "$extra" in
@@ -21,7 +23,11 @@ for extra in "$@"; do
     packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64
       openbox xdotool imagemagick xz-utils)
     ;;
-  *) echo "usage: scripts/install-deps.sh [--wine] [--fuzz] [--windows]" >&2; exit 2 ;;
+  --packages)
+    packages+=(dpkg-dev file lintian desktop-file-utils appstream shared-mime-info xdg-utils man-db
+      nsis zip unzip imagemagick xdotool libglib2.0-bin)
+    ;;
+  *) echo "usage: scripts/install-deps.sh [--wine] [--fuzz] [--windows] [--packages]" >&2; exit 2 ;;
   esac
 done
 
