@@ -118,25 +118,8 @@ done
     fail ".vbp and .vbg are VB6 project and group files" "${rows[@]}"
 
 # The window, started as the menu starts it: the desktop entry's Exec line with the list for %f.
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$tmp/xvfb.txt" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.2
-done
+start_xvfb "$tmp/xvfb.txt"
 openbox >"$tmp/openbox.txt" 2>&1 &
-
-window_named() {
-    local id
-    for _ in $(seq 60); do
-        id=$(xdotool search --name "$1" 2>/dev/null | head -1)
-        [[ -n $id ]] && break
-        sleep 0.5
-    done
-    echo "$id"
-}
 
 "$top/examples/prepare.sh"
 exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/org.mareldo.Mareldo.desktop)
