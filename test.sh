@@ -5,20 +5,26 @@
 #   ./test.sh --wine   every test, then the end-to-end build through the real Wine
 #   ./test.sh --fuzz   every test, then each fuzzer of fuzz/ for 60 seconds
 #   ./test.sh --windows  every test, then the Windows build with every test program under Wine and
-#                        the window under Wine (tests/wine/windows-tests.sh)
+#                        the window under Wine (tests/wine/windows-tests.sh), then the Windows
+#                        installer and zip, installed and removed under Wine
+#                        (tests/package/windows-installer-tests.sh)
+#   ./test.sh --packages every test, then the Debian package from a Release build, installed on
+#                        this machine, used and purged again (tests/package/deb-tests.sh; as root)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 wine=false
 fuzz=false
 windows=false
+packages=false
 for argument in "$@"; do
     case "$argument" in
     --wine) wine=true ;;
     --fuzz) fuzz=true ;;
     --windows) windows=true ;;
+    --packages) packages=true ;;
     *)
-        echo "usage: ./test.sh [--wine] [--fuzz] [--windows]" >&2
+        echo "usage: ./test.sh [--wine] [--fuzz] [--windows] [--packages]" >&2
         exit 2
         ;;
     esac
@@ -27,6 +33,8 @@ done
 ./scripts/install-deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
+# The program's version, as CMakeLists.txt sets it, names the packages.
+version=$(sed -n 's/^project(Mareldo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 export QT_QPA_PLATFORM=offscreen
 
 run_suite() {
@@ -55,6 +63,18 @@ if $windows; then
     ./scripts/install-deps.sh --windows
     ./scripts/build-qt-windows.sh
     bash tests/wine/windows-tests.sh
+    echo "== The Windows installer and zip, installed and removed under Wine"
+    cmake --build --preset windows --target windows-installer package
+    bash tests/package/windows-installer-tests.sh \
+        "build-windows/mareldo-$version-win64-setup.exe" "build-windows/mareldo-$version-win64.zip"
+fi
+
+if $packages; then
+    echo "== The Debian package, installed on this machine and purged again"
+    ./scripts/install-deps.sh --packages
+    cmake --preset release >/dev/null
+    cmake --build --preset release --parallel "$jobs" --target package
+    bash tests/package/deb-tests.sh "build-release/mareldo_${version}_$(dpkg --print-architecture).deb"
 fi
 
 if $fuzz; then

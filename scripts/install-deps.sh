@@ -4,14 +4,17 @@
 #   scripts/install-deps.sh --wine   also Wine and the cross compiler for the Wine end-to-end test
 #   scripts/install-deps.sh --fuzz   also clang and its runtimes for the fuzzers
 #   scripts/install-deps.sh --windows  also the mingw-w64 cross compiler (posix threads, as Qt
-#                                      needs), Wine, and what the window test under Wine uses
+#                                      needs), Wine, what the window test under Wine uses, and
+#                                      NSIS for the installer
+#   scripts/install-deps.sh --packages  also what makes and checks the Debian package (lintian,
+#                                       the desktop files' checkers, xdg-utils, man)
 # Quick when everything is already there: apt is only asked for what is missing.
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
-  xvfb xauth openbox x11-utils
+  xvfb xauth openbox x11-utils bash-completion
 )
 for extra in "$@"; do
   case "$extra" in
@@ -19,9 +22,13 @@ for extra in "$@"; do
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;
   --windows)
     packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64
-      openbox xdotool imagemagick xz-utils)
+      openbox xdotool imagemagick xz-utils nsis unzip)
     ;;
-  *) echo "usage: scripts/install-deps.sh [--wine] [--fuzz] [--windows]" >&2; exit 2 ;;
+  --packages)
+    packages+=(dpkg-dev file lintian desktop-file-utils appstream shared-mime-info xdg-utils man-db
+      libglib2.0-bin xdotool imagemagick)
+    ;;
+  *) echo "usage: scripts/install-deps.sh [--wine] [--fuzz] [--windows] [--packages]" >&2; exit 2 ;;
   esac
 done
 

@@ -1,4 +1,4 @@
-# The check helpers the Wine scripts share; sourced, after setting `checks_name`.
+# The check helpers the Wine and package scripts share; sourced, after setting `checks_name`.
 # Each check prints "ok - WHAT" or "FAIL - WHAT" with its details; finish prints the count and
 # the time and exits 1 when a check failed.
 
@@ -32,4 +32,27 @@ finish() {
     echo "$checks_name: $passed passed, $failed failed"
     [[ $failed -eq 0 ]]
     exit $?
+}
+
+# A virtual display for windows: Xvfb on a display number of its own, waited for; sets DISPLAY and
+# xvfb_pid (the caller ends it). Its messages go to the file given.
+start_xvfb() {
+    local display=:$((90 + RANDOM % 100))
+    Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$1" 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=$display
+    for _ in $(seq 50); do
+        xdpyinfo >/dev/null 2>&1 && break
+        sleep 0.2
+    done
+}
+# The first window whose title matches, waited for up to 60 s.
+window_named() {
+    local id
+    for _ in $(seq 120); do
+        id=$(xdotool search --name "$1" 2>/dev/null | head -1)
+        [[ -n $id ]] && break
+        sleep 0.5
+    done
+    echo "$id"
 }

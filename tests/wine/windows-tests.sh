@@ -116,14 +116,7 @@ rm -f "$artefacts"/*.png
 wine reg delete 'HKCU\Environment' /v QT_QPA_PLATFORM /f >/dev/null 2>&1
 wineserver -k >/dev/null 2>&1
 wineserver -w
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$tmp/xvfb.txt" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.2
-done
+start_xvfb "$tmp/xvfb.txt"
 # A window manager gives windows the focus, as a desktop would.
 openbox >"$tmp/openbox.txt" 2>&1 &
 
@@ -135,16 +128,6 @@ MARELDO_OUTPUT_DIR=$(winepath -w "$out_dir")
 export MARELDO_VB6 MARELDO_OUTPUT_DIR
 log=$out_dir/saida.txt
 
-# The first window whose title matches, waited for up to 60 s.
-window_named() {
-    local id
-    for _ in $(seq 120); do
-        id=$(xdotool search --name "$1" 2>/dev/null | head -1)
-        [[ -n $id ]] && break
-        sleep 0.5
-    done
-    echo "$id"
-}
 # Return pressed in a window, as its user would.
 press_return_in() {
     xdotool windowactivate --sync "$1" >/dev/null 2>&1

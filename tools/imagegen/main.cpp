@@ -1,7 +1,10 @@
 // Draws every picture Mareldo shows (toolbar buttons, project status discs and the program icon)
 // with QPainter and writes them as PNG files with a transparent background.
 //
-// Usage: mareldo-imagegen OUTPUT_DIR   (runs headless; the offscreen platform is the default)
+// Usage: mareldo-imagegen OUTPUT_DIR            every picture (runs headless; the offscreen
+//                                                platform is the default)
+//        mareldo-imagegen --hicolor OUTPUT_DIR  the program icon in the desktop icon theme's
+//                                                sizes, OUTPUT_DIR/NxN/apps/mareldo.png
 //
 // Every toolbar picture is laid out on a 32-unit grid. Outlines are one unit wide and sit on
 // half-unit coordinates so that they fall on whole pixels at 32x32.
@@ -602,6 +605,13 @@ bool saveIcon(const QList<QImage>& images, const QString& path)
     return target.open(QIODevice::WriteOnly) && target.write(file) == file.size();
 }
 
+// The program icon at `size` pixels: small sizes keep the thick outline that stays legible.
+QImage programIcon(int size)
+{
+    return render(
+        size, [size](QPainter& p) { drawProgramIcon(p, size < 48 ? 1.0 : 0.45); }, 32);
+}
+
 struct ToolbarPicture
 {
     const char* key;
@@ -618,11 +628,12 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = QGuiApplication::arguments();
-    if (args.size() != 2) {
-        err << "usage: mareldo-imagegen OUTPUT_DIR\n";
+    const bool hicolor = args.size() == 3 && args.at(1) == QLatin1String("--hicolor");
+    if (args.size() != 2 && !hicolor) {
+        err << "usage: mareldo-imagegen [--hicolor] OUTPUT_DIR\n";
         return 2;
     }
-    const QString out = QDir(args.at(1)).absolutePath();
+    const QString out = QDir(args.last()).absolutePath();
 
     const ToolbarPicture toolbar[] = {
         {"abrir", drawOpen},
@@ -647,6 +658,13 @@ int main(int argc, char** argv)
             ++failures;
         }
     };
+
+    if (hicolor) {
+        for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+            write(programIcon(size),
+                  QStringLiteral("%1/%2x%2/apps/mareldo.png").arg(out).arg(size));
+        return failures == 0 ? 0 : 1;
+    }
 
     for (const ToolbarPicture& picture : toolbar) {
         const QString name = QLatin1String(picture.key) + QStringLiteral(".png");
@@ -700,8 +718,7 @@ int main(int argc, char** argv)
     // The Windows program's own icon: small sizes with the thick line that stays legible.
     QList<QImage> iconSizes;
     for (const int size : {16, 32, 48, 256})
-        iconSizes.append(render(
-            size, [size](QPainter& p) { drawProgramIcon(p, size < 48 ? 1.0 : 0.45); }, 32));
+        iconSizes.append(programIcon(size));
     if (!saveIcon(iconSizes, out + QStringLiteral("/mareldo.ico"))) {
         err << "cannot write " << out << "/mareldo.ico\n";
         ++failures;

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The command line's bash completion and manual page against the command line itself: every
+# command and option that `mareldo-cli --help` names is completed and documented, and the
+# completion offers what each position takes.
+#
+#   tests/package/cli-completion-tests.sh MARELDO_CLI
+#
+# Needs bash-completion. The last line is "cli-completion-tests: N passed, M failed".
+set -uo pipefail
+
+top=$(cd "$(dirname "$0")/../.." && pwd)
+cli=$1
+completion=$top/packaging/linux/mareldo-cli.bash-completion
+manual=$top/packaging/linux/mareldo-cli.1
+
+checks_name=cli-completion-tests
+# shellcheck source=tests/wine/checks.sh
+source "$top/tests/wine/checks.sh"
+
+# shellcheck source=/dev/null
+source /usr/share/bash-completion/bash_completion
+# shellcheck source=packaging/linux/mareldo-cli.bash-completion
+source "$completion"
+
+# ---- What --help names -------------------------------------------------------------------------
+
+# The commands' usage lines: two spaces, the command, its options.
+help=$("$cli" --help)
+usage_lines=$(sed -n '/^Commands:/,/^Options:/p' <<<"$help" | grep -E '^  [a-z]+( |$)')
+[[ -n $usage_lines ]] && pass "--help has usage lines" || fail "--help has usage lines" "$help"
+# The man page's text with its escaped hyphens read as hyphens.
+manual_text=$(sed 's/\\-/-/g' "$manual")
+
+missing=()
+while read -r command rest; do
+    grep -qF -- "$command " <<<"$(printf '%s\n' "${_mareldo_cli_words[@]}")" ||
+        missing+=("completion: $command")
+    grep -qE "^\.B(I)? $command( |$)" <<<"$manual_text" || missing+=("manual: $command")
+    for option in $(grep -oE -- '--[a-z][a-z-]*' <<<"$rest"); do
+        printf '%s\n' "${_mareldo_cli_words[@]}" | grep -qE -- "^$command $option( |$)" ||
+            missing+=("completion: $command $option")
+        grep -qE -- "^\.BR? .*$option|^\.BI $option" <<<"$manual_text" ||
+            missing+=("manual: $option")
+    done
+done <<<"$usage_lines"
+[[ ${#missing[@]} -eq 0 ]] && pass "every command and option of --help is completed and documented" ||
+    fail "every command and option of --help is completed and documented" "${missing[@]}"
+
+# ---- What the completion offers ----------------------------------------------------------------
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+mkdir sub
+touch a.vbc b.vbp c.txt
+
+# The words offered for a command line whose last word is being typed, sorted.
+complete_line() {
+    local line=$1
+    COMP_LINE=$line
+    COMP_POINT=${#line}
+    read -r -a COMP_WORDS <<<"$line"
+    [[ $line == *' ' ]] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    _mareldo_cli mareldo-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    printf '%s\n' "${COMPREPLY[@]}" | grep -v '^$' | sort | tr '\n' ' '
+}
+
+# command line|words offered
+cases=(
+    "mareldo-cli |--help --version build find status "
+    "mareldo-cli st|status "
+    "mareldo-cli status --|--json --log "
+    "mareldo-cli build --|--json --junit --log --selected --timeout "
+    "mareldo-cli status |a.vbc b.vbp sub "
+    "mareldo-cli build --json |a.vbc b.vbp sub "
+    "mareldo-cli build --log |a.vbc b.vbp c.txt sub "
+    "mareldo-cli build --timeout |"
+    "mareldo-cli find |sub "
+)
+for row in "${cases[@]}"; do
+    line=${row%%|*}
+    expected=${row#*|}
+    offered=$(complete_line "$line")
+    [[ $offered == "$expected" ]] && pass "'$line' offers: $expected" ||
+        fail "'$line' offers: $expected" "offered: $offered"
+done
+
+finish
