@@ -340,6 +340,8 @@ void frmMareldo::sl_AplicaIdioma()
         {m_ui.mnsobre, 1010},
         {m_ui.mnLegenda, 1011},
         {m_ui.mnconf, 1017},
+        {m_ui.mnpApagar, 1053},
+        {m_ui.mnpAtualizar, 1054},
     };
     const Tip tips[] = {
         {m_ui.ToolbarFilho, "procurar", 1012},  {m_ui.ToolbarFilho, "apagar", 1013},
@@ -428,6 +430,8 @@ void frmMareldo::sl_LigaComandos()
     bind(m_ui.mnpCompilar, [this] { m_build.sl_CompilaAtual(); });
     bind(m_ui.mnResultado, [this] { m_build.sl_MostraUltimoResultado(); });
     bind(m_ui.mnpAbrirVB, [this] { sl_AbreNoVisualBasic(); });
+    bind(m_ui.mnpApagar, [this] { sl_ApagaProjeto(); });
+    bind(m_ui.mnpAtualizar, [this] { sl_AtualizaLista(); });
     bind(m_ui.mnsobre, [this] { m_prompts->showAbout(Addresses::from(*m_settings).contact); });
     bind(m_ui.mnLegenda, [this] { m_prompts->showLegend(); });
     bind(m_ui.mnconf, [this] {

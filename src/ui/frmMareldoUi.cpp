@@ -57,11 +57,13 @@ template <std::size_t N> void addButtons(QToolBar* toolbar, const ButtonLayout (
     }
 }
 
-QAction* addItem(QMenu* menu, const char* name, const char* caption, QKeySequence shortcut = {})
+QAction* addItem(QMenu* menu, const char* name, const char* caption,
+                 const QList<QKeySequence>& shortcuts = {})
 {
     QAction* item = menu->addAction(QString::fromUtf8(caption));
     item->setObjectName(QString::fromLatin1(name));
-    item->setShortcut(shortcut);
+    item->setShortcuts(shortcuts);
+    item->setShortcutVisibleInContextMenu(true);
     return item;
 }
 
@@ -98,19 +100,20 @@ void frmMareldoUi::setupUi(QMainWindow* window)
 
     QMenuBar* bar = window->menuBar();
     mnarq = addMenu(bar, "mnarq", "&Arquivo");
-    mnnovo = addItem(mnarq, "mnnovo", "&Novo", QKeySequence(Qt::Key_F5));
-    mnabrir = addItem(mnarq, "mnabrir", "A&brir", QKeySequence(Qt::Key_F3));
-    mnsalvar = addItem(mnarq, "mnsalvar", "&Salvar", QKeySequence(Qt::Key_F2));
-    mnSalvarComo = addItem(mnarq, "mnSalvarComo", "Salvar &como...",
-                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    // The F-keys first, shown in the menu; then the Ctrl keys most programs use for the same
+    // commands.
+    mnnovo = addItem(mnarq, "mnnovo", "&Novo", {Qt::Key_F5, Qt::CTRL | Qt::Key_N});
+    mnabrir = addItem(mnarq, "mnabrir", "A&brir", {Qt::Key_F3, Qt::CTRL | Qt::Key_O});
+    mnsalvar = addItem(mnarq, "mnsalvar", "&Salvar", {Qt::Key_F2, Qt::CTRL | Qt::Key_S});
+    mnSalvarComo =
+        addItem(mnarq, "mnSalvarComo", "Salvar &como...", {Qt::CTRL | Qt::SHIFT | Qt::Key_S});
     addSeparator(mnarq, "mnsep1");
     mnSair = addItem(mnarq, "mnSair", "Sai&r");
     mnAcoes = addMenu(bar, "mnAcoes", "Açõ&es");
-    mncompsel =
-        addItem(mnAcoes, "mncompsel", "Compila &Selecionados", QKeySequence(Qt::CTRL | Qt::Key_B));
-    mncomptudo = addItem(mnAcoes, "mncomptudo", "Compila &Tudo",
-                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
-    mnParar = addItem(mnAcoes, "mnParar", "&Parar", QKeySequence(Qt::Key_Escape));
+    mncompsel = addItem(mnAcoes, "mncompsel", "Compila &Selecionados", {Qt::CTRL | Qt::Key_B});
+    mncomptudo =
+        addItem(mnAcoes, "mncomptudo", "Compila &Tudo", {Qt::CTRL | Qt::SHIFT | Qt::Key_B});
+    mnParar = addItem(mnAcoes, "mnParar", "&Parar", {Qt::Key_Escape});
     mnResultado = addItem(mnAcoes, "mnResultado", "Mostrar o último &resultado");
     mnParar->setEnabled(false); // only while a batch runs
     addSeparator(mnAcoes, "sep1");
@@ -128,6 +131,12 @@ void frmMareldoUi::setupUi(QMainWindow* window)
     mnpAbrirVB = addItem(mnpOp, "mnpAbrirVB", "Abrir no Visual Basic");
     mnpSelTudo = addItem(mnpOp, "mnpSelTudo", "Selecionar Tudo");
     mnpCompilar = addItem(mnpOp, "mnpCompilar", "Compilar este projeto");
+    addSeparator(mnpOp, "mnpSep2");
+    mnpApagar = addItem(mnpOp, "mnpApagar", "Apagar", {Qt::Key_Delete});
+    mnpAtualizar = addItem(mnpOp, "mnpAtualizar", "Atualizar", {Qt::CTRL | Qt::Key_R});
+    // The context menu is not open when its keys are pressed: the list and the window carry them.
+    mnpApagar->setShortcutContext(Qt::WidgetShortcut);
+    window->addAction(mnpAtualizar);
 
     Toolbar = new QToolBar(QStringLiteral("Toolbar"), window);
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
@@ -202,6 +211,7 @@ void frmMareldoUi::setupUi(QMainWindow* window)
     lstProjetos->header()->setSectionsMovable(false);
     lstProjetos->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lstProjetos->raise(); // the "Loading..." label lies beneath it
+    lstProjetos->addAction(mnpApagar);
 
     ToolbarFilho = new QToolBar(QStringLiteral("ToolbarFilho"), fraProjetos);
     ToolbarFilho->setObjectName(QStringLiteral("ToolbarFilho"));
