@@ -177,3 +177,23 @@ void ListEditCommands::sl_AdicionaVBPsPasta()
     m_window.setStatusText(QString());
     sl_MostraResultadoSeHouver();
 }
+
+void ListEditCommands::sl_MarcaTodos(bool marcar)
+{
+    sl_Marca([marcar](const ProjectRow&) { return marcar; });
+}
+
+void ListEditCommands::sl_MarcaDesatualizados()
+{
+    sl_Marca(&ProjectStatus::fl_Desatualizado);
+}
+
+void ListEditCommands::sl_Marca(const std::function<bool(const ProjectRow&)>& marcar)
+{
+    // A batch reads the marks as it goes.
+    if (m_window.longCommandRunning())
+        return;
+    ProjectListModel& rows = m_window.rows();
+    for (int i = 0; i < rows.count(); ++i)
+        rows.setChecked(i, marcar(rows.row(i)));
+}

@@ -2,6 +2,10 @@
 
 #include <QStringList>
 
+#include <functional>
+
+struct ProjectRow;
+
 class MainWindowContext;
 
 // The commands beside the list: add projects or a whole folder of them, delete, move, refresh.
@@ -17,6 +21,9 @@ public:
     void sl_DesceProjeto();
     void sl_AtualizaLista();
     void sl_AdicionaVBPsPasta();
+    // Check marks for every row at once: all, none, or exactly the rows that need a build.
+    void sl_MarcaTodos(bool marcar);
+    void sl_MarcaDesatualizados();
 
 private:
     void sl_AdicionaVarios(const QStringList& arquivos);
@@ -24,6 +31,7 @@ private:
     void sl_MostraResultadoSeHouver();
     void sl_Move(int passo);
     int fl_LinhaAtual() const;
+    void sl_Marca(const std::function<bool(const ProjectRow&)>& marcar);
 
     MainWindowContext& m_window;
 };

@@ -340,6 +340,9 @@ void frmMareldo::sl_AplicaIdioma()
         {m_ui.mnsobre, 1010},
         {m_ui.mnLegenda, 1011},
         {m_ui.mnconf, 1017},
+        {m_ui.mnpMarcaTodos, 1050},
+        {m_ui.mnpDesmarcaTodos, 1051},
+        {m_ui.mnpMarcaDesatualizados, 1052},
         {m_ui.mnpApagar, 1053},
         {m_ui.mnpAtualizar, 1054},
     };
@@ -430,6 +433,9 @@ void frmMareldo::sl_LigaComandos()
     bind(m_ui.mnpCompilar, [this] { m_build.sl_CompilaAtual(); });
     bind(m_ui.mnResultado, [this] { m_build.sl_MostraUltimoResultado(); });
     bind(m_ui.mnpAbrirVB, [this] { sl_AbreNoVisualBasic(); });
+    bind(m_ui.mnpMarcaTodos, [this] { m_listEdit.sl_MarcaTodos(true); });
+    bind(m_ui.mnpDesmarcaTodos, [this] { m_listEdit.sl_MarcaTodos(false); });
+    bind(m_ui.mnpMarcaDesatualizados, [this] { m_listEdit.sl_MarcaDesatualizados(); });
     bind(m_ui.mnpApagar, [this] { sl_ApagaProjeto(); });
     bind(m_ui.mnpAtualizar, [this] { sl_AtualizaLista(); });
     bind(m_ui.mnsobre, [this] { m_prompts->showAbout(Addresses::from(*m_settings).contact); });

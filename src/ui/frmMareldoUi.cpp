@@ -131,6 +131,10 @@ void frmMareldoUi::setupUi(QMainWindow* window)
     mnpAbrirVB = addItem(mnpOp, "mnpAbrirVB", "Abrir no Visual Basic");
     mnpSelTudo = addItem(mnpOp, "mnpSelTudo", "Selecionar Tudo");
     mnpCompilar = addItem(mnpOp, "mnpCompilar", "Compilar este projeto");
+    addSeparator(mnpOp, "mnpSep1");
+    mnpMarcaTodos = addItem(mnpOp, "mnpMarcaTodos", "Marcar todos");
+    mnpDesmarcaTodos = addItem(mnpOp, "mnpDesmarcaTodos", "Desmarcar todos");
+    mnpMarcaDesatualizados = addItem(mnpOp, "mnpMarcaDesatualizados", "Marcar os desatualizados");
     addSeparator(mnpOp, "mnpSep2");
     mnpApagar = addItem(mnpOp, "mnpApagar", "Apagar", {Qt::Key_Delete});
     mnpAtualizar = addItem(mnpOp, "mnpAtualizar", "Atualizar", {Qt::CTRL | Qt::Key_R});

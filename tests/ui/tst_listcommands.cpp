@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QTimer>
 #include <QTreeView>
@@ -95,6 +96,8 @@ private Q_SLOTS:
     void addFolderCancelled();
     void commandsRefusedWhileOpening();
     void closingDuringAnOpen();
+    void checkMarksFromTheContextMenu_data();
+    void checkMarksFromTheContextMenu();
 };
 
 void Tst_listcommands::saveAndReopen()
@@ -631,6 +634,50 @@ void Tst_listcommands::closingDuringAnOpen()
     QVERIFY(w->window.model()->count() < 50); // ended at its next step
     QVERIFY(w->settings.contains("Posicao/Left"));
     QVERIFY(w->prompts.messages.isEmpty());
+}
+
+void Tst_listcommands::checkMarksFromTheContextMenu_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QList<bool>>("checked"); // Up, Stale, Never built, Gone
+    QTest::newRow("check all") << "mnpMarcaTodos" << QList<bool>{true, true, true, true};
+    QTest::newRow("uncheck all") << "mnpDesmarcaTodos" << QList<bool>{false, false, false, false};
+    // To be rebuilt, or no compiled file; a project that is not there is not built either way.
+    QTest::newRow("check stale") << "mnpMarcaDesatualizados"
+                                 << QList<bool>{false, true, true, false};
+}
+
+// The item chosen with the mouse in the menu the right button opens.
+void Tst_listcommands::checkMarksFromTheContextMenu()
+{
+    QFETCH(QString, item);
+    QFETCH(QList<bool>, checked);
+    Window w;
+    w.window.Load(QString());
+    writeProjects(w.fx);
+    w.fx.write("Never/Never.vbp", "Type=Exe\r\nModule=M; m.bas\r\nExeName32=\"Never.exe\"\r\n", T);
+    w.fx.write("Never/m.bas", "x", T);
+    for (const QString& path : {w.fx.path("Up/Up.vbp"), w.fx.path("Stale/Stale.vbp"),
+                                w.fx.path("Never/Never.vbp"), w.fx.path("Gone/Gone.vbp")})
+        w.window.sl_AnalisaProjeto(path);
+    ProjectListModel& m = *w.window.model();
+    // Marks the analysis did not give, so that each item has something to change.
+    m.setChecked(0, true);
+    m.setChecked(2, !checked[2]);
+    m.setChecked(3, true);
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QTest::mouseRelease(w.window.ui().lstProjetos->viewport(), Qt::RightButton, {}, QPoint(10, 10));
+    QMenu* menu = w.window.ui().mnpOp;
+    QTRY_VERIFY(menu->isVisible());
+    QAction* action = menu->findChild<QAction*>(item);
+    QVERIFY(action && menu->actions().contains(action));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    QTRY_VERIFY(!menu->isVisible());
+    QList<bool> marks;
+    for (int i = 0; i < m.count(); ++i)
+        marks.append(m.row(i).checked);
+    QCOMPARE(marks, checked);
 }
 
 QTEST_MAIN(Tst_listcommands)
