@@ -23,6 +23,10 @@ QString driveRoot(QChar letter);
 // The Wine prefix: $WINEPREFIX, or ~/.wine.
 QString winePrefix();
 
+// What two paths of one file share by these rules: the text made absolute (as absolute() does),
+// with one separator and one letter case. Paths whose keys differ may still meet through a link.
+QString sameFileKey(const QString& text);
+
 // The path as a program under Wine names it: the drive whose folder (the prefix's dosdevices
 // links) is the longest one holding the path, then the rest with "\" (Z: is "/" as a rule).
 // Empty when no drive holds it.

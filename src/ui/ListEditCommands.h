@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class KnownProjects;
 struct ProjectRow;
 
 class MainWindowContext;
@@ -29,6 +30,8 @@ private:
     void sl_AdicionaVarios(const QStringList& arquivos);
     void sl_AnalisaComProgresso(const QStringList& caminhos, bool progressoAntes);
     void sl_MostraResultadoSeHouver();
+    // Tells in the status text how many projects an add left out as already listed.
+    void sl_AvisaIgnorados(const KnownProjects& conhecidos);
     void sl_Move(int passo);
     int fl_LinhaAtual() const;
     void sl_Marca(const std::function<bool(const ProjectRow&)>& marcar);

@@ -98,6 +98,8 @@ private Q_SLOTS:
     void closingDuringAnOpen();
     void checkMarksFromTheContextMenu_data();
     void checkMarksFromTheContextMenu();
+    void addSkipsProjectsAlreadyListed_data();
+    void addSkipsProjectsAlreadyListed();
 };
 
 void Tst_listcommands::saveAndReopen()
@@ -379,9 +381,10 @@ void Tst_listcommands::addOneProject()
     w.window.sl_AnalisaProjeto(w.fx.path("Up/Up.vbp"));
     w.window.ui().pbCompilacao->setRange(0, 7);
     w.fx.log().append("from before");
-    w.prompts.fileAnswers = {w.fx.path("Up/Up.vbp")};
+    w.prompts.fileAnswers = {w.fx.path("Stale/Stale.vbp")};
     w.window.sl_AdicionaProjetos();
-    QCOMPARE(tags(*w.window.model()), QStringList(2, w.fx.path("Up/Up.vbp")));
+    QCOMPARE(tags(*w.window.model()),
+             (QStringList{w.fx.path("Up/Up.vbp"), w.fx.path("Stale/Stale.vbp")}));
     QCOMPARE(w.window.ui().pbCompilacao->maximum(), 7);
     QCOMPARE(w.fx.log().lines(), QStringList{"from before"});
     QVERIFY(w.prompts.results.isEmpty());
@@ -571,10 +574,11 @@ void Tst_listcommands::addFolder()
     QCOMPARE(w.prompts.results,
              QStringList{"Arquivo " + QDir::toNativeSeparators(w.fx.path("Novo/Novo.exe")) +
                          " não existe.\r\n"});
-    // The same folder again adds every project again.
+    // The same folder again adds none of them again, and says so.
     w.prompts.fileAnswers = {w.fx.root()};
     w.window.sl_AdicionaVBPsPasta();
-    QCOMPARE(w.window.model()->count(), 7);
+    QCOMPARE(w.window.model()->count(), 4);
+    QCOMPARE(w.window.statusText(), QString("Skipped 3 project(s) already in the list"));
 }
 
 void Tst_listcommands::addFolderCancelled()
@@ -678,6 +682,54 @@ void Tst_listcommands::checkMarksFromTheContextMenu()
     for (int i = 0; i < m.count(); ++i)
         marks.append(m.row(i).checked);
     QCOMPARE(marks, checked);
+}
+
+void Tst_listcommands::addSkipsProjectsAlreadyListed_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("chosen"); // %: the fixture's folder; | between several files
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("the same path")
+        << false << "%/Up/Up.vbp" << QStringList{} << "Skipped 1 project(s) already in the list";
+    QTest::newRow("other letter case and separators")
+        << false << R"(%\UP\up.VBP)" << QStringList{} << "Skipped 1 project(s) already in the list";
+    QTest::newRow("through a dot folder") << false << "%/Stale/../Up/Up.vbp" << QStringList{}
+                                          << "Skipped 1 project(s) already in the list";
+    QTest::newRow("several, one listed")
+        << false << "%/up/UP.vbp|%/Stale/Stale.vbp" << QStringList{"%/Stale/Stale.vbp"}
+        << "Skipped 1 project(s) already in the list";
+    QTest::newRow("a drive letter, spelt otherwise")
+        << false << "c:/fontes/CADASTRO/cadastro.vbp" << QStringList{}
+        << "Skipped 1 project(s) already in the list";
+    QTest::newRow("a new one") << false << "%/Stale/Stale.vbp" << QStringList{"%/Stale/Stale.vbp"}
+                               << "";
+    QTest::newRow("a folder") << true << "%" << QStringList{"%/Stale/Stale.vbp"}
+                              << "Skipped 1 project(s) already in the list";
+}
+
+void Tst_listcommands::addSkipsProjectsAlreadyListed()
+{
+    QFETCH(bool, folder);
+    QFETCH(QString, chosen);
+    QFETCH(QStringList, added);
+    QFETCH(QString, status);
+    Window w;
+    w.window.Load(QString());
+    writeProjects(w.fx);
+    const QString listed = R"(C:\Fontes\Cadastro\Cadastro.vbp)";
+    w.window.model()->sl_AdicionaItem(ProjectRow::forPath(listed, "nao_verificado"));
+    w.window.sl_AnalisaProjeto(w.fx.path("Up/Up.vbp"));
+    const QString root = w.fx.root();
+    w.prompts.fileAnswers = {chosen.replace("%", root)};
+    folder ? w.window.sl_AdicionaVBPsPasta() : w.window.sl_AdicionaProjetos();
+    QStringList expected{listed, w.fx.path("Up/Up.vbp")};
+    for (const QString& path : added)
+        expected.append(QString(path).replace("%", root));
+    QCOMPARE(tags(*w.window.model()), expected);
+    QCOMPARE(w.window.statusText(), status);
+    QVERIFY(w.prompts.messages.isEmpty());
 }
 
 QTEST_MAIN(Tst_listcommands)
