@@ -1,5 +1,7 @@
 #include "ui/frmMareldoUi.h"
 
+#include "ui/MainWindowLayout.h"
+#include "ui/ProjectListView.h"
 #include "ui/Twips.h"
 
 #include <QAction>
@@ -198,7 +200,7 @@ void frmMareldoUi::setupUi(QMainWindow* window)
     Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label->setGeometry(px(855), px(345), px(4965), px(1290));
 
-    lstProjetos = new QTreeView(fraProjetos);
+    lstProjetos = new ProjectListView(fraProjetos);
     lstProjetos->setObjectName(QStringLiteral("lstProjetos"));
     lstProjetos->setGeometry(px(780), px(225), px(7350), px(5145));
     lstProjetos->setRootIsDecorated(false);
@@ -211,7 +213,7 @@ void frmMareldoUi::setupUi(QMainWindow* window)
     lstProjetos->setIconSize(QSize(16, 16));
     lstProjetos->setContextMenuPolicy(Qt::PreventContextMenu);
     lstProjetos->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstProjetos->header()->setStretchLastSection(false);
+    lstProjetos->header()->setStretchLastSection(false); // the view fits the last column itself
     lstProjetos->header()->setSectionsMovable(false);
     lstProjetos->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lstProjetos->raise(); // the "Loading..." label lies beneath it
@@ -228,11 +230,13 @@ void frmMareldoUi::setupUi(QMainWindow* window)
     ToolbarFilho->setGeometry(px(75), px(240), std::max(px(615), fitted.width()),
                               std::max(px(2970), fitted.height()));
 
-    // The window has no minimum size: made smaller than its margins, the frame and the list
-    // simply keep their last size.
-    window->layout()->setSizeConstraint(QLayout::SetNoConstraint);
-    window->setMinimumSize(0, 0);
+    // The window shrinks no further than keeps the side buttons whole beside a strip of the list,
+    // and the toolbar and the status bar with its two panels, in view.
+    const QSize client(px(8430), px(6690));
+    central->setMinimumSize(MainWindowLayout::minimumClient(client, fraProjetos->geometry(),
+                                                            ToolbarFilho->geometry(), px(1500)));
+    window->layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
 
     // The client area as laid out: 8430 x 6690 twips below the menu bar.
-    window->resize(px(8430), px(6690) + bar->sizeHint().height());
+    window->resize(client.width(), client.height() + bar->sizeHint().height());
 }
