@@ -183,7 +183,8 @@ void ListEditCommands::sl_AdicionaVBPsPasta()
         sl_AnalisaComProgresso(novos, false);
     } catch (const MareldoError& error) {
         // The rows added so far stay; the failure is told, and the bar and text are reset.
-        m_window.prompts().message(error.description(), Prompts::Icon::Error);
+        m_window.prompts().message(LocalizedTexts::text(1059).arg(pasta, error.description()),
+                                   Prompts::Icon::Error);
     }
     progresso->setValue(0);
     m_window.setStatusText(QString());

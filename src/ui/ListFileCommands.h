@@ -3,6 +3,7 @@
 #include <QString>
 
 class MainWindowContext;
+class MareldoError;
 
 // Opening, saving and starting a list file.
 class ListFileCommands
@@ -25,6 +26,8 @@ private:
     void sl_Salva(bool perguntaNome);
     void sl_AnalisaLista(int count, QString& projetoAtual);
     void sl_MostraNomeNoTitulo();
+    // A message naming the action (the text `texto`, with the file and the reason) and the file.
+    void sl_AvisaFalha(int texto, const QString& arquivo, const MareldoError& error);
 
     MainWindowContext& m_window;
 };

@@ -100,6 +100,8 @@ private Q_SLOTS:
     void checkMarksFromTheContextMenu();
     void addSkipsProjectsAlreadyListed_data();
     void addSkipsProjectsAlreadyListed();
+    void failuresNameTheFileAndTheAction_data();
+    void failuresNameTheFileAndTheAction();
 };
 
 void Tst_listcommands::saveAndReopen()
@@ -505,8 +507,9 @@ void Tst_listcommands::openRefusesWhatIsNotAList()
     w.window.sl_AbreLista(file);
     QCOMPARE(w.prompts.messages.size(), 1);
     QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Error);
-    QVERIFY2(w.prompts.messages[0].text.startsWith(file + ": "),
+    QVERIFY2(w.prompts.messages[0].text.startsWith("Could not open the list " + file + ": "),
              qPrintable(w.prompts.messages[0].text));
+    QVERIFY(!w.prompts.messages[0].text.contains(file + ": " + file));
     if (kind == QLatin1String("file"))
         QCOMPARE(fileBytes(file), content);
     QCOMPARE(w.window.model()->count(), 2);
@@ -730,6 +733,54 @@ void Tst_listcommands::addSkipsProjectsAlreadyListed()
     QCOMPARE(tags(*w.window.model()), expected);
     QCOMPARE(w.window.statusText(), status);
     QVERIFY(w.prompts.messages.isEmpty());
+}
+
+void Tst_listcommands::failuresNameTheFileAndTheAction_data()
+{
+    QTest::addColumn<QLocale>("language");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("message"); // %: the file concerned
+
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale portuguese(QLocale::Portuguese, QLocale::Brazil);
+    QTest::newRow("save, English") << english << "save"
+                                   << "Could not save the list to %: ";
+    QTest::newRow("save, Portuguese") << portuguese << "save"
+                                      << "Não foi possível salvar a lista em %: ";
+    QTest::newRow("open, English")
+        << english << "open"
+        << "Could not open the list %: not a project list (no Count in [DadosProjetos])";
+    QTest::newRow("open, Portuguese") << portuguese << "open"
+                                      << "Não foi possível abrir a lista %: ";
+}
+
+void Tst_listcommands::failuresNameTheFileAndTheAction()
+{
+    QFETCH(QLocale, language);
+    QFETCH(QString, action);
+    QFETCH(QString, message);
+    QLocale::setDefault(language);
+    const auto english =
+        qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+    Window w;
+    w.window.Load(QString());
+    w.addRows(1);
+    QString file;
+    if (action == "save") {
+        file = w.fx.mkdir("folder.vbc"); // a folder in the way
+        w.window.ini().ArquivoINI = file;
+        w.window.sl_SalvaLista();
+    } else {
+        file = w.fx.write("notes.vbc", "Notes\n");
+        w.window.sl_AbreLista(file);
+    }
+    QCOMPARE(w.prompts.messages.size(), 1);
+    QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Error);
+    const QString text = w.prompts.messages[0].text;
+    QVERIFY2(text.startsWith(message.replace("%", file)), qPrintable(text));
+    // The reason follows.
+    if (message.endsWith(": "))
+        QVERIFY2(text.size() > message.size(), qPrintable(text));
 }
 
 QTEST_MAIN(Tst_listcommands)

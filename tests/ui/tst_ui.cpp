@@ -470,7 +470,7 @@ void Tst_ui::openListFailure()
     const QString bad = w.fx.write("bad.vbc", "[DadosProjetos]\r\nCount=abc\r\n");
     w.window.sl_AbreLista(bad);
     QCOMPARE(w.prompts.messages.size(), 1);
-    QCOMPARE(w.prompts.messages[0].text, QString("Type mismatch\nProjeto:\n"));
+    QCOMPARE(w.prompts.messages[0].text, "Could not open the list " + bad + ": Type mismatch");
     QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Error);
     QCOMPARE(w.window.model()->count(), 2); // the previous rows stay
     QCOMPARE(w.window.windowTitle(), QString("VB Compilation Manager - bad.vbc"));
