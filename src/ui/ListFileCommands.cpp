@@ -173,6 +173,21 @@ void ListFileCommands::sl_AvisaFalha(int texto, const QString& arquivo, const Ma
                                Prompts::Icon::Error);
 }
 
+void ListFileCommands::sl_AbreNaPartida(const QString& path)
+{
+    // A name given at start that is not there yet is a new list by that name: the first save
+    // writes it, and no file is made before.
+    if (path.isEmpty() || !WinPath::locate(path).isEmpty()) {
+        sl_AbreLista(path);
+        return;
+    }
+    const QString nome = WinPath::fileNamePart(path);
+    m_window.ini().ArquivoINI = path;
+    m_window.setTitle(m_window.baseTitle() + QStringLiteral(" - ") + nome);
+    m_window.rows().clear();
+    m_window.setStatusText(LocalizedTexts::text(1060).arg(nome));
+}
+
 void ListFileCommands::sl_NovaLista()
 {
     if (m_window.longCommandRunning())

@@ -101,7 +101,7 @@ void frmMareldo::Load(const QString& commandLine)
     sl_CarregaImagens();
     m_build.sl_CalculaComandoCompilador();
     if (!commandLine.isEmpty())
-        sl_AbreLista(QString(commandLine).remove(QLatin1Char('"')));
+        m_listFile.sl_AbreNaPartida(QString(commandLine).remove(QLatin1Char('"')));
     sl_RestauraPosicao();
     sl_AplicaIdioma();
 }

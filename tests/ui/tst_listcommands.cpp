@@ -102,6 +102,8 @@ private Q_SLOTS:
     void addSkipsProjectsAlreadyListed();
     void failuresNameTheFileAndTheAction_data();
     void failuresNameTheFileAndTheAction();
+    void startWithAListThatIsNotThere_data();
+    void startWithAListThatIsNotThere();
 };
 
 void Tst_listcommands::saveAndReopen()
@@ -781,6 +783,37 @@ void Tst_listcommands::failuresNameTheFileAndTheAction()
     // The reason follows.
     if (message.endsWith(": "))
         QVERIFY2(text.size() > message.size(), qPrintable(text));
+}
+
+void Tst_listcommands::startWithAListThatIsNotThere_data()
+{
+    QTest::addColumn<QString>("commandLine"); // %: the fixture's folder
+    QTest::addColumn<QString>("file");
+    QTest::newRow("plain") << "%/novo.vbc"
+                           << "novo.vbc";
+    QTest::newRow("quoted, with a space") << "\"%/minha lista.vbc\""
+                                          << "minha lista.vbc";
+}
+
+void Tst_listcommands::startWithAListThatIsNotThere()
+{
+    // The name given at start is a new empty list: told in the status bar, named in the title,
+    // written at the first save without asking, and no file is made before then.
+    QFETCH(QString, commandLine);
+    QFETCH(QString, file);
+    Window w;
+    w.window.Load(commandLine.replace("%", w.fx.root()));
+    QCOMPARE(w.window.windowTitle(), "VB Compilation Manager - " + file);
+    QCOMPARE(w.window.statusText(), "New list " + file);
+    QCOMPARE(w.window.model()->count(), 0);
+    QVERIFY(!QFileInfo::exists(w.fx.path(file)));
+    QVERIFY(w.prompts.messages.isEmpty());
+    QCOMPARE(w.prompts.fileDialogs, 0);
+    w.addRows(1);
+    w.window.sl_SalvaLista();
+    QCOMPARE(w.prompts.fileDialogs, 0);
+    QCOMPARE(fileBytes(w.fx.path(file)), listText(1, {"prj01=/nowhere/p0.vbp"}));
+    QCOMPARE(w.window.windowTitle(), "VB Compilation Manager - " + file);
 }
 
 QTEST_MAIN(Tst_listcommands)
