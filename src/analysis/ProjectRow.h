@@ -16,11 +16,13 @@ struct ProjectRow
     // The project file is there but could not be read as a project (not a file, unreadable, too
     // large, or no project at all): erro tells why.
     bool readFailed = false;
+    // Where the project's compiled file goes, as the analysis found it; empty when unknown.
+    QString compilado;
 
     // A row for `path` as given, without looking at the disk.
     static ProjectRow forPath(const QString& path, const QString& statusKey, bool checked = false,
                               const QString& extension = {}, const QString& erro = {})
     {
-        return {{}, statusKey, path, checked, extension.toUpper(), path, erro, false};
+        return {{}, statusKey, path, checked, extension.toUpper(), path, erro, false, {}};
     }
 };

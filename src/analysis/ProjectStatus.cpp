@@ -1,6 +1,7 @@
 #include "analysis/ProjectStatus.h"
 
 #include "analysis/clsVBPParser.h"
+#include "platform/FileTime.h"
 #include "platform/LookupScope.h"
 #include "platform/MareldoError.h"
 #include "platform/PathLookup.h"
@@ -53,6 +54,7 @@ ProjectRow classify(const QString& path, const OutputLog& log, NameFailureReport
         clsVBPParser parser(log, reporter);
         parser.sg_AbreConteudo(path, *bytes);
         row.tipo = parser.ExtensaoBinario.toUpper();
+        row.compilado = parser.PathArqCompilado;
         if (!parser.PrecisaRecompilar()) {
             row.statusKey = StatusKey::NaoPrecCompilar;
         } else if (!parser.ErroLeitura) {
@@ -63,6 +65,13 @@ ProjectRow classify(const QString& path, const OutputLog& log, NameFailureReport
     }
     row.checked = row.statusKey == StatusKey::Compilavel;
     return row;
+}
+
+bool fl_Desatualizado(const ProjectRow& row)
+{
+    if (row.statusKey == StatusKey::Compilavel)
+        return true;
+    return !row.compilado.isEmpty() && !FileTimes::fileLastModified(row.compilado);
 }
 
 } // namespace ProjectStatus

@@ -26,4 +26,8 @@ QString notAProjectText();
 // to the output log. Throws MareldoError only when the output log cannot be written.
 ProjectRow classify(const QString& path, const OutputLog& log, NameFailureReporter* reporter);
 
+// The row must be built to be current: it is to be rebuilt, or its compiled file is not there
+// (never built, or gone since).
+bool fl_Desatualizado(const ProjectRow& row);
+
 } // namespace ProjectStatus

@@ -26,6 +26,8 @@
 
 namespace {
 
+const QString kReport = QStringLiteral("JUnit report");
+
 struct BuildOptions
 {
     bool selected = false;
@@ -97,7 +99,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     if (!options->junit.isEmpty()) {
         if (const QString problem = CliOutputFiles::fl_ProblemaDeEscrita(options->junit);
             !problem.isEmpty()) {
-            err << "mareldo-cli build: --junit " << problem << '\n';
+            err << "mareldo-cli build: " << CliOutputFiles::fl_NaoGrava(kReport, problem) << '\n';
             return CliApplication::UsageOrInput;
         }
     }
@@ -180,7 +182,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         try {
             JUnitReport::sl_Grava(options->junit, cases);
         } catch (const MareldoError& error) {
-            err << "mareldo-cli build: " << error.description() << '\n';
+            err << "mareldo-cli build: "
+                << CliOutputFiles::fl_NaoGrava(kReport, error.description()) << '\n';
             return CliApplication::UsageOrInput;
         }
     }

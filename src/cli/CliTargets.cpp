@@ -17,10 +17,11 @@ namespace {
 MareldoError aboutTarget(const QString& target, const MareldoError& error)
 {
     // A list's own check names the file already.
-    if (error.description().startsWith(target + QLatin1Char(':')))
-        return error;
+    QString reason = error.description();
+    if (reason.startsWith(target + QLatin1Char(':')))
+        reason = reason.mid(target.size() + 1).trimmed();
     return MareldoError(error.number(), error.source(),
-                        target + QStringLiteral(": ") + error.description());
+                        QStringLiteral("could not read %1: %2").arg(target, reason));
 }
 
 CliTarget loadOne(const QString& path)

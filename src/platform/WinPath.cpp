@@ -134,6 +134,15 @@ QString absolute(const QString& text)
     return absolute(text, QDir::currentPath());
 }
 
+QString sameFileKey(const QString& text)
+{
+    // A drive no prefix maps keeps its letter: two such paths still compare by their text.
+    const QString full = absolute(text);
+    QString key = full.isEmpty() ? text : full;
+    key.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return key.toCaseFolded();
+}
+
 bool isHiddenName(const QString& name)
 {
     return name.startsWith(QLatin1Char('.'));

@@ -24,6 +24,10 @@ QString absolute(const QString& text, const QString& base);
 // The same against the current folder.
 QString absolute(const QString& text);
 
+// What two paths of one file share by these rules: the text made absolute (as absolute() does),
+// with one separator and one letter case. Paths whose keys differ may still meet through a link.
+QString sameFileKey(const QString& text);
+
 // A name starting with "." counts as hidden, as the system's hidden attribute would.
 bool isHiddenName(const QString& name);
 

@@ -63,8 +63,13 @@ QVariant ProjectListModel::data(const QModelIndex& index, int role) const
             return r.erro;
         }
         return {};
-    case Qt::ToolTipRole:
-        return index.column() == ColErro && !r.erro.isEmpty() ? QVariant(r.erro) : QVariant();
+    case Qt::ToolTipRole: {
+        // A narrow column cuts the path and the error short: the tip shows them whole.
+        const QString& whole = index.column() == ColCaminho ? r.caminho
+                               : index.column() == ColErro  ? r.erro
+                                                            : QString();
+        return whole.isEmpty() ? QVariant() : QVariant(whole);
+    }
     case Qt::CheckStateRole:
         if (index.column() == ColNomeProjeto)
             return r.checked ? Qt::Checked : Qt::Unchecked;

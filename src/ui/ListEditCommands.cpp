@@ -5,6 +5,8 @@
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
 #include "platform/PathLookup.h"
+#include "platform/WinPath.h"
+#include "projectlist/KnownProjects.h"
 #include "projectlist/ProjectListModel.h"
 #include "ui/LocalizedTexts.h"
 #include "ui/LongCommand.h"
@@ -32,12 +34,14 @@ void ListEditCommands::sl_AdicionaProjetos()
 {
     if (m_window.longCommandRunning())
         return;
-    const QStringList arquivos =
+    const QStringList escolhidos =
         m_window.prompts().openFiles(kFiltroProjetos, m_window.dialogFileName());
+    KnownProjects conhecidos(m_window.rows());
+    const QStringList arquivos = conhecidos.fl_SoNovos(escolhidos);
     try {
-        if (arquivos.size() == 1) {
+        if (escolhidos.size() == 1 && !arquivos.isEmpty()) {
             m_window.sl_AnalisaProjeto(arquivos.front());
-        } else if (arquivos.size() > 1) {
+        } else if (!arquivos.isEmpty()) {
             const LongCommand running(m_window);
             if (running.ownsLog())
                 sl_AdicionaVarios(arquivos);
@@ -45,8 +49,15 @@ void ListEditCommands::sl_AdicionaProjetos()
     } catch (const MareldoError& error) {
         m_window.prompts().message(error.description(), Prompts::Icon::Error);
     }
+    sl_AvisaIgnorados(conhecidos);
     // The next dialog starts without a file name.
     m_window.dialogFileName().clear();
+}
+
+void ListEditCommands::sl_AvisaIgnorados(const KnownProjects& conhecidos)
+{
+    if (conhecidos.ignorados() > 0)
+        m_window.setStatusText(LocalizedTexts::text(1055).arg(conhecidos.ignorados()));
 }
 
 void ListEditCommands::sl_AdicionaVarios(const QStringList& arquivos)
@@ -160,20 +171,44 @@ void ListEditCommands::sl_AdicionaVBPsPasta()
     if (!running.ownsLog())
         return;
     QProgressBar* progresso = m_window.pbCompilacao();
+    KnownProjects conhecidos(m_window.rows());
     try {
         m_window.log().remove();
         m_window.setStatusText(LocalizedTexts::text(1022));
         clsVBPParser parser(m_window.log());
         parser.CarregaColProjetos(pasta);
         m_window.setStatusText(LocalizedTexts::text(1023));
-        if (!parser.colProjetos.isEmpty())
-            progresso->setRange(0, static_cast<int>(parser.colProjetos.size()));
-        sl_AnalisaComProgresso(parser.colProjetos, false);
+        const QStringList novos = conhecidos.fl_SoNovos(parser.colProjetos);
+        if (!novos.isEmpty())
+            progresso->setRange(0, static_cast<int>(novos.size()));
+        sl_AnalisaComProgresso(novos, false);
     } catch (const MareldoError& error) {
         // The rows added so far stay; the failure is told, and the bar and text are reset.
-        m_window.prompts().message(error.description(), Prompts::Icon::Error);
+        m_window.prompts().message(LocalizedTexts::text(1059).arg(pasta, error.description()),
+                                   Prompts::Icon::Error);
     }
     progresso->setValue(0);
     m_window.setStatusText(QString());
+    sl_AvisaIgnorados(conhecidos);
     sl_MostraResultadoSeHouver();
+}
+
+void ListEditCommands::sl_MarcaTodos(bool marcar)
+{
+    sl_Marca([marcar](const ProjectRow&) { return marcar; });
+}
+
+void ListEditCommands::sl_MarcaDesatualizados()
+{
+    sl_Marca(&ProjectStatus::fl_Desatualizado);
+}
+
+void ListEditCommands::sl_Marca(const std::function<bool(const ProjectRow&)>& marcar)
+{
+    // A batch reads the marks as it goes.
+    if (m_window.longCommandRunning())
+        return;
+    ProjectListModel& rows = m_window.rows();
+    for (int i = 0; i < rows.count(); ++i)
+        rows.setChecked(i, marcar(rows.row(i)));
 }

@@ -2,6 +2,11 @@
 
 #include <QStringList>
 
+#include <functional>
+
+class KnownProjects;
+struct ProjectRow;
+
 class MainWindowContext;
 
 // The commands beside the list: add projects or a whole folder of them, delete, move, refresh.
@@ -17,13 +22,19 @@ public:
     void sl_DesceProjeto();
     void sl_AtualizaLista();
     void sl_AdicionaVBPsPasta();
+    // Check marks for every row at once: all, none, or exactly the rows that need a build.
+    void sl_MarcaTodos(bool marcar);
+    void sl_MarcaDesatualizados();
 
 private:
     void sl_AdicionaVarios(const QStringList& arquivos);
     void sl_AnalisaComProgresso(const QStringList& caminhos, bool progressoAntes);
     void sl_MostraResultadoSeHouver();
+    // Tells in the status text how many projects an add left out as already listed.
+    void sl_AvisaIgnorados(const KnownProjects& conhecidos);
     void sl_Move(int passo);
     int fl_LinhaAtual() const;
+    void sl_Marca(const std::function<bool(const ProjectRow&)>& marcar);
 
     MainWindowContext& m_window;
 };

@@ -3,6 +3,7 @@
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
 #include "platform/PathLookup.h"
+#include "platform/WinPath.h"
 #include "projectlist/clsINIParser.h"
 #include "projectlist/ProjectListFile.h"
 #include "projectlist/ProjectListModel.h"
@@ -67,7 +68,7 @@ void ListFileCommands::sl_AbreLista(const QString& path)
         // later save writes over it.
         tamanho = ProjectListFile::fl_VerificaLista(arquivo);
     } catch (const MareldoError& error) {
-        m_window.prompts().message(error.description(), Prompts::Icon::Error);
+        sl_AvisaFalha(1056, arquivo, error);
         return;
     }
     QString projetoAtual;
@@ -92,9 +93,11 @@ void ListFileCommands::sl_AbreLista(const QString& path)
             m_window.prompts().showResult(m_window.log().path());
     } catch (const MareldoError& error) {
         lista->show();
-        m_window.prompts().message(error.description() + QStringLiteral("\nProjeto:\n") +
-                                       projetoAtual,
-                                   Prompts::Icon::Error);
+        // Reading stopped at a project, or at the list itself before the first one.
+        if (projetoAtual.isEmpty())
+            sl_AvisaFalha(1056, arquivo, error);
+        else
+            sl_AvisaFalha(1058, projetoAtual, error);
     }
 }
 
@@ -150,13 +153,40 @@ void ListFileCommands::sl_Salva(bool perguntaNome)
         progresso->setValue(0);
         // A place that could not be written is not tried again by itself: the next save asks.
         ini.ArquivoINI.clear();
-        m_window.prompts().message(error.description(), Prompts::Icon::Error);
+        sl_AvisaFalha(1057, arquivo, error);
         return;
     }
     ini.ArquivoINI = arquivo;
     progresso->setValue(rows.count());
     sl_MostraNomeNoTitulo();
     progresso->setValue(0);
+}
+
+void ListFileCommands::sl_AvisaFalha(int texto, const QString& arquivo, const MareldoError& error)
+{
+    // The action and the file come first; a reason that starts with the file's name already
+    // does not name it twice.
+    QString motivo = error.description();
+    const QString prefixo = arquivo + QStringLiteral(": ");
+    if (motivo.startsWith(prefixo))
+        motivo.remove(0, prefixo.size());
+    m_window.prompts().message(LocalizedTexts::text(texto).arg(arquivo, motivo),
+                               Prompts::Icon::Error);
+}
+
+void ListFileCommands::sl_AbreNaPartida(const QString& path)
+{
+    // A name given at start that is not there yet is a new list by that name: the first save
+    // writes it, and no file is made before.
+    if (path.isEmpty() || !PathLookup::locate(path).isEmpty()) {
+        sl_AbreLista(path);
+        return;
+    }
+    const QString nome = WinPath::fileNamePart(path);
+    m_window.ini().ArquivoINI = path;
+    m_window.setTitle(m_window.baseTitle() + QStringLiteral(" - ") + nome);
+    m_window.rows().clear();
+    m_window.setStatusText(LocalizedTexts::text(1060).arg(nome));
 }
 
 void ListFileCommands::sl_NovaLista()

@@ -3,6 +3,7 @@
 #include <QString>
 
 class MainWindowContext;
+class MareldoError;
 
 // Opening, saving and starting a list file.
 class ListFileCommands
@@ -11,6 +12,8 @@ public:
     explicit ListFileCommands(MainWindowContext& window) : m_window(window) {}
 
     void sl_AbreLista(const QString& path);
+    // The list named on the command line: opened, or a new empty list when no file is there.
+    void sl_AbreNaPartida(const QString& path);
     int fl_QtdProjetos();
     void sl_SalvaLista();
     // Always asks for the name, even when the list has a file.
@@ -25,6 +28,8 @@ private:
     void sl_Salva(bool perguntaNome);
     void sl_AnalisaLista(int count, QString& projetoAtual);
     void sl_MostraNomeNoTitulo();
+    // A message naming the action (the text `texto`, with the file and the reason) and the file.
+    void sl_AvisaFalha(int texto, const QString& arquivo, const MareldoError& error);
 
     MainWindowContext& m_window;
 };

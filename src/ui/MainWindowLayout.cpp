@@ -13,3 +13,10 @@ std::optional<int> MainWindowLayout::sized(int client, int margin)
         return std::nullopt;
     return size;
 }
+
+QSize MainWindowLayout::minimumClient(QSize client, QRect frame, QRect sideButtons, int listRoom)
+{
+    const QSize frameMinimum(sideButtons.x() + sideButtons.width() + listRoom,
+                             2 * sideButtons.y() + sideButtons.height());
+    return client - frame.size() + frameMinimum;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QSize>
 
 #include <optional>
@@ -18,4 +19,9 @@ struct MainWindowLayout
 
     // Each dimension on its own: empty when that step must be skipped.
     static std::optional<int> sized(int client, int margin);
+
+    // The smallest client area in which the frame, following the rule from its laid-out size in
+    // `client`, still holds the side buttons whole with `listRoom` beside them and below them the
+    // gap they have above. Any one unit.
+    static QSize minimumClient(QSize client, QRect frame, QRect sideButtons, int listRoom);
 };

@@ -101,7 +101,7 @@ void frmMareldo::Load(const QString& commandLine)
     sl_CarregaImagens();
     m_build.sl_CalculaComandoCompilador();
     if (!commandLine.isEmpty())
-        sl_AbreLista(QString(commandLine).remove(QLatin1Char('"')));
+        m_listFile.sl_AbreNaPartida(QString(commandLine).remove(QLatin1Char('"')));
     sl_RestauraPosicao();
     sl_AplicaIdioma();
 }
@@ -340,6 +340,11 @@ void frmMareldo::sl_AplicaIdioma()
         {m_ui.mnsobre, 1010},
         {m_ui.mnLegenda, 1011},
         {m_ui.mnconf, 1017},
+        {m_ui.mnpMarcaTodos, 1050},
+        {m_ui.mnpDesmarcaTodos, 1051},
+        {m_ui.mnpMarcaDesatualizados, 1052},
+        {m_ui.mnpApagar, 1053},
+        {m_ui.mnpAtualizar, 1054},
     };
     const Tip tips[] = {
         {m_ui.ToolbarFilho, "procurar", 1012},  {m_ui.ToolbarFilho, "apagar", 1013},
@@ -429,6 +434,11 @@ void frmMareldo::sl_LigaComandos()
     bind(m_ui.mnpCompilar, [this] { m_build.sl_CompilaAtual(); });
     bind(m_ui.mnResultado, [this] { m_build.sl_MostraUltimoResultado(); });
     bind(m_ui.mnpAbrirVB, [this] { sl_AbreNoVisualBasic(); });
+    bind(m_ui.mnpMarcaTodos, [this] { m_listEdit.sl_MarcaTodos(true); });
+    bind(m_ui.mnpDesmarcaTodos, [this] { m_listEdit.sl_MarcaTodos(false); });
+    bind(m_ui.mnpMarcaDesatualizados, [this] { m_listEdit.sl_MarcaDesatualizados(); });
+    bind(m_ui.mnpApagar, [this] { sl_ApagaProjeto(); });
+    bind(m_ui.mnpAtualizar, [this] { sl_AtualizaLista(); });
     bind(m_ui.mnsobre, [this] { m_prompts->showAbout(Addresses::from(*m_settings).contact); });
     bind(m_ui.mnLegenda, [this] { m_prompts->showLegend(); });
     bind(m_ui.mnconf, [this] {

@@ -1,5 +1,7 @@
 #include "ui/frmMareldoUi.h"
 
+#include "ui/MainWindowLayout.h"
+#include "ui/ProjectListView.h"
 #include "ui/Twips.h"
 
 #include <QAction>
@@ -58,11 +60,13 @@ template <std::size_t N> void addButtons(QToolBar* toolbar, const ButtonLayout (
     }
 }
 
-QAction* addItem(QMenu* menu, const char* name, const char* caption, QKeySequence shortcut = {})
+QAction* addItem(QMenu* menu, const char* name, const char* caption,
+                 const QList<QKeySequence>& shortcuts = {})
 {
     QAction* item = menu->addAction(QString::fromUtf8(caption));
     item->setObjectName(QString::fromLatin1(name));
-    item->setShortcut(shortcut);
+    item->setShortcuts(shortcuts);
+    item->setShortcutVisibleInContextMenu(true);
     return item;
 }
 
@@ -99,19 +103,20 @@ void frmMareldoUi::setupUi(QMainWindow* window)
 
     QMenuBar* bar = window->menuBar();
     mnarq = addMenu(bar, "mnarq", "&Arquivo");
-    mnnovo = addItem(mnarq, "mnnovo", "&Novo", QKeySequence(Qt::Key_F5));
-    mnabrir = addItem(mnarq, "mnabrir", "A&brir", QKeySequence(Qt::Key_F3));
-    mnsalvar = addItem(mnarq, "mnsalvar", "&Salvar", QKeySequence(Qt::Key_F2));
-    mnSalvarComo = addItem(mnarq, "mnSalvarComo", "Salvar &como...",
-                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    // The F-keys first, shown in the menu; then the Ctrl keys most programs use for the same
+    // commands.
+    mnnovo = addItem(mnarq, "mnnovo", "&Novo", {Qt::Key_F5, Qt::CTRL | Qt::Key_N});
+    mnabrir = addItem(mnarq, "mnabrir", "A&brir", {Qt::Key_F3, Qt::CTRL | Qt::Key_O});
+    mnsalvar = addItem(mnarq, "mnsalvar", "&Salvar", {Qt::Key_F2, Qt::CTRL | Qt::Key_S});
+    mnSalvarComo =
+        addItem(mnarq, "mnSalvarComo", "Salvar &como...", {Qt::CTRL | Qt::SHIFT | Qt::Key_S});
     addSeparator(mnarq, "mnsep1");
     mnSair = addItem(mnarq, "mnSair", "Sai&r");
     mnAcoes = addMenu(bar, "mnAcoes", "Açõ&es");
-    mncompsel =
-        addItem(mnAcoes, "mncompsel", "Compila &Selecionados", QKeySequence(Qt::CTRL | Qt::Key_B));
-    mncomptudo = addItem(mnAcoes, "mncomptudo", "Compila &Tudo",
-                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
-    mnParar = addItem(mnAcoes, "mnParar", "&Parar", QKeySequence(Qt::Key_Escape));
+    mncompsel = addItem(mnAcoes, "mncompsel", "Compila &Selecionados", {Qt::CTRL | Qt::Key_B});
+    mncomptudo =
+        addItem(mnAcoes, "mncomptudo", "Compila &Tudo", {Qt::CTRL | Qt::SHIFT | Qt::Key_B});
+    mnParar = addItem(mnAcoes, "mnParar", "&Parar", {Qt::Key_Escape});
     mnResultado = addItem(mnAcoes, "mnResultado", "Mostrar o último &resultado");
     mnParar->setEnabled(false); // only while a batch runs
     addSeparator(mnAcoes, "sep1");
@@ -129,6 +134,16 @@ void frmMareldoUi::setupUi(QMainWindow* window)
     mnpAbrirVB = addItem(mnpOp, "mnpAbrirVB", "Abrir no Visual Basic");
     mnpSelTudo = addItem(mnpOp, "mnpSelTudo", "Selecionar Tudo");
     mnpCompilar = addItem(mnpOp, "mnpCompilar", "Compilar este projeto");
+    addSeparator(mnpOp, "mnpSep1");
+    mnpMarcaTodos = addItem(mnpOp, "mnpMarcaTodos", "Marcar todos");
+    mnpDesmarcaTodos = addItem(mnpOp, "mnpDesmarcaTodos", "Desmarcar todos");
+    mnpMarcaDesatualizados = addItem(mnpOp, "mnpMarcaDesatualizados", "Marcar os desatualizados");
+    addSeparator(mnpOp, "mnpSep2");
+    mnpApagar = addItem(mnpOp, "mnpApagar", "Apagar", {Qt::Key_Delete});
+    mnpAtualizar = addItem(mnpOp, "mnpAtualizar", "Atualizar", {Qt::CTRL | Qt::Key_R});
+    // The context menu is not open when its keys are pressed: the list and the window carry them.
+    mnpApagar->setShortcutContext(Qt::WidgetShortcut);
+    window->addAction(mnpAtualizar);
 
     Toolbar = new QToolBar(QStringLiteral("Toolbar"), window);
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
@@ -187,7 +202,7 @@ void frmMareldoUi::setupUi(QMainWindow* window)
     Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label->setGeometry(px(855), px(345), px(4965), px(1290));
 
-    lstProjetos = new QTreeView(fraProjetos);
+    lstProjetos = new ProjectListView(fraProjetos);
     lstProjetos->setObjectName(QStringLiteral("lstProjetos"));
     lstProjetos->setGeometry(px(780), px(225), px(7350), px(5145));
     lstProjetos->setRootIsDecorated(false);
@@ -200,10 +215,11 @@ void frmMareldoUi::setupUi(QMainWindow* window)
     lstProjetos->setIconSize(QSize(16, 16));
     lstProjetos->setContextMenuPolicy(Qt::PreventContextMenu);
     lstProjetos->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstProjetos->header()->setStretchLastSection(false);
+    lstProjetos->header()->setStretchLastSection(false); // the view fits the last column itself
     lstProjetos->header()->setSectionsMovable(false);
     lstProjetos->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lstProjetos->raise(); // the "Loading..." label lies beneath it
+    lstProjetos->addAction(mnpApagar);
 
     ToolbarFilho = new QToolBar(QStringLiteral("ToolbarFilho"), fraProjetos);
     ToolbarFilho->setObjectName(QStringLiteral("ToolbarFilho"));
@@ -216,11 +232,13 @@ void frmMareldoUi::setupUi(QMainWindow* window)
     ToolbarFilho->setGeometry(px(75), px(240), std::max(px(615), fitted.width()),
                               std::max(px(2970), fitted.height()));
 
-    // The window has no minimum size: made smaller than its margins, the frame and the list
-    // simply keep their last size.
-    window->layout()->setSizeConstraint(QLayout::SetNoConstraint);
-    window->setMinimumSize(0, 0);
+    // The window shrinks no further than keeps the side buttons whole beside a strip of the list,
+    // and the toolbar and the status bar with its two panels, in view.
+    const QSize client(px(8430), px(6690));
+    central->setMinimumSize(MainWindowLayout::minimumClient(client, fraProjetos->geometry(),
+                                                            ToolbarFilho->geometry(), px(1500)));
+    window->layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
 
     // The client area as laid out: 8430 x 6690 twips below the menu bar.
-    window->resize(px(8430), px(6690) + bar->sizeHint().height());
+    window->resize(client.width(), client.height() + bar->sizeHint().height());
 }

@@ -47,6 +47,11 @@ struct frmMareldoUi
     QAction* mnop = nullptr;
     QAction* mnpAbrirVB = nullptr;
     QAction* mnpSelTudo = nullptr;
+    QAction* mnpMarcaTodos = nullptr;
+    QAction* mnpDesmarcaTodos = nullptr;
+    QAction* mnpMarcaDesatualizados = nullptr;
+    QAction* mnpApagar = nullptr;    // Delete, while the list has the focus
+    QAction* mnpAtualizar = nullptr; // Ctrl+R anywhere in the window
 
     void setupUi(QMainWindow* window);
 

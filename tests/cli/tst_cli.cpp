@@ -9,6 +9,10 @@
 #include <QTextStream>
 #include <QtTest>
 
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr qint64 T = 1'700'000'000;
@@ -411,7 +415,9 @@ void Tst_cli::badUsageAndUnreadableTargets_data()
     QTest::newRow("unknown command") << QStringList{"compile"} << "unknown command";
     QTest::newRow("no target") << QStringList{"status", "--json"} << "no target";
     QTest::newRow("unknown option") << QStringList{"status", "--fast", "x.vbc"} << "fast";
-    QTest::newRow("missing list") << QStringList{"status", "/nowhere/x.vbc"} << "File not found";
+    QTest::newRow("missing list")
+        << QStringList{"status", "/nowhere/x.vbc"}
+        << "mareldo-cli status: could not read /nowhere/x.vbc: File not found";
     QTest::newRow("missing project") << QStringList{"status", "/nowhere/x.vbp"} << "File not found";
     QTest::newRow("folder as target") << QStringList{"status", "/tmp"} << "/tmp";
     QTest::newRow("a file that is neither project nor list")
@@ -419,7 +425,7 @@ void Tst_cli::badUsageAndUnreadableTargets_data()
     QTest::newRow("list that is a link to an endless device")
         << QStringList{"status", "%/zero.vbc"} << "zero.vbc: not a file";
     QTest::newRow("list that is a pipe")
-        << QStringList{"status", "%/pipe.vbc"} << "pipe.vbc: not a file";
+        << QStringList{"status", "%/pipe.vbc"} << "could not read %/pipe.vbc: not a file";
     QTest::newRow("find without folder") << QStringList{"find"} << "one folder";
     QTest::newRow("find on a missing folder")
         << QStringList{"find", "/nowhere"} << "Path not found";
@@ -438,7 +444,7 @@ void Tst_cli::badUsageAndUnreadableTargets()
     QCOMPARE(run.code, 2);
     QCOMPARE(run.out, QString());
     QCOMPARE(run.err.count('\n'), 1);
-    QVERIFY2(run.err.contains(error), qPrintable(run.err));
+    QVERIFY2(run.err.contains(error.replace("%", fx.root())), qPrintable(run.err));
 }
 
 void Tst_cli::unreadableProjectIsARow()
@@ -492,20 +498,37 @@ void Tst_cli::outputFilesMustBeRegularFiles_data()
     QTest::addColumn<QString>("error");
 #ifndef Q_OS_WIN // Windows has no device among its files
     QTest::newRow("log on a device")
-        << QStringList{"status", "--log", "/dev/null", "%1"} << "/dev/null: not a regular file";
+        << QStringList{"status", "--log", "/dev/null", "%1"}
+        << "mareldo-cli status: could not write the output log to /dev/null: not a regular file\n";
 #endif
     QTest::newRow("log on a folder")
-        << QStringList{"status", "--log", "%d", "%1"} << ": not a regular file";
+        << QStringList{"status", "--log", "%d", "%1"}
+        << "mareldo-cli status: could not write the output log to %d: not a regular file\n";
     QTest::newRow("log in a missing folder")
-        << QStringList{"status", "--log", "%d/no/saida.txt", "%1"}
-        << "the folder %d/no does not exist";
+        << QStringList{"build", "--log", "%d/no/saida.txt", "%1"}
+        << "mareldo-cli build: could not write the output log to %d/no/saida.txt: the folder "
+           "%d/no does not exist\n";
 #ifndef Q_OS_WIN
     QTest::newRow("report on a device")
-        << QStringList{"build", "--junit", "/dev/null", "%1"} << "/dev/null: not a regular file";
+        << QStringList{"build", "--junit", "/dev/null", "%1"}
+        << "mareldo-cli build: could not write the JUnit report to /dev/null: not a regular file\n";
 #endif
     QTest::newRow("report in a missing folder")
         << QStringList{"build", "--junit", "%d/no/r.xml", "%1"}
-        << "the folder %d/no does not exist";
+        << "mareldo-cli build: could not write the JUnit report to %d/no/r.xml: the folder %d/no "
+           "does not exist\n";
+#ifndef Q_OS_WIN // permission bits; root may write anything
+    if (::geteuid() != 0) {
+        QTest::newRow("log that is read-only")
+            << QStringList{"build", "--log", "%d/locked/saida.txt", "%1"}
+            << "mareldo-cli build: could not write the output log to %d/locked/saida.txt: the "
+               "file is read-only\n";
+        QTest::newRow("report in a read-only folder")
+            << QStringList{"build", "--junit", "%d/locked/r.xml", "%1"}
+            << "mareldo-cli build: could not write the JUnit report to %d/locked/r.xml: the "
+               "folder %d/locked cannot be written\n";
+    }
+#endif
 }
 
 void Tst_cli::outputFilesMustBeRegularFiles()
@@ -516,12 +539,22 @@ void Tst_cli::outputFilesMustBeRegularFiles()
     QFETCH(QString, error);
     TestFixture fx;
     writeProjects(fx);
+#ifndef Q_OS_WIN
+    fx.write("locked/saida.txt", "old");
+    QVERIFY(QFile::setPermissions(fx.path("locked/saida.txt"), QFile::ReadOwner));
+    QVERIFY(QFile::setPermissions(fx.path("locked"), QFile::ReadOwner | QFile::ExeOwner));
+    const auto unlock = qScopeGuard([&fx] {
+        QFile::setPermissions(fx.path("locked"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+#endif
     for (QString& argument : arguments)
         argument.replace("%1", fx.path("Ok/Ok.vbp")).replace("%d", fx.root());
     const CliRun run = runWithCompiler(VB6_STANDIN, arguments);
     QCOMPARE(run.code, 2);
     QCOMPARE(run.out, QString());
-    QVERIFY2(run.err.contains(error.replace("%d", fx.root())), qPrintable(run.err));
+    // Said before anything is analysed or built: the one line on standard error.
+    QCOMPARE(run.err, error.replace("%d", fx.root()));
 #ifndef Q_OS_WIN
     QVERIFY(QFileInfo("/dev/null").exists() && !QFileInfo("/dev/null").isFile());
 #endif

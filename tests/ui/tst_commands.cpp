@@ -5,11 +5,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleOptionMenuItem>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QTreeView>
@@ -25,6 +27,9 @@ private Q_SLOTS:
 
     void toolbarKeys_data();
     void toolbarKeys();
+    void keyboardShortcuts_data();
+    void keyboardShortcuts();
+    void menusShowTheirShortcuts();
     void statusTextAfterCommands();
     void menus();
     void contextMenuOnRightRelease();
@@ -120,6 +125,115 @@ void Tst_commands::toolbarKeys()
         QVERIFY(w.prompts.messages.isEmpty());
         QVERIFY(w.window.isVisible());
     }
+}
+
+void Tst_commands::keyboardShortcuts_data()
+{
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<bool>("listFocused");
+    QTest::addColumn<QString>("effect");
+
+    QTest::newRow("F5 new") << QKeyCombination(Qt::Key_F5) << false << "rows:0";
+    QTest::newRow("Ctrl+N new") << (Qt::CTRL | Qt::Key_N) << false << "rows:0";
+    QTest::newRow("Ctrl+O open") << (Qt::CTRL | Qt::Key_O) << false << "dialogs:1";
+    QTest::newRow("Ctrl+S save") << (Qt::CTRL | Qt::Key_S) << false << "dialogs:1";
+    QTest::newRow("Delete in the list")
+        << QKeyCombination(Qt::Key_Delete) << true << "first:/nowhere/p0.vbp";
+    QTest::newRow("Delete elsewhere") << QKeyCombination(Qt::Key_Delete) << false << "nothing";
+    // A refresh classifies again: the check mark the test set is gone.
+    QTest::newRow("Ctrl+R refresh") << (Qt::CTRL | Qt::Key_R) << false << "checked:0";
+    QTest::newRow("Ctrl+R in the list") << (Qt::CTRL | Qt::Key_R) << true << "checked:0";
+}
+
+// Each key pressed on the shown window, as a user presses it.
+void Tst_commands::keyboardShortcuts()
+{
+    QFETCH(QKeyCombination, key);
+    QFETCH(bool, listFocused);
+    QFETCH(QString, effect);
+    Window w;
+    w.window.Load(QString());
+    w.window.show();
+    QApplication::setActiveWindow(&w.window);
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.addRows(3);
+    w.window.model()->setChecked(1, true);
+    QTreeView* list = w.window.ui().lstProjetos;
+    list->selectionModel()->setCurrentIndex(
+        w.window.model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QWidget* target = list;
+    if (listFocused) {
+        list->setFocus();
+    } else {
+        // Somewhere else in the window that takes the focus.
+        target = w.window.ui().fraProjetos;
+        target->setFocusPolicy(Qt::StrongFocus);
+        target->setFocus();
+    }
+    QTRY_VERIFY(target->hasFocus());
+    QTest::keyClick(target, key.key(), key.keyboardModifiers());
+
+    const ProjectListModel& m = *w.window.model();
+    const QString kind = effect.section(':', 0, 0);
+    const QString value = effect.section(':', 1);
+    const auto checkedRows = [&m] {
+        int n = 0;
+        for (int i = 0; i < m.count(); ++i)
+            n += m.row(i).checked ? 1 : 0;
+        return n;
+    };
+    if (kind == "rows") {
+        QCOMPARE(m.count(), value.toInt());
+    } else if (kind == "dialogs") {
+        QCOMPARE(w.prompts.fileDialogs, value.toInt());
+    } else if (kind == "first") {
+        // Only the current row went.
+        QCOMPARE(tags(m), (QStringList{value, "/nowhere/p2.vbp"}));
+    } else if (kind == "checked") {
+        QCOMPARE(m.count(), 3);
+        QCOMPARE(checkedRows(), value.toInt());
+    } else {
+        QCOMPARE(m.count(), 3);
+        QCOMPARE(checkedRows(), 1);
+        QCOMPARE(w.prompts.fileDialogs, 0);
+    }
+    QVERIFY(w.prompts.messages.isEmpty());
+}
+
+namespace {
+// Draws nothing: shows what the style is told to draw for an item.
+struct MenuItemOption : QMenu
+{
+    QString textFor(QAction* item)
+    {
+        addAction(item);
+        QStyleOptionMenuItem option;
+        initStyleOption(&option, item);
+        return option.text;
+    }
+};
+} // namespace
+
+void Tst_commands::menusShowTheirShortcuts()
+{
+    Window w;
+    w.window.Load(QString());
+    const frmMareldoUi& ui = w.window.ui();
+    // The F-keys stay the shortcuts the menu shows; the Ctrl keys come after them.
+    const QList<QKeySequence> newKeys{Qt::Key_F5, Qt::CTRL | Qt::Key_N};
+    const QList<QKeySequence> openKeys{Qt::Key_F3, Qt::CTRL | Qt::Key_O};
+    const QList<QKeySequence> saveKeys{Qt::Key_F2, Qt::CTRL | Qt::Key_S};
+    QCOMPARE(ui.mnnovo->shortcuts(), newKeys);
+    QCOMPARE(ui.mnabrir->shortcuts(), openKeys);
+    QCOMPARE(ui.mnsalvar->shortcuts(), saveKeys);
+    MenuItemOption menu;
+    QCOMPARE(menu.textFor(ui.mnnovo), QString("New\tF5"));
+    QCOMPARE(menu.textFor(ui.mncompsel), QString("Build Selected\tCtrl+B"));
+    // The list's own keys are told in its context menu.
+    QCOMPARE(menu.textFor(ui.mnpApagar), QString("Delete\tDel"));
+    QCOMPARE(menu.textFor(ui.mnpAtualizar), QString("Refresh\tCtrl+R"));
+    QVERIFY(ui.mnpOp->actions().contains(ui.mnpApagar));
+    QVERIFY(ui.mnpOp->actions().contains(ui.mnpAtualizar));
 }
 
 void Tst_commands::statusTextAfterCommands()

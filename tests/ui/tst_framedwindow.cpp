@@ -4,7 +4,9 @@
 #include "WindowFixture.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QTreeView>
 #include <QtTest>
 
@@ -19,6 +21,7 @@ private Q_SLOTS:
     void sameGeometryAtEveryStart_data();
     void sameGeometryAtEveryStart();
     void listStaysAboveStatusBar();
+    void smallestWindowKeepsItsControlsInView();
 
 private:
     static bool shownInItsFrame(frmMareldo& window);
@@ -43,7 +46,7 @@ void Tst_framedwindow::sameGeometryAtEveryStart_data()
 {
     QTest::addColumn<QRect>("saved"); // twips; empty: nothing saved yet
     QTest::newRow("first start") << QRect();
-    QTest::newRow("saved before") << QRect(3000, 2400, 9990, 6600);
+    QTest::newRow("saved before") << QRect(3000, 2400, 9990, 7800);
 }
 
 // Each start opens with the outer geometry the last one closed with, frame included.
@@ -93,12 +96,15 @@ void Tst_framedwindow::listStaysAboveStatusBar()
     QVERIFY(bottomGap >= 0);
     // Twips rounded to pixels and back may move an edge by one pixel.
     const auto near = [](int actual, int wanted) { return qAbs(actual - wanted) <= 1; };
-    const QList<QSize> sizes = {{}, {12000, 9000}, {7000, 5500}, {9000, 8000}};
-    for (const QSize& twips : sizes) {
-        if (twips.isValid()) {
-            const QSize client(w.pixels(twips.width()), w.pixels(twips.height()));
-            w.window.resize(client);
-            QTRY_COMPARE(w.window.size(), client);
+    // As shown, larger, the smallest the window can be, and larger again.
+    const QList<QSize> sizes = {{},
+                                {w.pixels(12000), w.pixels(9000)},
+                                w.window.minimumSize(),
+                                {w.pixels(9000), w.pixels(8000)}};
+    for (const QSize& size : sizes) {
+        if (size.isValid()) {
+            w.window.resize(size);
+            QTRY_COMPARE(w.window.size(), size);
         }
         QTRY_VERIFY2(near(status->geometry().top() - bottomOf(frame), bottomGap),
                      qPrintable(QStringLiteral("window %1 x %2: frame bottom %3, status bar top %4")
@@ -110,6 +116,38 @@ void Tst_framedwindow::listStaysAboveStatusBar()
         QVERIFY(bottomOf(list) < bottomOf(frame));
         QVERIFY(rightOf(list) < rightOf(frame));
     }
+}
+
+// Made as small as the window manager lets it, the window still shows the side buttons whole, a
+// strip of the list beside them, and the status bar with both its panels.
+void Tst_framedwindow::smallestWindowKeepsItsControlsInView()
+{
+    Window w;
+    w.window.Load(QString());
+    QVERIFY2(shownInItsFrame(w.window), "the window manager put no frame around the window");
+    const frmMareldoUi& ui = w.window.ui();
+    const auto inWindow = [&w](const QWidget* control) {
+        return QRect(control->mapTo(&w.window, QPoint(0, 0)), control->size());
+    };
+    w.window.resize(40, 40);
+    QTRY_VERIFY(w.window.size() != QSize(40, 40) && w.window.size() == w.window.minimumSize());
+    QTest::qWait(200); // the window manager's answer
+    const QRect window(QPoint(0, 0), w.window.size());
+    const QRect frame = inWindow(ui.fraProjetos);
+    const QRect buttons = inWindow(ui.ToolbarFilho);
+    const QRect list = inWindow(ui.lstProjetos);
+    const QRect status = inWindow(ui.StatusBar);
+    QVERIFY2(frame.contains(buttons), qPrintable(QStringLiteral("frame %1 x %2, buttons bottom %3")
+                                                     .arg(frame.width())
+                                                     .arg(frame.height())
+                                                     .arg(buttons.bottom())));
+    QVERIFY(list.width() >= w.pixels(1500) / 2 && list.height() > 0);
+    QVERIFY(frame.bottom() < status.top());
+    QVERIFY(window.contains(status));
+    QVERIFY(window.contains(inWindow(ui.statusTextPanel)));
+    QVERIFY(window.contains(inWindow(ui.progressPanel)));
+    QVERIFY(inWindow(ui.progressPanel).left() >= inWindow(ui.statusTextPanel).right());
+    QVERIFY(window.contains(inWindow(ui.Toolbar)));
 }
 
 QTEST_MAIN(Tst_framedwindow)

@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QTimer>
 #include <QTreeView>
@@ -95,6 +96,14 @@ private Q_SLOTS:
     void addFolderCancelled();
     void commandsRefusedWhileOpening();
     void closingDuringAnOpen();
+    void checkMarksFromTheContextMenu_data();
+    void checkMarksFromTheContextMenu();
+    void addSkipsProjectsAlreadyListed_data();
+    void addSkipsProjectsAlreadyListed();
+    void failuresNameTheFileAndTheAction_data();
+    void failuresNameTheFileAndTheAction();
+    void startWithAListThatIsNotThere_data();
+    void startWithAListThatIsNotThere();
 };
 
 void Tst_listcommands::saveAndReopen()
@@ -376,9 +385,10 @@ void Tst_listcommands::addOneProject()
     w.window.sl_AnalisaProjeto(w.fx.path("Up/Up.vbp"));
     w.window.ui().pbCompilacao->setRange(0, 7);
     w.fx.log().append("from before");
-    w.prompts.fileAnswers = {w.fx.path("Up/Up.vbp")};
+    w.prompts.fileAnswers = {w.fx.path("Stale/Stale.vbp")};
     w.window.sl_AdicionaProjetos();
-    QCOMPARE(tags(*w.window.model()), QStringList(2, w.fx.path("Up/Up.vbp")));
+    QCOMPARE(tags(*w.window.model()),
+             (QStringList{w.fx.path("Up/Up.vbp"), w.fx.path("Stale/Stale.vbp")}));
     QCOMPARE(w.window.ui().pbCompilacao->maximum(), 7);
     QCOMPARE(w.fx.log().lines(), QStringList{"from before"});
     QVERIFY(w.prompts.results.isEmpty());
@@ -499,8 +509,9 @@ void Tst_listcommands::openRefusesWhatIsNotAList()
     w.window.sl_AbreLista(file);
     QCOMPARE(w.prompts.messages.size(), 1);
     QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Error);
-    QVERIFY2(w.prompts.messages[0].text.startsWith(file + ": "),
+    QVERIFY2(w.prompts.messages[0].text.startsWith("Could not open the list " + file + ": "),
              qPrintable(w.prompts.messages[0].text));
+    QVERIFY(!w.prompts.messages[0].text.contains(file + ": " + file));
     if (kind == QLatin1String("file"))
         QCOMPARE(fileBytes(file), content);
     QCOMPARE(w.window.model()->count(), 2);
@@ -568,10 +579,11 @@ void Tst_listcommands::addFolder()
     QCOMPARE(w.prompts.results,
              QStringList{"Arquivo " + QDir::toNativeSeparators(w.fx.path("Novo/Novo.exe")) +
                          " não existe.\r\n"});
-    // The same folder again adds every project again.
+    // The same folder again adds none of them again, and says so.
     w.prompts.fileAnswers = {w.fx.root()};
     w.window.sl_AdicionaVBPsPasta();
-    QCOMPARE(w.window.model()->count(), 7);
+    QCOMPARE(w.window.model()->count(), 4);
+    QCOMPARE(w.window.statusText(), QString("Skipped 3 project(s) already in the list"));
 }
 
 void Tst_listcommands::addFolderCancelled()
@@ -631,6 +643,177 @@ void Tst_listcommands::closingDuringAnOpen()
     QVERIFY(w->window.model()->count() < 50); // ended at its next step
     QVERIFY(w->settings.contains("Posicao/Left"));
     QVERIFY(w->prompts.messages.isEmpty());
+}
+
+void Tst_listcommands::checkMarksFromTheContextMenu_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QList<bool>>("checked"); // Up, Stale, Never built, Gone
+    QTest::newRow("check all") << "mnpMarcaTodos" << QList<bool>{true, true, true, true};
+    QTest::newRow("uncheck all") << "mnpDesmarcaTodos" << QList<bool>{false, false, false, false};
+    // To be rebuilt, or no compiled file; a project that is not there is not built either way.
+    QTest::newRow("check stale") << "mnpMarcaDesatualizados"
+                                 << QList<bool>{false, true, true, false};
+}
+
+// The item chosen with the mouse in the menu the right button opens.
+void Tst_listcommands::checkMarksFromTheContextMenu()
+{
+    QFETCH(QString, item);
+    QFETCH(QList<bool>, checked);
+    Window w;
+    w.window.Load(QString());
+    writeProjects(w.fx);
+    w.fx.write("Never/Never.vbp", "Type=Exe\r\nModule=M; m.bas\r\nExeName32=\"Never.exe\"\r\n", T);
+    w.fx.write("Never/m.bas", "x", T);
+    for (const QString& path : {w.fx.path("Up/Up.vbp"), w.fx.path("Stale/Stale.vbp"),
+                                w.fx.path("Never/Never.vbp"), w.fx.path("Gone/Gone.vbp")})
+        w.window.sl_AnalisaProjeto(path);
+    ProjectListModel& m = *w.window.model();
+    // Marks the analysis did not give, so that each item has something to change.
+    m.setChecked(0, true);
+    m.setChecked(2, !checked[2]);
+    m.setChecked(3, true);
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QTest::mouseRelease(w.window.ui().lstProjetos->viewport(), Qt::RightButton, {}, QPoint(10, 10));
+    QMenu* menu = w.window.ui().mnpOp;
+    QTRY_VERIFY(menu->isVisible());
+    QAction* action = menu->findChild<QAction*>(item);
+    QVERIFY(action && menu->actions().contains(action));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    QTRY_VERIFY(!menu->isVisible());
+    QList<bool> marks;
+    for (int i = 0; i < m.count(); ++i)
+        marks.append(m.row(i).checked);
+    QCOMPARE(marks, checked);
+}
+
+void Tst_listcommands::addSkipsProjectsAlreadyListed_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("chosen"); // %: the fixture's folder; | between several files
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("the same path")
+        << false << "%/Up/Up.vbp" << QStringList{} << "Skipped 1 project(s) already in the list";
+    QTest::newRow("other letter case and separators")
+        << false << R"(%\UP\up.VBP)" << QStringList{} << "Skipped 1 project(s) already in the list";
+    QTest::newRow("through a dot folder") << false << "%/Stale/../Up/Up.vbp" << QStringList{}
+                                          << "Skipped 1 project(s) already in the list";
+    QTest::newRow("several, one listed")
+        << false << "%/up/UP.vbp|%/Stale/Stale.vbp" << QStringList{"%/Stale/Stale.vbp"}
+        << "Skipped 1 project(s) already in the list";
+    QTest::newRow("a drive letter, spelt otherwise")
+        << false << "c:/fontes/CADASTRO/cadastro.vbp" << QStringList{}
+        << "Skipped 1 project(s) already in the list";
+    QTest::newRow("a new one") << false << "%/Stale/Stale.vbp" << QStringList{"%/Stale/Stale.vbp"}
+                               << "";
+    QTest::newRow("a folder") << true << "%" << QStringList{"%/Stale/Stale.vbp"}
+                              << "Skipped 1 project(s) already in the list";
+}
+
+void Tst_listcommands::addSkipsProjectsAlreadyListed()
+{
+    QFETCH(bool, folder);
+    QFETCH(QString, chosen);
+    QFETCH(QStringList, added);
+    QFETCH(QString, status);
+    Window w;
+    w.window.Load(QString());
+    writeProjects(w.fx);
+    const QString listed = R"(C:\Fontes\Cadastro\Cadastro.vbp)";
+    w.window.model()->sl_AdicionaItem(ProjectRow::forPath(listed, "nao_verificado"));
+    w.window.sl_AnalisaProjeto(w.fx.path("Up/Up.vbp"));
+    const QString root = w.fx.root();
+    w.prompts.fileAnswers = {chosen.replace("%", root)};
+    folder ? w.window.sl_AdicionaVBPsPasta() : w.window.sl_AdicionaProjetos();
+    QStringList expected{listed, w.fx.path("Up/Up.vbp")};
+    for (const QString& path : added)
+        expected.append(QString(path).replace("%", root));
+    QCOMPARE(tags(*w.window.model()), expected);
+    QCOMPARE(w.window.statusText(), status);
+    QVERIFY(w.prompts.messages.isEmpty());
+}
+
+void Tst_listcommands::failuresNameTheFileAndTheAction_data()
+{
+    QTest::addColumn<QLocale>("language");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("message"); // %: the file concerned
+
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale portuguese(QLocale::Portuguese, QLocale::Brazil);
+    QTest::newRow("save, English") << english << "save"
+                                   << "Could not save the list to %: ";
+    QTest::newRow("save, Portuguese") << portuguese << "save"
+                                      << "Não foi possível salvar a lista em %: ";
+    QTest::newRow("open, English")
+        << english << "open"
+        << "Could not open the list %: not a project list (no Count in [DadosProjetos])";
+    QTest::newRow("open, Portuguese") << portuguese << "open"
+                                      << "Não foi possível abrir a lista %: ";
+}
+
+void Tst_listcommands::failuresNameTheFileAndTheAction()
+{
+    QFETCH(QLocale, language);
+    QFETCH(QString, action);
+    QFETCH(QString, message);
+    QLocale::setDefault(language);
+    const auto english =
+        qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+    Window w;
+    w.window.Load(QString());
+    w.addRows(1);
+    QString file;
+    if (action == "save") {
+        file = w.fx.mkdir("folder.vbc"); // a folder in the way
+        w.window.ini().ArquivoINI = file;
+        w.window.sl_SalvaLista();
+    } else {
+        file = w.fx.write("notes.vbc", "Notes\n");
+        w.window.sl_AbreLista(file);
+    }
+    QCOMPARE(w.prompts.messages.size(), 1);
+    QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Error);
+    const QString text = w.prompts.messages[0].text;
+    QVERIFY2(text.startsWith(message.replace("%", file)), qPrintable(text));
+    // The reason follows.
+    if (message.endsWith(": "))
+        QVERIFY2(text.size() > message.size(), qPrintable(text));
+}
+
+void Tst_listcommands::startWithAListThatIsNotThere_data()
+{
+    QTest::addColumn<QString>("commandLine"); // %: the fixture's folder
+    QTest::addColumn<QString>("file");
+    QTest::newRow("plain") << "%/novo.vbc"
+                           << "novo.vbc";
+    QTest::newRow("quoted, with a space") << "\"%/minha lista.vbc\""
+                                          << "minha lista.vbc";
+}
+
+void Tst_listcommands::startWithAListThatIsNotThere()
+{
+    // The name given at start is a new empty list: told in the status bar, named in the title,
+    // written at the first save without asking, and no file is made before then.
+    QFETCH(QString, commandLine);
+    QFETCH(QString, file);
+    Window w;
+    w.window.Load(commandLine.replace("%", w.fx.root()));
+    QCOMPARE(w.window.windowTitle(), "VB Compilation Manager - " + file);
+    QCOMPARE(w.window.statusText(), "New list " + file);
+    QCOMPARE(w.window.model()->count(), 0);
+    QVERIFY(!QFileInfo::exists(w.fx.path(file)));
+    QVERIFY(w.prompts.messages.isEmpty());
+    QCOMPARE(w.prompts.fileDialogs, 0);
+    w.addRows(1);
+    w.window.sl_SalvaLista();
+    QCOMPARE(w.prompts.fileDialogs, 0);
+    QCOMPARE(fileBytes(w.fx.path(file)), listText(1, {"prj01=/nowhere/p0.vbp"}));
+    QCOMPARE(w.window.windowTitle(), "VB Compilation Manager - " + file);
 }
 
 QTEST_MAIN(Tst_listcommands)

@@ -145,6 +145,13 @@ void Tst_stress::randomCommandsDuringLongOnes()
     });
 
     QStringList expected;
+    // An add leaves out the projects the list has already.
+    const auto added = [&expected](const QStringList& paths) {
+        for (const QString& path : paths) {
+            if (!expected.contains(path))
+                expected.append(path);
+        }
+    };
     const auto check = [&](const char* after) {
         QVERIFY2(tags(*w.window.model()) == expected, after);
         for (int i = 0; i < w.window.model()->count(); ++i)
@@ -164,7 +171,7 @@ void Tst_stress::randomCommandsDuringLongOnes()
             break;
         case 2:
             w.window.sl_AdicionaVBPsPasta();
-            expected += projects;
+            added(projects);
             break;
         case 3:
             w.window.sl_CompilaTudo();
@@ -173,12 +180,12 @@ void Tst_stress::randomCommandsDuringLongOnes()
             w.window.sl_CompilaSelecionados();
             break;
         default:
-            if (expected.size() > 40) {
+            if (expected.size() == projects.size()) {
                 w.window.sl_NovaLista();
                 expected.clear();
             }
             w.window.sl_AdicionaProjetos();
-            expected += prompts.twoProjects;
+            added(prompts.twoProjects);
             break;
         }
         poke.stop();

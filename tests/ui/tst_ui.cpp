@@ -9,11 +9,14 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -48,6 +51,7 @@ private Q_SLOTS:
     void selectAll();
     void modelStaysQuickWithManyRows();
     void layoutFollowsTheWindow();
+    void columnsFitAndStayPut();
     void progressBarSitsInPanelTwo();
     void savedPosition_data();
     void savedPosition();
@@ -200,6 +204,11 @@ void Tst_ui::layoutFollowsTheWindow()
     QTRY_COMPARE(frame->width(), w.pixels(clientTwips().width() - m.frameWidthMargin));
 
     // Below the margins the frame and the list keep their last valid size, with no message.
+    // The window has a minimum size that keeps them above their margins (test_framedwindow):
+    // without it, the rule alone.
+    w.window.centralWidget()->setMinimumSize(0, 0);
+    w.window.layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    w.window.setMinimumSize(0, 0);
     // The menu bar, the toolbar and the status bar lie outside the client area.
     const QSize chrome = w.window.size() - w.window.centralWidget()->size();
     w.window.resize(QSize(w.pixels(m.frameWidthMargin + 300), w.pixels(m.listHeightMargin + 300)) +
@@ -217,6 +226,69 @@ void Tst_ui::layoutFollowsTheWindow()
     w.window.resize(w.pixels(9000), w.pixels(8000));
     QTRY_COMPARE(list->width(), w.pixels(clientTwips().width() - m.listWidthMargin));
     QVERIFY(w.prompts.messages.isEmpty());
+}
+
+// The columns fill the list's width, a click keeps them where they are, and a cut path or error
+// shows whole as the cell's tip.
+void Tst_ui::columnsFitAndStayPut()
+{
+    Window w;
+    w.window.Load(QString());
+    const QString path = "/a/long/folder/" + QString(80, QChar('x')) + "/Projeto.vbp";
+    const QString error = "Arquivo " + QString(60, QChar('y')) + ".exe não existe.";
+    for (int i = 0; i < 60; ++i)
+        w.window.model()->sl_AdicionaItem(
+            ProjectRow::forPath(path + QString::number(i), "nao_verificado", false, {}, error));
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QTreeView* list = w.window.ui().lstProjetos;
+    QHeaderView* header = list->header();
+    const auto rightOfLastColumn = [&] {
+        const int last = ProjectListModel::ColumnCount - 1;
+        return header->sectionViewportPosition(last) + header->sectionSize(last);
+    };
+
+    // Wider than the columns: the last one takes the rest.
+    w.window.resize(w.pixels(20000), w.pixels(8000));
+    QTRY_COMPARE(rightOfLastColumn(), list->viewport()->width());
+
+    // Narrower: a click on the path cell, half out of view, does not scroll sideways...
+    w.window.resize(w.pixels(9000), w.pixels(8000));
+    QTRY_VERIFY(rightOfLastColumn() > list->viewport()->width());
+    // The error column keeps its laid-out width: the list scrolls to it.
+    const int laidOut = w.pixels(ProjectListModel::columnWidthTwips(ProjectListModel::ColErro));
+    QCOMPARE(header->sectionSize(ProjectListModel::ColErro), laidOut);
+    QScrollBar* sideways = list->horizontalScrollBar();
+    QCOMPARE(sideways->value(), 0);
+    const QRect pathCell =
+        list->visualRect(w.window.model()->index(3, ProjectListModel::ColCaminho));
+    QVERIFY(pathCell.right() > list->viewport()->width());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      QPoint(pathCell.left() + 5, pathCell.center().y()));
+    QCOMPARE(list->currentIndex().row(), 3);
+    QCOMPARE(sideways->value(), 0);
+    // ...while moving down the rows still brings the current one into view.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_End);
+    QCOMPARE(list->currentIndex().row(), 59);
+    QVERIFY(list->verticalScrollBar()->value() > 0);
+    QCOMPARE(sideways->value(), 0);
+
+    const auto tip = [&](int column) {
+        return w.window.model()->index(3, column).data(Qt::ToolTipRole).toString();
+    };
+    QCOMPARE(tip(ProjectListModel::ColCaminho), path + "3");
+    QCOMPARE(tip(ProjectListModel::ColErro), error);
+
+    // A column dragged wider leaves the last one the room there is, down to its own width; the
+    // last one dragged narrower keeps the width it was given once the room is gone.
+    w.window.resize(w.pixels(20000), w.pixels(8000));
+    QTRY_COMPARE(rightOfLastColumn(), list->viewport()->width());
+    header->resizeSection(ProjectListModel::ColNomeProjeto, header->sectionSize(0) + 100);
+    QCOMPARE(rightOfLastColumn(), list->viewport()->width());
+    header->resizeSection(ProjectListModel::ColErro, laidOut / 2);
+    w.window.resize(w.pixels(9000), w.pixels(8000));
+    QTRY_COMPARE(header->sectionSize(ProjectListModel::ColErro), laidOut / 2);
 }
 
 void Tst_ui::progressBarSitsInPanelTwo()
@@ -398,7 +470,7 @@ void Tst_ui::openListFailure()
     const QString bad = w.fx.write("bad.vbc", "[DadosProjetos]\r\nCount=abc\r\n");
     w.window.sl_AbreLista(bad);
     QCOMPARE(w.prompts.messages.size(), 1);
-    QCOMPARE(w.prompts.messages[0].text, QString("Type mismatch\nProjeto:\n"));
+    QCOMPARE(w.prompts.messages[0].text, "Could not open the list " + bad + ": Type mismatch");
     QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Error);
     QCOMPARE(w.window.model()->count(), 2); // the previous rows stay
     QCOMPARE(w.window.windowTitle(), QString("VB Compilation Manager - bad.vbc"));

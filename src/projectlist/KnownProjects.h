@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QSet>
+#include <QStringList>
+
+class ProjectListModel;
+
+// The project files a list names, by file rather than by text: a path naming one of them again,
+// in other letter case or with the other separator, is known and left out of an add.
+class KnownProjects
+{
+public:
+    explicit KnownProjects(const ProjectListModel& rows);
+
+    // The paths not known yet, in order, each once; they are known from then on.
+    QStringList fl_SoNovos(const QStringList& paths);
+    // How many paths fl_SoNovos has left out so far.
+    int ignorados() const { return m_ignorados; }
+
+private:
+    QSet<QString> m_chaves;
+    int m_ignorados = 0;
+};

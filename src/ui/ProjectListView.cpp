@@ -1,0 +1,47 @@
+#include "ui/ProjectListView.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+
+#include <algorithm>
+
+ProjectListView::ProjectListView(QWidget* parent) : QTreeView(parent)
+{
+    connect(header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (m_ajustando)
+            return;
+        if (column == header()->count() - 1)
+            m_larguraUltima = width;
+        else
+            sl_AjustaUltimaColuna();
+    });
+}
+
+void ProjectListView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QScrollBar* sideways = horizontalScrollBar();
+    const int kept = sideways->value();
+    QTreeView::scrollTo(index, hint);
+    sideways->setValue(kept);
+}
+
+void ProjectListView::resizeEvent(QResizeEvent* event)
+{
+    QTreeView::resizeEvent(event);
+    sl_AjustaUltimaColuna();
+}
+
+void ProjectListView::sl_AjustaUltimaColuna()
+{
+    QHeaderView* columns = header();
+    const int last = columns->count() - 1;
+    if (last < 0 || m_larguraUltima < 0)
+        return;
+    const int others = columns->length() - columns->sectionSize(last);
+    const int width = std::max(m_larguraUltima, viewport()->width() - others);
+    if (width == columns->sectionSize(last))
+        return;
+    m_ajustando = true;
+    columns->resizeSection(last, width);
+    m_ajustando = false;
+}
