@@ -1,5 +1,6 @@
 #include "cli/BuildCommand.h"
 
+#include "analysis/BuildOrder.h"
 #include "analysis/ProjectStatus.h"
 #include "builder/BuildErrors.h"
 #include "builder/BuildResultRule.h"
@@ -9,6 +10,7 @@
 #include "cli/CliOutputFiles.h"
 #include "cli/CliTargets.h"
 #include "cli/JUnitReport.h"
+#include "cli/OrderCommand.h"
 #include "cli/StatusCommand.h"
 #include "cli/StderrNameReporter.h"
 #include "platform/MareldoError.h"
@@ -34,6 +36,7 @@ struct BuildOptions
     QString logFile;
     std::chrono::milliseconds timeout = ProjectBuild::kDefaultLimit;
     QStringList targets;
+    bool byReferences = false;
 };
 
 std::optional<BuildOptions> parseOptions(const QStringList& arguments, QTextStream& err)
@@ -45,7 +48,8 @@ std::optional<BuildOptions> parseOptions(const QStringList& arguments, QTextStre
     const QCommandLineOption log(QStringLiteral("log"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption timeout(QStringLiteral("timeout"), QString(),
                                      QStringLiteral("SECONDS"));
-    parser.addOptions({selected, json, junit, log, timeout});
+    const QCommandLineOption order(QStringLiteral("order"), QString(), QStringLiteral("ORDER"));
+    parser.addOptions({selected, json, junit, log, timeout, order});
     const auto fail = [&err](const QString& why) {
         err << "mareldo-cli build: " << why << '\n';
         return std::nullopt;
@@ -57,6 +61,12 @@ std::optional<BuildOptions> parseOptions(const QStringList& arguments, QTextStre
     BuildOptions options{parser.isSet(selected),      parser.isSet(json),
                          parser.value(junit),         parser.value(log),
                          ProjectBuild::kDefaultLimit, parser.positionalArguments()};
+    if (parser.isSet(order)) {
+        if (parser.value(order) != QLatin1String("list") &&
+            parser.value(order) != QLatin1String("references"))
+            return fail(QStringLiteral("--order takes list or references"));
+        options.byReferences = parser.value(order) == QLatin1String("references");
+    }
     if (parser.isSet(timeout)) {
         bool ok = false;
         const double seconds = parser.value(timeout).toDouble(&ok);
@@ -81,6 +91,25 @@ QJsonObject buildJson(const ProjectBuild& builder)
     }
     return {{QStringLiteral("exitCode"), builder.lastExitCode()},
             {QStringLiteral("errors"), errors}};
+}
+
+// The rows in the order the build takes: the list's, or every project after those it references.
+// Nothing, with the reason on `err`, when the references leave no order.
+std::optional<QList<int>> buildSequence(const ProjectListModel& rows, bool byReferences,
+                                        QTextStream& err)
+{
+    QList<int> sequence;
+    if (!byReferences) {
+        for (int i = 0; i < rows.count(); ++i)
+            sequence.append(i);
+        return sequence;
+    }
+    QStringList paths;
+    for (int i = 0; i < rows.count(); ++i)
+        paths.append(rows.row(i).tag);
+    const BuildOrder graph = BuildOrder::read(paths);
+    OrderCommand::reportProblems(graph, err, QStringLiteral("build"));
+    return graph.order();
 }
 
 } // namespace
@@ -116,6 +145,10 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     if (!analysed)
         return CliApplication::UsageOrInput;
 
+    const std::optional<QList<int>> sequence = buildSequence(rows, options->byReferences, err);
+    if (!sequence)
+        return CliApplication::Failed;
+
     ProjectBuild builder(CompilerCommand::fl_ComandoCompilador(), log);
     builder.setTimeLimit(options->timeout);
     builder.setNameFailureReporter(&reporter);
@@ -125,7 +158,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     QList<JUnitCase> cases;
     QHash<int, QJsonObject> built; // each built row's exit code and errors, by row
     bool allOk = true;
-    for (int i = 0; i < rows.count(); ++i) {
+    for (const int i : *sequence) {
         if (options->selected && !rows.row(i).checked)
             continue;
         const QString path = rows.row(i).tag;
@@ -164,7 +197,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 
     if (options->json) {
         QJsonArray projects;
-        for (int i = 0; i < rows.count(); ++i) {
+        for (const int i : *sequence) {
             QJsonObject project = StatusCommand::toJson(rows.row(i));
             const QJsonObject extra = built.value(i);
             for (auto it = extra.begin(); it != extra.end(); ++it)

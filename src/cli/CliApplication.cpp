@@ -2,6 +2,7 @@
 
 #include "cli/BuildCommand.h"
 #include "cli/FindCommand.h"
+#include "cli/OrderCommand.h"
 #include "cli/StatusCommand.h"
 
 #include <QTextStream>
@@ -19,11 +20,15 @@ QString usage()
         "  status [--json] [--log FILE] TARGET...\n"
         "      Analyse every project of the targets (list files .vbc or project files .vbp)\n"
         "      and print one line per project: status, checked, type, name, path, error.\n"
-        "  build [--selected] [--json] [--junit FILE] [--log FILE] [--timeout SECONDS] TARGET...\n"
+        "  build [--selected] [--json] [--junit FILE] [--log FILE] [--timeout SECONDS]\n"
+        "        [--order list|references] TARGET...\n"
         "      Analyse as status does, then build every project (with --selected, those the\n"
         "      analysis checked) one after another, printing each result as it ends.\n"
+        "      --order references builds each project after the projects it references.\n"
         "      --junit writes a JUnit XML report; --timeout limits each build (default\n"
         "      1000.05 seconds). The compiler is MARELDO_VB6 when set.\n"
+        "  order [--json] TARGET...\n"
+        "      Print the projects in build order, each with the projects it waits for.\n"
         "  find DIR\n"
         "      Print the project files under DIR, in the order they are found.\n"
         "\n"
@@ -58,6 +63,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         return StatusCommand::run(rest, out, err);
     if (command == QLatin1String("build"))
         return BuildCommand::run(rest, out, err);
+    if (command == QLatin1String("order"))
+        return OrderCommand::run(rest, out, err);
     if (command == QLatin1String("find"))
         return FindCommand::run(rest, out, err);
     err << "mareldo-cli: "

@@ -63,6 +63,21 @@ QList<CliTarget> load(const QStringList& paths)
     return targets;
 }
 
+QStringList projectPaths(const QList<CliTarget>& targets)
+{
+    QStringList paths;
+    const clsINIParser ini;
+    for (const CliTarget& target : targets) {
+        if (!target.isList) {
+            paths.append(target.path);
+            continue;
+        }
+        for (int i = 1; i <= target.contagem.walked; ++i)
+            paths.append(ProjectListFile::readProjectPath(ini, i, target.path));
+    }
+    return paths;
+}
+
 bool analyse(const QStringList& paths, const OutputLog& log, StderrNameReporter& reporter,
              QTextStream& err, const QString& command,
              const std::function<void(const ProjectRow&)>& onRow)

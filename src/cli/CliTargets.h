@@ -27,6 +27,10 @@ namespace CliTargets {
 // target when one is not a project or list file, cannot be read, or its count is not a number.
 QList<CliTarget> load(const QStringList& paths);
 
+// The project paths the targets name, in order, as the lists give them ("ERRO" for a missing
+// entry), without reading the projects.
+QStringList projectPaths(const QList<CliTarget>& targets);
+
 // Loads the targets, deletes the output log as opening a list does, and classifies every
 // project in order; a project that cannot be read is a row with its reason. A failure of the
 // run itself (a target, the output log) is told on `err` in one line ("(Projeto: path)" when a

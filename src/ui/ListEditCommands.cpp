@@ -1,5 +1,6 @@
 #include "ui/ListEditCommands.h"
 
+#include "analysis/BuildOrder.h"
 #include "analysis/clsVBPParser.h"
 #include "analysis/ProjectStatus.h"
 #include "platform/MareldoError.h"
@@ -116,6 +117,36 @@ void ListEditCommands::sl_Move(int passo)
     const auto flags = QItemSelectionModel::Rows;
     selection->select(rows.index(atual, 0), QItemSelectionModel::Deselect | flags);
     selection->setCurrentIndex(rows.index(outra, 0), QItemSelectionModel::Select | flags);
+}
+
+void ListEditCommands::sl_OrdenaParaCompilar()
+{
+    if (m_window.longCommandRunning())
+        return;
+    ProjectListModel& rows = m_window.rows();
+    QStringList tags;
+    for (int i = 0; i < rows.count(); ++i)
+        tags.append(rows.row(i).tag);
+    const BuildOrder graph = BuildOrder::read(tags);
+    const auto paths = [&graph](const QList<int>& group) {
+        return graph.paths(group).join(QStringLiteral(", "));
+    };
+    for (const QList<int>& group : graph.duplicateOutputs()) {
+        m_window.prompts().message(
+            LocalizedTexts::text(1042).arg(paths(group),
+                                           graph.project(group.front()).references.compiledName),
+            Prompts::Icon::Warning);
+    }
+    if (const std::optional<QList<int>> order = graph.order()) {
+        rows.reorder(*order);
+        return;
+    }
+    // The rows stay as they were: no order puts every project after the ones it waits for.
+    QStringList cycles;
+    for (const QList<int>& cycle : graph.cycles())
+        cycles.append(paths(cycle));
+    m_window.prompts().message(LocalizedTexts::text(1041).arg(cycles.join(QStringLiteral("; "))),
+                               Prompts::Icon::Error);
 }
 
 void ListEditCommands::sl_AtualizaLista()

@@ -17,6 +17,8 @@ public:
     void sl_DesceProjeto();
     void sl_AtualizaLista();
     void sl_AdicionaVBPsPasta();
+    // Every project after the projects of the list it references, otherwise in list order.
+    void sl_OrdenaParaCompilar();
 
 private:
     void sl_AdicionaVarios(const QStringList& arquivos);

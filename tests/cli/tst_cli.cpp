@@ -85,9 +85,23 @@ private Q_SLOTS:
     void buildGoesOnAfterATimeoutOrMissingCompiler();
     void buildUsage_data();
     void buildUsage();
+    void orderPrintsWhatEachProjectWaitsFor();
+    void orderReportsCyclesAndDuplicates_data();
+    void orderReportsCyclesAndDuplicates();
+    void buildByReferencesBuildsLibrariesFirst();
 };
 
 namespace {
+
+// A stale project at NAME/NAME.vbp building NAME.dll, with the reference lines given.
+QString writeLinked(const TestFixture& fx, const QString& name, const QStringList& references = {})
+{
+    fx.write(name + "/m.bas", "x", T + 20);
+    fx.write(name + "/" + name + ".dll", "MZ", T + 10);
+    QStringList lines{"Type=OleDll", "Module=M; m.bas", "ExeName32=\"" + name + ".dll\""};
+    lines += references;
+    return fx.write(name + "/" + name + ".vbp", lines.join("\r\n").toUtf8() + "\r\n", T);
+}
 
 // Runs with the stand-in (or another program) as the compiler.
 CliRun runWithCompiler(const QString& compiler, const QStringList& arguments)
@@ -261,6 +275,8 @@ void Tst_cli::buildUsage_data()
     QTest::newRow("timeout not a number either")
         << QStringList{"build", "--timeout", "nan", "x.vbp"} << "--timeout";
     QTest::newRow("no target") << QStringList{"build", "--selected"} << "no target";
+    QTest::newRow("unknown order")
+        << QStringList{"build", "--order", "alphabet", "x.vbp"} << "--order";
     QTest::newRow("missing target") << QStringList{"build", "/nowhere/x.vbc"} << "File not found";
 }
 
@@ -602,6 +618,130 @@ void Tst_cli::helpAndVersion()
     const CliRun version = runCli({"--version"});
     QCOMPARE(version.code, 0);
     QCOMPARE(version.out, QStringLiteral("mareldo-cli %1\n").arg(MARELDO_VERSION));
+}
+
+// App references Mid as a project and Base by its compiled file in other letter case; Mid uses
+// Base as a control; Sys references only system libraries. Listed App, Sys, Mid, Base.
+void Tst_cli::orderPrintsWhatEachProjectWaitsFor()
+{
+    TestFixture fx;
+    const QString app = writeLinked(
+        fx, "App",
+        {"Reference=*\\A..\\Mid\\Mid.vbp",
+         "Reference=*\\G{00000000-0000-0000-0000-00000000000B}#1.0#0#..\\Base\\BASE.DLL#Base"});
+    const QString sys = writeLinked(
+        fx, "Sys",
+        {"Reference=*\\G{00020430-0000-0000-C000-000000000046}#2.0#0#..\\..\\Windows\\System32\\"
+         "stdole2.tlb#OLE Automation",
+         "Object={831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.0#0; MSCOMCTL.OCX"});
+    const QString mid =
+        writeLinked(fx, "Mid", {"Object={00000000-0000-0000-0000-00000000000B}#1.0#0; Base.dll"});
+    const QString base = writeLinked(fx, "Base");
+    const QString list = fx.write("l.vbc", listFile(4, {app, sys, mid, base}));
+
+    const CliRun run = runCli({"order", list});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, sys + "\n" + base + "\n" + mid + "\t" + base + "\n" + app + "\t" + mid +
+                          "\t" + base + "\n");
+
+    const CliRun json = runCli({"order", "--json", list});
+    QCOMPARE(json.code, 0);
+    const QJsonObject document = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    const QJsonArray order = document["order"].toArray();
+    QCOMPARE(order.size(), 4);
+    QCOMPARE(order[3].toObject()["path"].toString(), app);
+    QCOMPARE(order[3].toObject()["level"].toInt(), 2);
+    QCOMPARE(order[3].toObject()["waitsFor"].toArray(), QJsonArray({mid, base}));
+    QCOMPARE(order[0].toObject()["level"].toInt(), 0);
+    QCOMPARE(document["cycles"].toArray(), QJsonArray());
+    QCOMPARE(document["duplicates"].toArray(), QJsonArray());
+}
+
+void Tst_cli::orderReportsCyclesAndDuplicates_data()
+{
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("message"); // on standard error, after the paths of A and B
+    QTest::addColumn<int>("printed");     // projects still printed in order
+
+    QTest::newRow("cycle") << "cycle"
+                           << " wait for one another" << 0;
+    QTest::newRow("duplicate output") << "duplicate"
+                                      << " build the same file A.dll" << 3;
+    QTest::newRow("unreadable project") << "unreadable"
+                                        << "not a VB6 project file" << 3;
+}
+
+void Tst_cli::orderReportsCyclesAndDuplicates()
+{
+    QFETCH(QString, problem);
+    QFETCH(QString, message);
+    QFETCH(int, printed);
+    TestFixture fx;
+    const QString a = writeLinked(fx, "A", {"Reference=*\\A..\\B\\B.vbp"});
+    const QString c = writeLinked(fx, "C", {"Reference=*\\A..\\A\\A.vbp"});
+    QString b;
+    if (problem == "cycle")
+        b = writeLinked(fx, "B", {"Reference=*\\A..\\A\\A.vbp"});
+    else if (problem == "duplicate")
+        b = fx.write("B/B.vbp", "Type=OleDll\r\nExeName32=\"a.DLL\"\r\n", T);
+    else
+        b = fx.write("B/B.vbp", "[Project]\r\n", T);
+    const QString list = fx.write("l.vbc", listFile(3, {a, b, c}));
+
+    const CliRun run = runCli({"order", list});
+    QCOMPARE(run.code, 1);
+    QVERIFY2(
+        run.err.contains(problem == "unreadable" ? b + ": " + message : a + ", " + b + message),
+        qPrintable(run.err));
+    QCOMPARE(run.out.count('\n'), printed);
+    const QJsonObject document =
+        QJsonDocument::fromJson(runCli({"order", "--json", list}).out.toUtf8()).object();
+    QCOMPARE(document["order"].toArray().size(), printed);
+    QCOMPARE(document["cycles"].toArray().size(), problem == "cycle" ? 1 : 0);
+    QCOMPARE(document["duplicates"].toArray().size(), problem == "duplicate" ? 1 : 0);
+    QCOMPARE(document["unreadable"].toArray().size(), problem == "unreadable" ? 1 : 0);
+}
+
+// A chain listed backwards: App uses Mid, Mid uses Lib, all three stale. The stand-in refuses to
+// build against a library that is missing or older than its sources, so only the order of the
+// references builds them all.
+void Tst_cli::buildByReferencesBuildsLibrariesFirst()
+{
+    TestFixture fx;
+    const QString app = writeLinked(fx, "App", {"Reference=*\\A..\\Mid\\Mid.vbp"});
+    const QString mid = writeLinked(fx, "Mid", {"Object=*\\A..\\Lib\\Lib.vbp"});
+    const QString lib = writeLinked(fx, "Lib");
+    const QString list = fx.write("l.vbc", listFile(3, {app, mid, lib}));
+    const QString log = fx.path("saida.txt");
+
+    const CliRun listed = runWithCompiler(VB6_STANDIN, {"build", "--log", log, list});
+    QCOMPARE(listed.code, 1);
+    QVERIFY2(listed.out.startsWith("erro\tyes\tDLL\tApp.vbp\t" + app +
+                                   "\tReference not built or out of date"),
+             qPrintable(listed.out));
+
+    for (const QString name : {"App", "Mid", "Lib"})
+        fx.setTime(name + "/" + name + ".dll", T + 10);
+    const CliRun ordered =
+        runWithCompiler(VB6_STANDIN, {"build", "--order", "references", "--log", log, list});
+    QCOMPARE(ordered.code, 0);
+    const QStringList lines = ordered.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[0].startsWith("ok\tno\tDLL\tLib.vbp\t"));
+    QVERIFY(lines[1].startsWith("ok\tno\tDLL\tMid.vbp\t"));
+    QVERIFY(lines[2].startsWith("ok\tno\tDLL\tApp.vbp\t"));
+
+    // A cycle leaves nothing to build first: nothing is built.
+    writeLinked(fx, "Lib", {"Reference=*\\A..\\App\\App.vbp"});
+    const CliRun cyclic =
+        runWithCompiler(VB6_STANDIN, {"build", "--order", "references", "--log", log, list});
+    QCOMPARE(cyclic.code, 1);
+    QCOMPARE(cyclic.out, QString());
+    QVERIFY2(cyclic.err.contains("a cycle: " + app + ", " + mid + ", " + lib),
+             qPrintable(cyclic.err));
+    QCOMPARE(QFileInfo(fx.path("Lib/Lib.dll")).lastModified(),
+             QDateTime::fromSecsSinceEpoch(T + 10));
 }
 
 QTEST_GUILESS_MAIN(Tst_cli)

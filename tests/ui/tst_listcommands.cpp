@@ -83,6 +83,7 @@ private Q_SLOTS:
     void openWithMissingKeys();
     void deleteRow();
     void moveRows();
+    void sortByBuildOrder();
     void addOneProject();
     void addSeveralProjects();
     void refresh();
@@ -366,6 +367,58 @@ void Tst_listcommands::moveRows()
     w.window.sl_DesceProjeto();
     w.window.sl_DesceProjeto(); // the last row stays
     QCOMPARE(m.row(3).tag, w.fx.path("Stale/Stale.vbp"));
+}
+
+// A chain listed backwards (App uses Mid, Mid uses Lib) with an independent project among it.
+void Tst_listcommands::sortByBuildOrder()
+{
+    Window w;
+    writeProjects(w.fx);
+    const auto project = [&w](const QString& name, const QByteArray& reference) {
+        return w.fx.write(
+            name + "/" + name + ".vbp",
+            "Type=OleDll\r\nExeName32=\"" + name.toUtf8() + ".dll\"\r\n" + reference + "\r\n", T);
+    };
+    const QString app = project("App", "Reference=*\\A..\\Mid\\Mid.vbp");
+    const QString mid =
+        project("Mid", "Object={00000000-0000-0000-0000-000000000001}#1.0#0; LIB.DLL");
+    const QString lib = project("Lib", "");
+    const QString up = w.fx.path("Up/Up.vbp");
+    for (const QString& path : {app, up, mid, lib})
+        w.window.sl_AnalisaProjeto(path);
+    ProjectListModel& m = *w.window.model();
+    m.setChecked(0, true);
+    m.setErro(0, "App's own error");
+    const auto rowText = [&m](int i) {
+        const ProjectRow& r = m.row(i);
+        return QStringList{r.text, r.statusKey, r.tag, r.checked ? "x" : "", r.tipo, r.erro}.join(
+            '|');
+    };
+    const QStringList before{rowText(0), rowText(1), rowText(2), rowText(3)};
+    select(w.window, {0}, 0);
+
+    w.window.ui().mnOrdena->trigger();
+    QCOMPARE((QStringList{rowText(0), rowText(1), rowText(2), rowText(3)}),
+             (QStringList{before[1], before[3], before[2], before[0]}));
+    QCOMPARE(w.window.ui().lstProjetos->currentIndex().row(), 3);
+    QCOMPARE(selectedRows(w.window), QList<int>{3});
+    QVERIFY(w.prompts.messages.isEmpty());
+    // Sorting again changes nothing; saving writes the new order.
+    w.window.ui().mnOrdena->trigger();
+    QCOMPARE(tags(m), (QStringList{up, lib, mid, app}));
+    w.prompts.fileAnswers = {w.fx.path("sorted.vbc")};
+    w.window.sl_SalvaLista();
+    QCOMPARE(fileBytes(w.fx.path("sorted.vbc")),
+             ProjectListFile::fl_TextoDaLista({up, lib, mid, app}));
+
+    // A cycle is told with its members, and the rows stay as they were.
+    project("Lib", "Reference=*\\A..\\App\\App.vbp");
+    w.window.ui().mnOrdena->trigger();
+    QCOMPARE(tags(m), (QStringList{up, lib, mid, app}));
+    QCOMPARE(w.prompts.messages.size(), 1);
+    QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Error);
+    QVERIFY2(w.prompts.messages[0].text.contains(lib + ", " + mid + ", " + app),
+             qPrintable(w.prompts.messages[0].text));
 }
 
 void Tst_listcommands::addOneProject()
