@@ -10,18 +10,6 @@
 #include <queue>
 #include <vector>
 
-namespace {
-
-// Windows names: letter case and the kind of separator do not tell files apart.
-QString nameKey(const QString& path)
-{
-    QString key = path.toLower();
-    key.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return key;
-}
-
-} // namespace
-
 BuildOrder::BuildOrder(const QList<Project>& projects)
     : m_projects(projects), m_dependencies(projects.size()), m_dependents(projects.size())
 {
@@ -29,13 +17,13 @@ BuildOrder::BuildOrder(const QList<Project>& projects)
     QHash<QString, QList<int>> byCompiledName;
     QStringList compiledNamesInOrder;
     for (int i = 0; i < projects.size(); ++i) {
-        byPath[nameKey(WinPath::absolute(projects[i].path))].append(i);
+        byPath[WinPath::sameFileKey(WinPath::absolute(projects[i].path))].append(i);
         const QString name = projects[i].references.compiledName;
         if (name.isEmpty())
             continue;
-        QList<int>& builders = byCompiledName[nameKey(name)];
+        QList<int>& builders = byCompiledName[WinPath::sameFileKey(name)];
         if (builders.isEmpty())
-            compiledNamesInOrder.append(nameKey(name));
+            compiledNamesInOrder.append(WinPath::sameFileKey(name));
         builders.append(i);
     }
     for (const QString& name : std::as_const(compiledNamesInOrder)) {
@@ -46,11 +34,11 @@ BuildOrder::BuildOrder(const QList<Project>& projects)
     for (int i = 0; i < projects.size(); ++i) {
         QSet<int> waits;
         for (const QString& path : projects[i].references.projects) {
-            for (const int other : byPath.value(nameKey(path)))
+            for (const int other : byPath.value(WinPath::sameFileKey(path)))
                 waits.insert(other);
         }
         for (const QString& library : projects[i].references.libraries) {
-            const QList<int> builders = byCompiledName.value(nameKey(library));
+            const QList<int> builders = byCompiledName.value(WinPath::sameFileKey(library));
             if (builders.size() == 1)
                 waits.insert(builders.front());
         }

@@ -6,6 +6,7 @@
 #include "platform/OutputLog.h"
 #include "platform/WinPath.h"
 #include "projectlist/clsINIParser.h"
+#include "projectlist/ProjectGroupFile.h"
 #include "projectlist/ProjectListFile.h"
 
 #include <QFileInfo>
@@ -26,9 +27,12 @@ CliTarget loadOne(const QString& path)
 {
     const QString extension = WinPath::extension(path).toLower();
     const QString source = QStringLiteral("CliTargets");
-    if (extension != QLatin1String("vbc") && extension != QLatin1String("vbp"))
-        throw MareldoError(5, source, QStringLiteral("not a project (.vbp) or list (.vbc) file"));
-    CliTarget target{path, extension == QLatin1String("vbc"), {}};
+    if (extension != QLatin1String("vbc") && extension != QLatin1String("vbp") &&
+        !ProjectGroupFile::isGroup(path))
+        throw MareldoError(
+            5, source, QStringLiteral("not a project (.vbp), group (.vbg) or list (.vbc) file"));
+    CliTarget target{
+        path, extension == QLatin1String("vbc"), ProjectGroupFile::isGroup(path), {}, {}};
     const QString onDisk = WinPath::locate(path);
     if (onDisk.isEmpty())
         throw MareldoError(53, source, MareldoError::fileNotFoundText());
@@ -36,6 +40,8 @@ CliTarget loadOne(const QString& path)
     // A list's own check says what is wrong with anything that is not one.
     if (!target.isList && (info.isDir() || !info.isReadable()))
         throw MareldoError(75, source, QStringLiteral("Path/File access error"));
+    if (target.isGroup)
+        target.groupProjects = ProjectGroupFile::read(path);
     if (target.isList) {
         const qint64 bytes = ProjectListFile::fl_VerificaLista(path);
         clsINIParser ini;
@@ -68,6 +74,10 @@ QStringList projectPaths(const QList<CliTarget>& targets)
     QStringList paths;
     const clsINIParser ini;
     for (const CliTarget& target : targets) {
+        if (target.isGroup) {
+            paths += target.groupProjects;
+            continue;
+        }
         if (!target.isList) {
             paths.append(target.path);
             continue;
@@ -95,8 +105,11 @@ bool analyse(const QStringList& paths, const OutputLog& log, StderrNameReporter&
         const clsINIParser ini;
         for (const CliTarget& target : targets) {
             if (!target.isList) {
-                starting(target.path);
-                onRow(ProjectStatus::classify(target.path, log, &reporter));
+                for (const QString& project :
+                     target.isGroup ? target.groupProjects : QStringList{target.path}) {
+                    starting(project);
+                    onRow(ProjectStatus::classify(project, log, &reporter));
+                }
                 continue;
             }
             ProjectListWalk::sl_Percorre(

@@ -12,11 +12,14 @@ class OutputLog;
 class QTextStream;
 class StderrNameReporter;
 
-// What the command line is asked to analyse: list files (".vbc") and project files.
+// What the command line is asked to analyse: list files (".vbc"), project group files (".vbg")
+// and project files.
 struct CliTarget
 {
     QString path;
     bool isList = false;
+    bool isGroup = false;
+    QStringList groupProjects; // a group's projects, in its order
     // A list's count as stored and as walked; a list whose count is missing or below 1 has none.
     ProjectListWalk::Contagem contagem;
 };

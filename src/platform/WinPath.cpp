@@ -304,6 +304,13 @@ bool startsWithSeparator(const QString& text)
     return !text.isEmpty() && isSeparator(text[0]);
 }
 
+QString sameFileKey(const QString& text)
+{
+    QString key = text.toLower();
+    key.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return key;
+}
+
 QString toNative(const QString& text)
 {
 #ifdef Q_OS_WIN

@@ -51,6 +51,9 @@ QString writeTarget(const QString& text);
 // A name starting with "." counts as hidden, as the system's hidden attribute would.
 bool isHiddenName(const QString& name);
 
+// A key under which names Windows takes for one file are equal: letter case and the kind of
+// separator aside. For names already made absolute.
+QString sameFileKey(const QString& text);
 // The last component of the text, after either separator.
 QString fileNamePart(const QString& text);
 // The text after the last "." of the last component, without the dot; empty when there is none.

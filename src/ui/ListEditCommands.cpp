@@ -6,6 +6,7 @@
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
 #include "platform/WinPath.h"
+#include "projectlist/ProjectGroupFile.h"
 #include "projectlist/ProjectListModel.h"
 #include "ui/LocalizedTexts.h"
 #include "ui/LongCommand.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QProgressBar>
+#include <QSet>
 #include <QTreeView>
 
 namespace {
@@ -33,9 +35,10 @@ void ListEditCommands::sl_AdicionaProjetos()
 {
     if (m_window.longCommandRunning())
         return;
-    const QStringList arquivos =
+    const QStringList escolhidos =
         m_window.prompts().openFiles(kFiltroProjetos, m_window.dialogFileName());
     try {
+        const QStringList arquivos = fl_AbreGrupos(escolhidos);
         if (arquivos.size() == 1) {
             m_window.sl_AnalisaProjeto(arquivos.front());
         } else if (arquivos.size() > 1) {
@@ -48,6 +51,34 @@ void ListEditCommands::sl_AdicionaProjetos()
     }
     // The next dialog starts without a file name.
     m_window.dialogFileName().clear();
+}
+
+QStringList ListEditCommands::fl_AbreGrupos(const QStringList& escolhidos) const
+{
+    QStringList arquivos;
+    QSet<QString> naLista;
+    bool lida = false;
+    for (const QString& escolhido : escolhidos) {
+        if (!ProjectGroupFile::isGroup(escolhido)) {
+            arquivos.append(escolhido);
+            continue;
+        }
+        if (!lida) {
+            const ProjectListModel& rows = m_window.rows();
+            for (int i = 0; i < rows.count(); ++i)
+                naLista.insert(WinPath::sameFileKey(WinPath::absolute(rows.row(i).tag)));
+            lida = true;
+        }
+        // A group adds its projects, those the list does not hold yet.
+        for (const QString& projeto : ProjectGroupFile::read(escolhido)) {
+            const QString chave = WinPath::sameFileKey(projeto);
+            if (!naLista.contains(chave)) {
+                naLista.insert(chave);
+                arquivos.append(projeto);
+            }
+        }
+    }
+    return arquivos;
 }
 
 void ListEditCommands::sl_AdicionaVarios(const QStringList& arquivos)

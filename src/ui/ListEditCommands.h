@@ -21,6 +21,8 @@ public:
     void sl_OrdenaParaCompilar();
 
 private:
+    // The chosen files with each project group replaced by its projects that are not in the list.
+    QStringList fl_AbreGrupos(const QStringList& escolhidos) const;
     void sl_AdicionaVarios(const QStringList& arquivos);
     void sl_AnalisaComProgresso(const QStringList& caminhos, bool progressoAntes);
     void sl_MostraResultadoSeHouver();

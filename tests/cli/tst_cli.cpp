@@ -89,6 +89,7 @@ private Q_SLOTS:
     void orderReportsCyclesAndDuplicates_data();
     void orderReportsCyclesAndDuplicates();
     void buildByReferencesBuildsLibrariesFirst();
+    void groupIsATarget();
 };
 
 namespace {
@@ -431,7 +432,8 @@ void Tst_cli::badUsageAndUnreadableTargets_data()
     QTest::newRow("missing project") << QStringList{"status", "/nowhere/x.vbp"} << "File not found";
     QTest::newRow("folder as target") << QStringList{"status", "/tmp"} << "/tmp";
     QTest::newRow("a file that is neither project nor list")
-        << QStringList{"status", "README.md"} << "not a project (.vbp) or list (.vbc) file";
+        << QStringList{"status", "README.md"}
+        << "not a project (.vbp), group (.vbg) or list (.vbc) file";
     QTest::newRow("list that is a link to an endless device")
         << QStringList{"status", "%/zero.vbc"} << "zero.vbc: not a file";
     QTest::newRow("list that is a pipe")
@@ -742,6 +744,37 @@ void Tst_cli::buildByReferencesBuildsLibrariesFirst()
              qPrintable(cyclic.err));
     QCOMPARE(QFileInfo(fx.path("Lib/Lib.dll")).lastModified(),
              QDateTime::fromSecsSinceEpoch(T + 10));
+}
+
+// A group stands for its projects, in its order, wherever a target is taken.
+void Tst_cli::groupIsATarget()
+{
+    TestFixture fx;
+    const QString app = writeLinked(fx, "App", {"Reference=*\\A..\\Lib\\Lib.vbp"});
+    const QString lib = writeLinked(fx, "Lib");
+    const QString group =
+        fx.write("G/All.vbg",
+                 "VBGROUP 5.0\r\nStartupProject=..\\App\\App.vbp\r\nProject=../Lib/Lib.vbp\r\n");
+    const QString log = fx.path("saida.txt");
+
+    const CliRun status = runCli({"status", "--log", log, group});
+    QCOMPARE(status.code, 0);
+    const QStringList lines = status.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[0].startsWith("compilavel\tyes\tDLL\tApp.vbp\t" + app));
+    QVERIFY(lines[1].startsWith("compilavel\tyes\tDLL\tLib.vbp\t" + lib));
+
+    QCOMPARE(runCli({"order", group}).out, lib + "\n" + app + "\t" + lib + "\n");
+    const CliRun built =
+        runWithCompiler(VB6_STANDIN, {"build", "--order", "references", "--log", log, group});
+    QCOMPARE(built.code, 0);
+    QVERIFY(built.out.startsWith("ok\tno\tDLL\tLib.vbp\t"));
+
+    const QString notGroup = fx.write("G/notes.vbg", "[Project]\r\n");
+    const CliRun refused = runCli({"status", "--log", log, notGroup});
+    QCOMPARE(refused.code, 2);
+    QVERIFY2(refused.err.contains(notGroup + ": not a project group file"),
+             qPrintable(refused.err));
 }
 
 QTEST_GUILESS_MAIN(Tst_cli)

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void sortByBuildOrder();
     void addOneProject();
     void addSeveralProjects();
+    void addGroup();
     void refresh();
     void refreshKeepsAProjectItCannotRead();
     void openRefusesWhatIsNotAList_data();
@@ -435,6 +436,42 @@ void Tst_listcommands::addOneProject()
     QCOMPARE(w.window.ui().pbCompilacao->maximum(), 7);
     QCOMPARE(w.fx.log().lines(), QStringList{"from before"});
     QVERIFY(w.prompts.results.isEmpty());
+}
+
+// A group adds its projects in its order, except those the list holds already.
+void Tst_listcommands::addGroup()
+{
+    Window w;
+    w.window.Load(QString());
+    writeProjects(w.fx);
+    w.fx.write("Novo/Novo.vbp", "Type=Exe\r\nModule=M; m.bas\r\nExeName32=\"Novo.exe\"\r\n", T);
+    w.window.sl_AnalisaProjeto(w.fx.path("Up/Up.vbp"));
+    const QString group = w.fx.write("G/Group1.vbg", "VBGROUP 5.0\r\nProject=..\\novo\\NOVO.vbp\r\n"
+                                                     "StartupProject=..\\Stale\\Stale.vbp\r\n"
+                                                     "Project=..\\UP\\up.vbp\r\n");
+    w.prompts.fileAnswers = {group};
+    w.window.sl_AdicionaProjetos();
+    QCOMPARE(
+        tags(*w.window.model()),
+        (QStringList{w.fx.path("Up/Up.vbp"), QDir::toNativeSeparators(w.fx.path("novo/NOVO.vbp")),
+                     QDir::toNativeSeparators(w.fx.path("Stale/Stale.vbp"))}));
+    // The project found in other letter case is a real row, not one for a missing file.
+    QCOMPARE(w.window.model()->row(1).text, QString("Novo.vbp"));
+    QCOMPARE(w.prompts.results.size(), 1); // Novo has no compiled file: the log tells it
+
+    // Chosen again, and beside a project: nothing of the group is added twice.
+    w.prompts.fileAnswers = {group + "|" + w.fx.path("Up/Up.vbp")};
+    w.window.sl_AdicionaProjetos();
+    QCOMPARE(w.window.model()->count(), 4);
+    QCOMPARE(w.window.model()->row(3).tag, w.fx.path("Up/Up.vbp"));
+
+    // A file that is no group is told, and adds nothing.
+    const QString notGroup = w.fx.write("G/notes.vbg", "Project=A.vbp\r\n");
+    w.prompts.fileAnswers = {notGroup};
+    w.window.sl_AdicionaProjetos();
+    QCOMPARE(w.window.model()->count(), 4);
+    QCOMPARE(w.prompts.messages.size(), 1);
+    QVERIFY(w.prompts.messages[0].text.startsWith(notGroup + ": "));
 }
 
 void Tst_listcommands::addSeveralProjects()
