@@ -52,6 +52,7 @@ ProjectRow classify(const QString& path, const OutputLog& log, NameFailureReport
         clsVBPParser parser(log, reporter);
         parser.sg_AbreConteudo(path, *bytes);
         row.tipo = parser.ExtensaoBinario.toUpper();
+        row.compiledTime = parser.DataUltCompilacao;
         if (!parser.PrecisaRecompilar()) {
             row.statusKey = StatusKey::NaoPrecCompilar;
         } else if (!parser.ErroLeitura) {

@@ -37,6 +37,7 @@ struct BuildOptions
     std::chrono::milliseconds timeout = ProjectBuild::kDefaultLimit;
     QStringList targets;
     bool byReferences = false;
+    bool cascade = false;
 };
 
 std::optional<BuildOptions> parseOptions(const QStringList& arguments, QTextStream& err)
@@ -49,7 +50,8 @@ std::optional<BuildOptions> parseOptions(const QStringList& arguments, QTextStre
     const QCommandLineOption timeout(QStringLiteral("timeout"), QString(),
                                      QStringLiteral("SECONDS"));
     const QCommandLineOption order(QStringLiteral("order"), QString(), QStringLiteral("ORDER"));
-    parser.addOptions({selected, json, junit, log, timeout, order});
+    const QCommandLineOption cascade(QStringLiteral("cascade"));
+    parser.addOptions({selected, json, junit, log, timeout, order, cascade});
     const auto fail = [&err](const QString& why) {
         err << "mareldo-cli build: " << why << '\n';
         return std::nullopt;
@@ -61,6 +63,9 @@ std::optional<BuildOptions> parseOptions(const QStringList& arguments, QTextStre
     BuildOptions options{parser.isSet(selected),      parser.isSet(json),
                          parser.value(junit),         parser.value(log),
                          ProjectBuild::kDefaultLimit, parser.positionalArguments()};
+    options.cascade = parser.isSet(cascade);
+    if (options.cascade && !options.selected)
+        return fail(QStringLiteral("--cascade goes with --selected"));
     if (parser.isSet(order)) {
         if (parser.value(order) != QLatin1String("list") &&
             parser.value(order) != QLatin1String("references"))
@@ -137,11 +142,12 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     StderrNameReporter reporter(err);
     ProjectListModel rows;
     bool unreadable = false;
-    const bool analysed = CliTargets::analyse(options->targets, log, reporter, err,
-                                              QStringLiteral("build"), [&](const ProjectRow& row) {
-                                                  unreadable = unreadable || row.readFailed;
-                                                  rows.sl_AdicionaItem(row);
-                                              });
+    const bool analysed =
+        CliTargets::analyse(options->targets, log, reporter, err, QStringLiteral("build"),
+                            options->cascade, [&](const ProjectRow& row) {
+                                unreadable = unreadable || row.readFailed;
+                                rows.sl_AdicionaItem(row);
+                            });
     if (!analysed)
         return CliApplication::UsageOrInput;
 

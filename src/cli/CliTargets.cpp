@@ -1,6 +1,8 @@
 #include "cli/CliTargets.h"
 
 #include "analysis/ProjectStatus.h"
+#include "analysis/StaleCascade.h"
+#include "cli/OrderCommand.h"
 #include "cli/StderrNameReporter.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
@@ -89,9 +91,24 @@ QStringList projectPaths(const QList<CliTarget>& targets)
 }
 
 bool analyse(const QStringList& paths, const OutputLog& log, StderrNameReporter& reporter,
-             QTextStream& err, const QString& command,
+             QTextStream& err, const QString& command, bool cascade,
              const std::function<void(const ProjectRow&)>& onRow)
 {
+    if (cascade) {
+        QList<ProjectRow> rows;
+        if (!analyse(paths, log, reporter, err, command, false,
+                     [&rows](const ProjectRow& row) { rows.append(row); }))
+            return false;
+        QStringList tags;
+        for (const ProjectRow& row : std::as_const(rows))
+            tags.append(row.tag);
+        const BuildOrder graph = BuildOrder::read(tags);
+        OrderCommand::reportProblems(graph, err, command);
+        StaleCascade::apply(rows, graph);
+        for (const ProjectRow& row : std::as_const(rows))
+            onRow(row);
+        return true;
+    }
     QString current;
     const auto starting = [&](const QString& path) {
         current = path;

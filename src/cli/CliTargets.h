@@ -37,9 +37,10 @@ QStringList projectPaths(const QList<CliTarget>& targets);
 // Loads the targets, deletes the output log as opening a list does, and classifies every
 // project in order; a project that cannot be read is a row with its reason. A failure of the
 // run itself (a target, the output log) is told on `err` in one line ("(Projeto: path)" when a
-// project was being read) and gives false.
+// project was being read) and gives false. With `cascade` the rows come once all are read, a
+// project stale when one it depends on is (StaleCascade).
 bool analyse(const QStringList& paths, const OutputLog& log, StderrNameReporter& reporter,
-             QTextStream& err, const QString& command,
+             QTextStream& err, const QString& command, bool cascade,
              const std::function<void(const ProjectRow&)>& onRow);
 
 } // namespace CliTargets

@@ -1,5 +1,7 @@
 #include "analysis/BuildOrder.h"
 #include "analysis/ProjectReferences.h"
+#include "analysis/ProjectStatus.h"
+#include "analysis/StaleCascade.h"
 #include "platform/WinPath.h"
 #include "TestFixture.h"
 
@@ -70,6 +72,8 @@ private Q_SLOTS:
     void graphs_data();
     void graphs();
     void longChainKeepsTheStack();
+    void cascade_data();
+    void cascade();
 };
 
 // What each kind of line of a project file adds: project paths relative to the project's folder,
@@ -263,6 +267,83 @@ void Tst_buildorder::longChainKeepsTheStack()
     QVERIFY(chain.cycles().isEmpty());
     QCOMPARE(chain.order()->front(), n - 1);
     QCOMPARE(chain.levels()->front(), n - 1);
+}
+
+// Statuses are written one letter a row: c "compilavel", n "nao_prec_compilar", v
+// "nao_verificado". After the cascade a row made stale reads "c<X" when X is to be rebuilt, and
+// "c^X" when X's compiled file is newer.
+void Tst_buildorder::cascade_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("statuses");
+    QTest::addColumn<QString>("compiledTimes");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("chain listed backwards") << "C>@B B>@A A"
+                                            << "n n c"
+                                            << "1 1 1"
+                                            << "c<B c<A c";
+    QTest::newRow("newer compiled dependency") << "App>@Lib Lib"
+                                               << "n n"
+                                               << "10 20"
+                                               << "c^Lib n";
+    QTest::newRow("older compiled dependency") << "App>@Lib Lib"
+                                               << "n n"
+                                               << "20 10"
+                                               << "n n";
+    QTest::newRow("rebuilt dependency named before a newer one") << "App>@Lib,@New Lib New"
+                                                                 << "n c n"
+                                                                 << "10 1 20"
+                                                                 << "c<Lib c n";
+    QTest::newRow("unknown rows neither pass on nor take") << "A>@B B>@C C D>@C"
+                                                           << "n v c v"
+                                                           << "1 0 1 0"
+                                                           << "n v c v";
+    QTest::newRow("cycle") << "A>@B B>@A C>@A"
+                           << "n c n"
+                           << "1 1 1"
+                           << "c<B c c<A";
+}
+
+void Tst_buildorder::cascade()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, statuses);
+    QFETCH(QString, compiledTimes);
+    QFETCH(QString, expected);
+    const QList<BuildOrder::Project> projects = listOf(list);
+    const BuildOrder graph(projects);
+    const QStringList letters = statuses.split(' ');
+    const QStringList times = compiledTimes.split(' ');
+    const QHash<QString, QString> keys{{"c", StatusKey::Compilavel},
+                                       {"n", StatusKey::NaoPrecCompilar},
+                                       {"v", StatusKey::NaoVerificado}};
+    QList<ProjectRow> rows;
+    for (int i = 0; i < projects.size(); ++i) {
+        ProjectRow row =
+            ProjectRow::forPath(projects[i].path, keys.value(letters[i]), letters[i] == "c");
+        if (times[i] != "0")
+            row.compiledTime = FileTimes::fromUnixNanoseconds(times[i].toLongLong());
+        rows.append(row);
+    }
+    const QList<ProjectRow> before = rows;
+    StaleCascade::apply(rows, graph);
+    QStringList got;
+    for (int i = 0; i < rows.size(); ++i) {
+        QString text = keys.key(rows[i].statusKey);
+        QCOMPARE(rows[i].checked, text == "c");
+        if (rows[i].erro != before[i].erro) {
+            for (int j = 0; j < projects.size(); ++j) {
+                const QString name = names(projects, {j});
+                if (rows[i].erro == StaleCascade::dependencyRebuiltText(projects[j].path))
+                    text += "<" + name;
+                else if (rows[i].erro == StaleCascade::dependencyNewerText(projects[j].path))
+                    text += "^" + name;
+            }
+        }
+        got.append(text);
+    }
+    QCOMPARE(got.join(' '), expected);
 }
 
 QTEST_GUILESS_MAIN(Tst_buildorder)

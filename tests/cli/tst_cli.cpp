@@ -90,6 +90,7 @@ private Q_SLOTS:
     void orderReportsCyclesAndDuplicates();
     void buildByReferencesBuildsLibrariesFirst();
     void groupIsATarget();
+    void cascadeNamesTheDependency();
 };
 
 namespace {
@@ -276,6 +277,8 @@ void Tst_cli::buildUsage_data()
     QTest::newRow("timeout not a number either")
         << QStringList{"build", "--timeout", "nan", "x.vbp"} << "--timeout";
     QTest::newRow("no target") << QStringList{"build", "--selected"} << "no target";
+    QTest::newRow("cascade without selected")
+        << QStringList{"build", "--cascade", "x.vbp"} << "--cascade goes with --selected";
     QTest::newRow("unknown order")
         << QStringList{"build", "--order", "alphabet", "x.vbp"} << "--order";
     QTest::newRow("missing target") << QStringList{"build", "/nowhere/x.vbc"} << "File not found";
@@ -616,7 +619,8 @@ void Tst_cli::helpAndVersion()
 {
     const CliRun help = runCli({"--help"});
     QCOMPARE(help.code, 0);
-    QVERIFY(help.out.contains("status [--json] [--log FILE] TARGET..."));
+    QVERIFY(help.out.contains("status [--json] [--log FILE] [--cascade] TARGET..."));
+    QVERIFY(help.out.contains("order [--json] TARGET..."));
     const CliRun version = runCli({"--version"});
     QCOMPARE(version.code, 0);
     QCOMPARE(version.out, QStringLiteral("mareldo-cli %1\n").arg(MARELDO_VERSION));
@@ -775,6 +779,46 @@ void Tst_cli::groupIsATarget()
     QCOMPARE(refused.code, 2);
     QVERIFY2(refused.err.contains(notGroup + ": not a project group file"),
              qPrintable(refused.err));
+}
+
+// App is up to date and uses Lib, which is stale.
+void Tst_cli::cascadeNamesTheDependency()
+{
+    TestFixture fx;
+    const QString app = writeLinked(fx, "App", {"Reference=*\\A..\\Lib\\Lib.vbp"});
+    fx.setTime("App/m.bas", T);
+    const QString lib = writeLinked(fx, "Lib");
+    const QString list = fx.write("l.vbc", listFile(2, {app, lib}));
+    const QString log = fx.path("saida.txt");
+    const auto firstLine = [](const CliRun& run) { return run.out.section('\n', 0, 0); };
+
+    QVERIFY(
+        firstLine(runCli({"status", "--log", log, list})).startsWith("nao_prec_compilar\tno\t"));
+    const CliRun cascaded = runCli({"status", "--cascade", "--log", log, list});
+    QCOMPARE(cascaded.code, 0);
+    QCOMPARE(firstLine(cascaded), "compilavel\tyes\tDLL\tApp.vbp\t" + app + "\tDepends on " + lib +
+                                      ", which is to be rebuilt");
+
+    // Only the stale project without the cascade; both, the library first, with it.
+    const CliRun selected = runWithCompiler(
+        VB6_STANDIN, {"build", "--selected", "--order", "references", "--log", log, list});
+    QCOMPARE(selected.out.count('\n'), 1);
+    QVERIFY(selected.out.startsWith("ok\tno\tDLL\tLib.vbp\t"));
+    fx.setTime("Lib/Lib.dll", T + 10);
+    const CliRun both = runWithCompiler(VB6_STANDIN, {"build", "--selected", "--cascade", "--order",
+                                                      "references", "--log", log, list});
+    QCOMPARE(both.code, 0);
+    const QStringList lines = both.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[0].startsWith("ok\tno\tDLL\tLib.vbp\t"));
+    QVERIFY(lines[1].startsWith("ok\tno\tDLL\tApp.vbp\t"));
+
+    // A library built after its user leaves the user stale.
+    fx.setTime("App/App.dll", T + 40);
+    fx.setTime("Lib/Lib.dll", T + 50);
+    QCOMPARE(firstLine(runCli({"status", "--cascade", "--log", log, list})),
+             "compilavel\tyes\tDLL\tApp.vbp\t" + app + "\tDepends on " + lib +
+                 ", whose compiled file is newer");
 }
 
 QTEST_GUILESS_MAIN(Tst_cli)
