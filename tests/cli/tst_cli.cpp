@@ -82,6 +82,7 @@ private Q_SLOTS:
     void buildPrintsEachResultAndWritesJUnit();
     void twoRunsSharingALog();
     void buildSelectedOnly();
+    void buildGoesOnAfterATimeoutOrMissingCompiler_data();
     void buildGoesOnAfterATimeoutOrMissingCompiler();
     void buildUsage_data();
     void buildUsage();
@@ -91,6 +92,8 @@ private Q_SLOTS:
     void buildByReferencesBuildsLibrariesFirst();
     void groupIsATarget();
     void cascadeNamesTheDependency();
+    void parallelBuildsKeepTheOrderOfTheLog();
+    void parallelBuildLeavesDependentsOfAFailureUnbuilt();
 };
 
 namespace {
@@ -242,16 +245,24 @@ void Tst_cli::buildSelectedOnly()
     QCOMPARE(bad["error"].toString().section(": ", -1), QString("Syntax error"));
 }
 
+void Tst_cli::buildGoesOnAfterATimeoutOrMissingCompiler_data()
+{
+    QTest::addColumn<QString>("jobs");
+    QTest::newRow("one compiler") << "1";
+    QTest::newRow("two compilers") << "2";
+}
+
 void Tst_cli::buildGoesOnAfterATimeoutOrMissingCompiler()
 {
+    QFETCH(QString, jobs);
     TestFixture fx;
     writeProjects(fx);
     fx.write("Hang/Hang.vbp", "Type=Exe\r\nModule=M; m.bas\r\nExeName32=\"Hang.exe\"\r\n", T);
     fx.write("Hang/m.bas", "' STANDIN:HANG\r\n", T);
     const QString list =
         fx.write("l.vbc", listFile(2, {fx.path("Hang/Hang.vbp"), fx.path("Ok/Ok.vbp")}));
-    const CliRun run = runWithCompiler(
-        VB6_STANDIN, {"build", "--timeout", "3", "--log", fx.path("saida.txt"), list});
+    const CliRun run = runWithCompiler(VB6_STANDIN, {"build", "--jobs", jobs, "--timeout", "3",
+                                                     "--log", fx.path("saida.txt"), list});
     QCOMPARE(run.code, 1);
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
@@ -259,8 +270,8 @@ void Tst_cli::buildGoesOnAfterATimeoutOrMissingCompiler()
     QVERIFY(lines[0].endsWith("\tTimeout"));
     QVERIFY(lines[1].startsWith("ok\tno"));
 
-    const CliRun missing =
-        runWithCompiler(fx.path("no/vb6.exe"), {"build", "--log", fx.path("saida.txt"), list});
+    const CliRun missing = runWithCompiler(
+        fx.path("no/vb6.exe"), {"build", "--jobs", jobs, "--log", fx.path("saida.txt"), list});
     QCOMPARE(missing.code, 1);
     QCOMPARE(missing.out.count("\tFile not found\n"), 2);
 }
@@ -277,6 +288,9 @@ void Tst_cli::buildUsage_data()
     QTest::newRow("timeout not a number either")
         << QStringList{"build", "--timeout", "nan", "x.vbp"} << "--timeout";
     QTest::newRow("no target") << QStringList{"build", "--selected"} << "no target";
+    QTest::newRow("no compilers") << QStringList{"build", "--jobs", "0", "x.vbp"} << "--jobs";
+    QTest::newRow("compilers not a number")
+        << QStringList{"build", "--jobs", "two", "x.vbp"} << "--jobs";
     QTest::newRow("cascade without selected")
         << QStringList{"build", "--cascade", "x.vbp"} << "--cascade goes with --selected";
     QTest::newRow("unknown order")
@@ -819,6 +833,104 @@ void Tst_cli::cascadeNamesTheDependency()
     QCOMPARE(firstLine(runCli({"status", "--cascade", "--log", log, list})),
              "compilavel\tyes\tDLL\tApp.vbp\t" + app + "\tDepends on " + lib +
                  ", whose compiled file is newer");
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// A diamond listed top first: Top uses Left and Right, both use Base; Solo stands alone. Every
+// project is stale, and the two sides take a while, so that two compilers overlap.
+QString writeDiamond(const TestFixture& fx, const QByteArray& baseSource = "x")
+{
+    const QString top = writeLinked(
+        fx, "Top", {"Reference=*\\A..\\Left\\Left.vbp", "Object=*\\A..\\Right\\Right.vbp"});
+    const QString right = writeLinked(fx, "Right", {"Reference=*\\A..\\Base\\Base.vbp"});
+    const QString left = writeLinked(fx, "Left", {"Reference=*\\A..\\Base\\Base.vbp"});
+    const QString base = writeLinked(fx, "Base");
+    const QString solo = writeLinked(fx, "Solo");
+    fx.write("Left/m.bas", "' STANDIN:SLEEP=300", T + 20);
+    fx.write("Right/m.bas", "' STANDIN:SLEEP=300", T + 20);
+    fx.write("Base/m.bas", baseSource, T + 20);
+    return fx.write("l.vbc", listFile(5, {top, right, left, base, solo}));
+}
+
+void makeDiamondStale(const TestFixture& fx)
+{
+    for (const QString name : {"Top", "Right", "Left", "Base", "Solo"})
+        fx.setTime(name + "/" + name + ".dll", T + 10);
+}
+
+} // namespace
+
+// Two compilers give what one gives: the same rows in the same order and the same output log.
+void Tst_cli::parallelBuildsKeepTheOrderOfTheLog()
+{
+    TestFixture fx;
+    const QString list = writeDiamond(fx);
+    const QString log = fx.path("saida.txt");
+
+    const CliRun one = runWithCompiler(
+        VB6_STANDIN, {"build", "--order", "references", "--jobs", "1", "--log", log, list});
+    QCOMPARE(one.code, 0);
+    const QByteArray oneLog = fileBytes(log);
+    makeDiamondStale(fx);
+    const CliRun two = runWithCompiler(
+        VB6_STANDIN, {"build", "--order", "references", "--jobs", "2", "--log", log, list});
+    QCOMPARE(two.code, 0);
+    QCOMPARE(two.out, one.out);
+    QCOMPARE(fileBytes(log), oneLog);
+    QVERIFY(oneLog.contains("Build of 'Base.dll' succeeded.\r\n\r\nBuild of 'Right.dll'"));
+
+    // In list order the compilers still wait for what each project references, and the rows come
+    // in list order.
+    makeDiamondStale(fx);
+    const CliRun listed =
+        runWithCompiler(VB6_STANDIN, {"build", "--jobs", "2", "--json", "--log", log, list});
+    QCOMPARE(listed.code, 0);
+    const QJsonArray projects =
+        QJsonDocument::fromJson(listed.out.toUtf8()).object()["projects"].toArray();
+    QStringList names;
+    for (const QJsonValue& project : projects) {
+        names.append(project.toObject()["name"].toString());
+        QCOMPARE(project.toObject()["status"].toString(), QString("ok"));
+        QCOMPARE(project.toObject()["exitCode"].toInt(), 0);
+    }
+    QCOMPARE(names, (QStringList{"Top.vbp", "Right.vbp", "Left.vbp", "Base.vbp", "Solo.vbp"}));
+}
+
+void Tst_cli::parallelBuildLeavesDependentsOfAFailureUnbuilt()
+{
+    TestFixture fx;
+    const QString list = writeDiamond(fx, "x = <STANDIN:FAIL>\r\n");
+    const QString log = fx.path("saida.txt");
+    const CliRun run = runWithCompiler(
+        VB6_STANDIN, {"build", "--order", "references", "--jobs", "2", "--log", log, list});
+    QCOMPARE(run.code, 1);
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5);
+    QVERIFY(lines[0].startsWith("erro\tyes\tDLL\tBase.vbp\t"));
+    const QString notBuilt = "\tNot built: " + fx.path("%1/%1.vbp") + " did not build";
+    for (const QString& line : lines.mid(1)) {
+        if (line.contains("Solo.vbp"))
+            QVERIFY(line.startsWith("ok\t"));
+        else if (line.contains("Top.vbp"))
+            QVERIFY2(
+                line.startsWith("erro\tyes\tDLL\tTop.vbp\t") &&
+                    (line.endsWith(notBuilt.arg("Right")) || line.endsWith(notBuilt.arg("Left"))),
+                qPrintable(line));
+        else
+            QVERIFY2(line.startsWith("erro\tyes\t") && line.endsWith(notBuilt.arg("Base")),
+                     qPrintable(line));
+    }
+    // Nothing was built against the failed library.
+    QCOMPARE(QFileInfo(fx.path("Left/Left.dll")).lastModified(),
+             QDateTime::fromSecsSinceEpoch(T + 10));
+    QVERIFY(!fileBytes(log).contains("Left.dll"));
 }
 
 QTEST_GUILESS_MAIN(Tst_cli)
