@@ -40,6 +40,9 @@ struct BuildOptions
     bool byReferences = false;
     bool cascade = false;
     int jobs = 1;
+    std::optional<int> level;
+    int shard = 1;  // which share of the level, from 1
+    int shards = 1; // how many shares
 };
 
 std::optional<BuildOptions> parseOptions(const QStringList& arguments, QTextStream& err)
@@ -54,7 +57,9 @@ std::optional<BuildOptions> parseOptions(const QStringList& arguments, QTextStre
     const QCommandLineOption order(QStringLiteral("order"), QString(), QStringLiteral("ORDER"));
     const QCommandLineOption cascade(QStringLiteral("cascade"));
     const QCommandLineOption jobs(QStringLiteral("jobs"), QString(), QStringLiteral("N"));
-    parser.addOptions({selected, json, junit, log, timeout, order, cascade, jobs});
+    const QCommandLineOption level(QStringLiteral("level"), QString(), QStringLiteral("K"));
+    const QCommandLineOption shard(QStringLiteral("shard"), QString(), QStringLiteral("I/N"));
+    parser.addOptions({selected, json, junit, log, timeout, order, cascade, jobs, level, shard});
     const auto fail = [&err](const QString& why) {
         err << "mareldo-cli build: " << why << '\n';
         return std::nullopt;
@@ -63,10 +68,31 @@ std::optional<BuildOptions> parseOptions(const QStringList& arguments, QTextStre
         return fail(parser.errorText());
     if (parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("no target given; see mareldo-cli --help"));
-    BuildOptions options{parser.isSet(selected),      parser.isSet(json),
-                         parser.value(junit),         parser.value(log),
-                         ProjectBuild::kDefaultLimit, parser.positionalArguments()};
+    BuildOptions options;
+    options.selected = parser.isSet(selected);
+    options.json = parser.isSet(json);
+    options.junit = parser.value(junit);
+    options.logFile = parser.value(log);
+    options.targets = parser.positionalArguments();
     options.cascade = parser.isSet(cascade);
+    if (parser.isSet(level)) {
+        bool ok = false;
+        options.level = parser.value(level).toInt(&ok);
+        if (!ok || *options.level < 0)
+            return fail(QStringLiteral("--level takes a level from 0"));
+    }
+    if (parser.isSet(shard)) {
+        const QStringList parts = parser.value(shard).split(QLatin1Char('/'));
+        bool okShard = false;
+        bool okShards = false;
+        options.shard = parts.value(0).toInt(&okShard);
+        options.shards = parts.value(1).toInt(&okShards);
+        if (parts.size() != 2 || !okShard || !okShards || options.shards < 1 || options.shard < 1 ||
+            options.shard > options.shards)
+            return fail(QStringLiteral("--shard takes I/N, 1 <= I <= N"));
+        if (!options.level)
+            return fail(QStringLiteral("--shard goes with --level"));
+    }
     if (parser.isSet(jobs)) {
         bool ok = false;
         options.jobs = parser.value(jobs).toInt(&ok);
@@ -118,6 +144,22 @@ QString buildMessage(const QString& result, const QString& failure, const QStrin
     return first.isEmpty() ? QStringLiteral("Build failed") : first;
 }
 
+// The projects of one level, in list order, dealt round-robin into `shards` shares: share
+// `shard` (from 1).
+QList<int> levelShare(const BuildOrder& graph, int level, int shard, int shards)
+{
+    const QList<int> levels = *graph.levels();
+    QList<int> share;
+    int dealt = 0;
+    for (int i = 0; i < levels.size(); ++i) {
+        if (levels[i] != level)
+            continue;
+        if (dealt++ % shards == shard - 1)
+            share.append(i);
+    }
+    return share;
+}
+
 QList<int> listOrder(int count)
 {
     QList<int> order;
@@ -162,7 +204,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 
     // Parallel builds wait for the projects each one references, whatever the order.
     std::optional<BuildOrder> graph;
-    if (options->byReferences || options->jobs > 1) {
+    if (options->byReferences || options->jobs > 1 || options->level) {
         QStringList paths;
         for (int i = 0; i < rows.count(); ++i)
             paths.append(rows.row(i).tag);
@@ -173,9 +215,12 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     }
     // Every row in the order of the run; those to build in that order.
     const QList<int> order = options->byReferences ? *graph->order() : listOrder(rows.count());
+    const QList<int> shareOfLevel =
+        options->level ? levelShare(*graph, *options->level, options->shard, options->shards)
+                       : listOrder(rows.count());
     QList<int> sequence;
     for (const int i : order) {
-        if (!options->selected || rows.row(i).checked)
+        if (shareOfLevel.contains(i) && (!options->selected || rows.row(i).checked))
             sequence.append(i);
     }
 

@@ -39,24 +39,26 @@ bool reportProblems(const BuildOrder& graph, QTextStream& err, const QString& co
     return !graph.duplicateOutputs().isEmpty() || !graph.cycles().isEmpty();
 }
 
-int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err, Output output)
 {
+    const QString command =
+        output == Output::Levels ? QStringLiteral("plan") : QStringLiteral("order");
     QCommandLineParser parser;
     const QCommandLineOption json(QStringLiteral("json"));
     parser.addOption(json);
-    if (!parser.parse(QStringList{QStringLiteral("mareldo-cli order")} + arguments)) {
-        err << "mareldo-cli order: " << parser.errorText() << '\n';
+    if (!parser.parse(QStringList{QStringLiteral("mareldo-cli ") + command} + arguments)) {
+        err << "mareldo-cli " << command << ": " << parser.errorText() << '\n';
         return CliApplication::UsageOrInput;
     }
     if (parser.positionalArguments().isEmpty()) {
-        err << "mareldo-cli order: no target given; see mareldo-cli --help\n";
+        err << "mareldo-cli " << command << ": no target given; see mareldo-cli --help\n";
         return CliApplication::UsageOrInput;
     }
     QStringList paths;
     try {
         paths = CliTargets::projectPaths(CliTargets::load(parser.positionalArguments()));
     } catch (const MareldoError& error) {
-        err << "mareldo-cli order: " << error.description() << '\n';
+        err << "mareldo-cli " << command << ": " << error.description() << '\n';
         return CliApplication::UsageOrInput;
     }
 
@@ -69,29 +71,52 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
             continue;
         // Its references are unknown: it may belong later than where it stands.
         problems = true;
-        err << "mareldo-cli order: " << project.path << ": " << project.references.error << '\n';
+        err << "mareldo-cli " << command << ": " << project.path << ": " << project.references.error
+            << '\n';
         unread.append(QJsonObject{{QStringLiteral("path"), project.path},
                                   {QStringLiteral("error"), project.references.error}});
     }
-    problems = reportProblems(graph, err, QStringLiteral("order")) || problems;
+    problems = reportProblems(graph, err, command) || problems;
 
     const QList<int> sequence = graph.order().value_or(QList<int>());
     const QList<int> levels = graph.levels().value_or(QList<int>());
+    // The levels, each with its projects in list order.
+    QList<QList<int>> byLevel;
+    for (int i = 0; i < levels.size(); ++i) {
+        if (byLevel.size() <= levels[i])
+            byLevel.resize(levels[i] + 1);
+        byLevel[levels[i]].append(i);
+    }
     if (parser.isSet(json)) {
-        QJsonArray ordered;
-        for (const int row : sequence) {
-            ordered.append(
-                QJsonObject{{QStringLiteral("path"), graph.project(row).path},
-                            {QStringLiteral("level"), levels[row]},
-                            {QStringLiteral("waitsFor"),
-                             QJsonArray::fromStringList(graph.paths(graph.dependencies(row)))}});
-        }
-        const QJsonObject document{
-            {QStringLiteral("order"), ordered},
+        QJsonObject document{
             {QStringLiteral("cycles"), groupsJson(graph, graph.cycles())},
             {QStringLiteral("duplicates"), groupsJson(graph, graph.duplicateOutputs())},
             {QStringLiteral("unreadable"), unread}};
+        if (output == Output::Levels) {
+            QJsonArray levelsJson;
+            for (int level = 0; level < byLevel.size(); ++level)
+                levelsJson.append(
+                    QJsonObject{{QStringLiteral("level"), level},
+                                {QStringLiteral("projects"),
+                                 QJsonArray::fromStringList(graph.paths(byLevel[level]))}});
+            document.insert(QStringLiteral("levels"), levelsJson);
+        } else {
+            QJsonArray ordered;
+            for (const int row : sequence) {
+                ordered.append(QJsonObject{
+                    {QStringLiteral("path"), graph.project(row).path},
+                    {QStringLiteral("level"), levels[row]},
+                    {QStringLiteral("waitsFor"),
+                     QJsonArray::fromStringList(graph.paths(graph.dependencies(row)))}});
+            }
+            document.insert(QStringLiteral("order"), ordered);
+        }
         out << QJsonDocument(document).toJson(QJsonDocument::Indented);
+    } else if (output == Output::Levels) {
+        for (int level = 0; level < byLevel.size(); ++level)
+            out << (QStringList{QString::number(level)} + graph.paths(byLevel[level]))
+                       .join(QLatin1Char('\t'))
+                << '\n';
     } else {
         for (const int row : sequence) {
             out << (QStringList{graph.project(row).path} + graph.paths(graph.dependencies(row)))

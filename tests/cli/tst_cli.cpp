@@ -94,6 +94,7 @@ private Q_SLOTS:
     void cascadeNamesTheDependency();
     void parallelBuildsKeepTheOrderOfTheLog();
     void parallelBuildLeavesDependentsOfAFailureUnbuilt();
+    void planLevelsAndShards();
 };
 
 namespace {
@@ -291,6 +292,13 @@ void Tst_cli::buildUsage_data()
     QTest::newRow("no compilers") << QStringList{"build", "--jobs", "0", "x.vbp"} << "--jobs";
     QTest::newRow("compilers not a number")
         << QStringList{"build", "--jobs", "two", "x.vbp"} << "--jobs";
+    QTest::newRow("shard without level")
+        << QStringList{"build", "--shard", "1/2", "x.vbp"} << "--shard goes with --level";
+    QTest::newRow("shard past its count")
+        << QStringList{"build", "--level", "0", "--shard", "3/2", "x.vbp"} << "--shard takes";
+    QTest::newRow("shard not a fraction")
+        << QStringList{"build", "--level", "0", "--shard", "1", "x.vbp"} << "--shard takes";
+    QTest::newRow("negative level") << QStringList{"build", "--level", "-1", "x.vbp"} << "--level";
     QTest::newRow("cascade without selected")
         << QStringList{"build", "--cascade", "x.vbp"} << "--cascade goes with --selected";
     QTest::newRow("unknown order")
@@ -931,6 +939,61 @@ void Tst_cli::parallelBuildLeavesDependentsOfAFailureUnbuilt()
     QCOMPARE(QFileInfo(fx.path("Left/Left.dll")).lastModified(),
              QDateTime::fromSecsSinceEpoch(T + 10));
     QVERIFY(!fileBytes(log).contains("Left.dll"));
+}
+
+// Level 0: Base and Solo; level 1: five users of Base, listed among them; level 2: Top.
+void Tst_cli::planLevelsAndShards()
+{
+    TestFixture fx;
+    QStringList paths{writeLinked(fx, "Top", {"Reference=*\\A..\\U3\\U3.vbp"})};
+    for (const QString name : {"U1", "U2", "U3", "U4", "U5"})
+        paths.append(writeLinked(fx, name, {"Reference=*\\A..\\Base\\Base.vbp"}));
+    paths.insert(3, writeLinked(fx, "Base"));
+    paths.append(writeLinked(fx, "Solo"));
+    const QString list = fx.write("l.vbc", listFile(paths.size(), paths));
+    const QString log = fx.path("saida.txt");
+
+    const CliRun plan = runCli({"plan", "--json", list});
+    QCOMPARE(plan.code, 0);
+    const QJsonArray levels =
+        QJsonDocument::fromJson(plan.out.toUtf8()).object()["levels"].toArray();
+    QCOMPARE(levels.size(), 3);
+    const auto projectsOf = [&levels](int level) {
+        QStringList names;
+        for (const QJsonValue& path : levels[level].toObject()["projects"].toArray())
+            names.append(QFileInfo(path.toString()).baseName());
+        return names;
+    };
+    QCOMPARE(projectsOf(0), (QStringList{"Base", "Solo"}));
+    QCOMPARE(projectsOf(1), (QStringList{"U1", "U2", "U3", "U4", "U5"}));
+    QCOMPARE(projectsOf(2), QStringList{"Top"});
+    QCOMPARE(runCli({"plan", list}).out.section('\n', 2, 2), "2\t" + paths[0]);
+
+    // Level 0 first, as the first stage of a pipeline; then level 1 in three shares, which
+    // together build each of its projects once, dealt in list order.
+    QCOMPARE(runWithCompiler(VB6_STANDIN, {"build", "--level", "0", "--log", log, list}).code, 0);
+    QStringList built;
+    const QList<QStringList> expected{{"U1", "U4"}, {"U2", "U5"}, {"U3"}};
+    for (int shard = 1; shard <= 3; ++shard) {
+        const CliRun run = runWithCompiler(VB6_STANDIN, {"build", "--level", "1", "--shard",
+                                                         QString("%1/3").arg(shard), "--json",
+                                                         "--jobs", "2", "--log", log, list});
+        QCOMPARE(run.code, 0);
+        QStringList names;
+        for (const QJsonValue& project :
+             QJsonDocument::fromJson(run.out.toUtf8()).object()["projects"].toArray()) {
+            if (project.toObject().contains("exitCode"))
+                names.append(QFileInfo(project.toObject()["path"].toString()).baseName());
+        }
+        QCOMPARE(names, expected[shard - 1]);
+        built += names;
+    }
+    built.sort();
+    QCOMPARE(built, projectsOf(1));
+    // Top's level now finds every library it uses built.
+    const CliRun top = runWithCompiler(VB6_STANDIN, {"build", "--level", "2", "--log", log, list});
+    QCOMPARE(top.code, 0);
+    QCOMPARE(top.out.count('\n'), 1);
 }
 
 QTEST_GUILESS_MAIN(Tst_cli)
