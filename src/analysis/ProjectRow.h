@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileTime.h"
+
 #include <QString>
 
 // One classified project, as the analysis makes it, the list holds it and the command line
@@ -18,11 +20,13 @@ struct ProjectRow
     bool readFailed = false;
     // Where the project's compiled file goes, as the analysis found it; empty when unknown.
     QString compilado;
+    // When the compiled file was written; zero when there is none or the project was not read.
+    FileTime compiledTime;
 
     // A row for `path` as given, without looking at the disk.
     static ProjectRow forPath(const QString& path, const QString& statusKey, bool checked = false,
                               const QString& extension = {}, const QString& erro = {})
     {
-        return {{}, statusKey, path, checked, extension.toUpper(), path, erro, false, {}};
+        return {{}, statusKey, path, checked, extension.toUpper(), path, erro, false, {}, FileTime::zero()};
     }
 };

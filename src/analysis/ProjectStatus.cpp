@@ -55,6 +55,7 @@ ProjectRow classify(const QString& path, const OutputLog& log, NameFailureReport
         parser.sg_AbreConteudo(path, *bytes);
         row.tipo = parser.ExtensaoBinario.toUpper();
         row.compilado = parser.PathArqCompilado;
+        row.compiledTime = parser.DataUltCompilacao;
         if (!parser.PrecisaRecompilar()) {
             row.statusKey = StatusKey::NaoPrecCompilar;
         } else if (!parser.ErroLeitura) {

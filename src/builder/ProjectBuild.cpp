@@ -48,6 +48,51 @@ QString ProjectBuild::run(const QString& projectPath)
     return fl_LeResultado(projectPath, logStart);
 }
 
+void ProjectBuild::start(const QString& projectPath)
+{
+    m_cancelled = false;
+    m_lastReport.clear();
+    m_lastExitCode = -1;
+    m_startedProject = projectPath;
+    m_startedLogStart = logSize(m_log);
+    if (!m_startedLimit) {
+        m_startedLimit = new QTimer(this);
+        m_startedLimit->setSingleShot(true);
+        m_startedLimit->setTimerType(Qt::PreciseTimer);
+        connect(m_startedLimit, &QTimer::timeout, this, [this] {
+            // A compiler left running would hold the project's files: it is ended.
+            sl_Encerra();
+            sl_TerminaSemEsperar(QStringLiteral("Timeout"));
+        });
+        connect(&m_process, &QProcess::finished, this, [this] {
+            if (m_startedLimit->isActive())
+                sl_TerminaSemEsperar(QString());
+        });
+    }
+    try {
+        sl_Inicia(projectPath);
+    } catch (const MareldoError& error) {
+        // Told from the event loop, as every other end is.
+        QTimer::singleShot(0, this, [this, failure = error.description()] {
+            Q_EMIT finished(BuildResultRule::Erro, failure);
+        });
+        return;
+    }
+    m_startedLimit->start(m_limit);
+}
+
+void ProjectBuild::sl_TerminaSemEsperar(const QString& failure)
+{
+    m_startedLimit->stop();
+    if (!failure.isEmpty()) {
+        m_lastExitCode = -1;
+        Q_EMIT finished(BuildResultRule::Erro, failure);
+        return;
+    }
+    const QString result = fl_LeResultado(m_startedProject, m_startedLogStart);
+    Q_EMIT finished(result, QString());
+}
+
 void ProjectBuild::sl_Inicia(const QString& projectPath)
 {
     // No shell: each argument reaches the compiler whole, whatever the paths hold.

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QProcess>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -39,6 +40,11 @@ public:
     // ended then, with every program it started), and BuildCancelled after cancel().
     QString run(const QString& projectPath);
 
+    // The same without waiting: the compiler starts, and finished() tells the result. A compiler
+    // that cannot be started or does not end within the limit (it is ended then) finishes with
+    // "erro" and the reason. One build at a time per object.
+    void start(const QString& projectPath);
+
     // What the compiler and the analysis wrote to the output log during the last build.
     const QString& lastReport() const { return m_lastReport; }
     // The compiler's exit code in the last build; -1 when it crashed or was ended.
@@ -51,12 +57,16 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void cancelled();
+    // A build begun by start() ended: "ok", "erro" or "" as run() gives; `failure` is the reason
+    // when the compiler could not be started or was ended at the limit.
+    void finished(const QString& result, const QString& failure);
 
 private:
     void sl_Inicia(const QString& projectPath);
     void sl_Espera();
     void sl_Encerra();
     QString fl_LeResultado(const QString& projectPath, qint64 logStart);
+    void sl_TerminaSemEsperar(const QString& failure);
 
     CompilerCommand m_compiler;
     OutputLog m_log;
@@ -68,4 +78,8 @@ private:
     QString m_lastReport;
     int m_lastExitCode = -1;
     bool m_cancelled = false;
+    // The build begun by start(): its project, where its report begins, and its limit.
+    QString m_startedProject;
+    qint64 m_startedLogStart = 0;
+    QTimer* m_startedLimit = nullptr;
 };

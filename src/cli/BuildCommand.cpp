@@ -1,14 +1,17 @@
 #include "cli/BuildCommand.h"
 
+#include "analysis/BuildOrder.h"
 #include "analysis/ProjectStatus.h"
 #include "builder/BuildErrors.h"
 #include "builder/BuildResultRule.h"
 #include "builder/CompilerCommand.h"
+#include "builder/ParallelBuild.h"
 #include "builder/ProjectBuild.h"
 #include "cli/CliApplication.h"
 #include "cli/CliOutputFiles.h"
 #include "cli/CliTargets.h"
 #include "cli/JUnitReport.h"
+#include "cli/OrderCommand.h"
 #include "cli/StatusCommand.h"
 #include "cli/StderrNameReporter.h"
 #include "platform/MareldoError.h"
@@ -36,6 +39,12 @@ struct BuildOptions
     QString logFile;
     std::chrono::milliseconds timeout = ProjectBuild::kDefaultLimit;
     QStringList targets;
+    bool byReferences = false;
+    bool cascade = false;
+    int jobs = 1;
+    std::optional<int> level;
+    int shard = 1;  // which share of the level, from 1
+    int shards = 1; // how many shares
 };
 
 std::optional<BuildOptions> parseOptions(const QStringList& arguments, QTextStream& err)
@@ -47,7 +56,12 @@ std::optional<BuildOptions> parseOptions(const QStringList& arguments, QTextStre
     const QCommandLineOption log(QStringLiteral("log"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption timeout(QStringLiteral("timeout"), QString(),
                                      QStringLiteral("SECONDS"));
-    parser.addOptions({selected, json, junit, log, timeout});
+    const QCommandLineOption order(QStringLiteral("order"), QString(), QStringLiteral("ORDER"));
+    const QCommandLineOption cascade(QStringLiteral("cascade"));
+    const QCommandLineOption jobs(QStringLiteral("jobs"), QString(), QStringLiteral("N"));
+    const QCommandLineOption level(QStringLiteral("level"), QString(), QStringLiteral("K"));
+    const QCommandLineOption shard(QStringLiteral("shard"), QString(), QStringLiteral("I/N"));
+    parser.addOptions({selected, json, junit, log, timeout, order, cascade, jobs, level, shard});
     const auto fail = [&err](const QString& why) {
         err << "mareldo-cli build: " << why << '\n';
         return std::nullopt;
@@ -56,9 +70,45 @@ std::optional<BuildOptions> parseOptions(const QStringList& arguments, QTextStre
         return fail(parser.errorText());
     if (parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("no target given; see mareldo-cli --help"));
-    BuildOptions options{parser.isSet(selected),      parser.isSet(json),
-                         parser.value(junit),         parser.value(log),
-                         ProjectBuild::kDefaultLimit, parser.positionalArguments()};
+    BuildOptions options;
+    options.selected = parser.isSet(selected);
+    options.json = parser.isSet(json);
+    options.junit = parser.value(junit);
+    options.logFile = parser.value(log);
+    options.targets = parser.positionalArguments();
+    options.cascade = parser.isSet(cascade);
+    if (parser.isSet(level)) {
+        bool ok = false;
+        options.level = parser.value(level).toInt(&ok);
+        if (!ok || *options.level < 0)
+            return fail(QStringLiteral("--level takes a level from 0"));
+    }
+    if (parser.isSet(shard)) {
+        const QStringList parts = parser.value(shard).split(QLatin1Char('/'));
+        bool okShard = false;
+        bool okShards = false;
+        options.shard = parts.value(0).toInt(&okShard);
+        options.shards = parts.value(1).toInt(&okShards);
+        if (parts.size() != 2 || !okShard || !okShards || options.shards < 1 || options.shard < 1 ||
+            options.shard > options.shards)
+            return fail(QStringLiteral("--shard takes I/N, 1 <= I <= N"));
+        if (!options.level)
+            return fail(QStringLiteral("--shard goes with --level"));
+    }
+    if (parser.isSet(jobs)) {
+        bool ok = false;
+        options.jobs = parser.value(jobs).toInt(&ok);
+        if (!ok || options.jobs < 1 || options.jobs > 64)
+            return fail(QStringLiteral("--jobs takes a number of compilers from 1 to 64"));
+    }
+    if (options.cascade && !options.selected)
+        return fail(QStringLiteral("--cascade goes with --selected"));
+    if (parser.isSet(order)) {
+        if (parser.value(order) != QLatin1String("list") &&
+            parser.value(order) != QLatin1String("references"))
+            return fail(QStringLiteral("--order takes list or references"));
+        options.byReferences = parser.value(order) == QLatin1String("references");
+    }
     if (parser.isSet(timeout)) {
         bool ok = false;
         const double seconds = parser.value(timeout).toDouble(&ok);
@@ -69,10 +119,10 @@ std::optional<BuildOptions> parseOptions(const QStringList& arguments, QTextStre
     return options;
 }
 
-QJsonObject buildJson(const ProjectBuild& builder)
+QJsonObject buildJson(const QString& report, int exitCode)
 {
     QJsonArray errors;
-    for (const BuildError& error : BuildErrors::fl_Le(builder.lastReport())) {
+    for (const BuildError& error : BuildErrors::fl_Le(report)) {
         static const char* const kinds[] = {"compile", "codeGenerator", "load", "other"};
         errors.append(
             QJsonObject{{QStringLiteral("kind"), QString::fromLatin1(kinds[int(error.kind)])},
@@ -81,8 +131,43 @@ QJsonObject buildJson(const ProjectBuild& builder)
                         {QStringLiteral("fileLine"), error.fileLine},
                         {QStringLiteral("message"), error.message}});
     }
-    return {{QStringLiteral("exitCode"), builder.lastExitCode()},
-            {QStringLiteral("errors"), errors}};
+    return {{QStringLiteral("exitCode"), exitCode}, {QStringLiteral("errors"), errors}};
+}
+
+// The row's error text after a build: why it could not be decided, the first error of the
+// report, or why the compiler did not run.
+QString buildMessage(const QString& result, const QString& failure, const QString& report)
+{
+    if (!failure.isEmpty() || result == BuildResultRule::Ok)
+        return failure;
+    if (result.isEmpty())
+        return {};
+    const QString first = BuildErrors::fl_Resumo(report);
+    return first.isEmpty() ? QStringLiteral("Build failed") : first;
+}
+
+// The projects of one level, in list order, dealt round-robin into `shards` shares: share
+// `shard` (from 1).
+QList<int> levelShare(const BuildOrder& graph, int level, int shard, int shards)
+{
+    const QList<int> levels = *graph.levels();
+    QList<int> share;
+    int dealt = 0;
+    for (int i = 0; i < levels.size(); ++i) {
+        if (levels[i] != level)
+            continue;
+        if (dealt++ % shards == shard - 1)
+            share.append(i);
+    }
+    return share;
+}
+
+QList<int> listOrder(int count)
+{
+    QList<int> order;
+    for (int i = 0; i < count; ++i)
+        order.append(i);
+    return order;
 }
 
 } // namespace
@@ -110,63 +195,109 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     StderrNameReporter reporter(err);
     ProjectListModel rows;
     bool unreadable = false;
-    const bool analysed = CliTargets::analyse(options->targets, log, reporter, err,
-                                              QStringLiteral("build"), [&](const ProjectRow& row) {
-                                                  unreadable = unreadable || row.readFailed;
-                                                  rows.sl_AdicionaItem(row);
-                                              });
+    const bool analysed =
+        CliTargets::analyse(options->targets, log, reporter, err, QStringLiteral("build"),
+                            options->cascade, [&](const ProjectRow& row) {
+                                unreadable = unreadable || row.readFailed;
+                                rows.sl_AdicionaItem(row);
+                            });
     if (!analysed)
         return CliApplication::UsageOrInput;
 
-    ProjectBuild builder(CompilerCommand::fl_ComandoCompilador(), log);
-    builder.setTimeLimit(options->timeout);
-    builder.setNameFailureReporter(&reporter);
-    QString undecided;
-    builder.setUndecidedReporter([&undecided](const QString& why) { undecided = why; });
+    // Parallel builds wait for the projects each one references, whatever the order.
+    std::optional<BuildOrder> graph;
+    if (options->byReferences || options->jobs > 1 || options->level) {
+        QStringList paths;
+        for (int i = 0; i < rows.count(); ++i)
+            paths.append(rows.row(i).tag);
+        graph = BuildOrder::read(paths);
+        OrderCommand::reportProblems(*graph, err, QStringLiteral("build"));
+        if (!graph->cycles().isEmpty())
+            return CliApplication::Failed;
+    }
+    // Every row in the order of the run; those to build in that order.
+    const QList<int> order = options->byReferences ? *graph->order() : listOrder(rows.count());
+    const QList<int> shareOfLevel =
+        options->level ? levelShare(*graph, *options->level, options->shard, options->shards)
+                       : listOrder(rows.count());
+    QList<int> sequence;
+    for (const int i : order) {
+        if (shareOfLevel.contains(i) && (!options->selected || rows.row(i).checked))
+            sequence.append(i);
+    }
 
     QList<JUnitCase> cases;
     QHash<int, QJsonObject> built; // each built row's exit code and errors, by row
     bool allOk = true;
-    for (int i = 0; i < rows.count(); ++i) {
-        if (options->selected && !rows.row(i).checked)
-            continue;
-        const QString path = rows.row(i).tag;
-        reporter.setProject(path);
-        undecided.clear();
-        QElapsedTimer timer;
-        timer.start();
-        QString result;
-        QString message;
-        try {
-            result = builder.run(path);
-            if (result.isEmpty())
-                message = undecided;
-            else if (result == BuildResultRule::Erro)
-                message = BuildErrors::fl_Resumo(builder.lastReport());
-            if (result == BuildResultRule::Erro && message.isEmpty())
-                message = QStringLiteral("Build failed");
-        } catch (const MareldoError& error) {
-            // A compiler that cannot start or does not end fails this project; the run goes on.
-            result = BuildResultRule::Erro;
-            message = error.description();
-        }
+    const auto record = [&](int i, const QString& result, const QString& message,
+                            const QString& report, int exitCode, double seconds, bool ran) {
         rows.setStatusKey(i, result);
         rows.setChecked(i, result != BuildResultRule::Ok);
         rows.setErro(i, message);
         allOk = allOk && result == BuildResultRule::Ok;
         const ProjectRow& row = rows.row(i);
-        cases.append({row.text.isEmpty() ? path : row.text, path, result, message,
-                      builder.lastReport(), timer.elapsed() / 1000.0});
-        built.insert(i, buildJson(builder));
+        cases.append(
+            {row.text.isEmpty() ? row.tag : row.text, row.tag, result, message, report, seconds});
+        if (ran)
+            built.insert(i, buildJson(report, exitCode));
         if (!options->json) {
             out << StatusCommand::formatLine(row) << '\n';
             out.flush();
+        }
+    };
+
+    if (options->jobs > 1) {
+        QList<ParallelBuild::Job> jobs;
+        QHash<int, int> jobOfRow;
+        for (const int i : std::as_const(sequence))
+            jobOfRow.insert(i, static_cast<int>(jobOfRow.size()));
+        for (const int i : std::as_const(sequence)) {
+            ParallelBuild::Job job{rows.row(i).tag, {}};
+            // A dependency that is not built in this run is taken as it is.
+            for (const int dependency : graph->dependencies(i)) {
+                if (jobOfRow.contains(dependency))
+                    job.waitsFor.append(jobOfRow.value(dependency));
+            }
+            jobs.append(job);
+        }
+        ParallelBuild parallel(CompilerCommand::fl_ComandoCompilador(), log, options->jobs,
+                               options->timeout);
+        parallel.setNameFailureReporter(&reporter);
+        parallel.run(jobs, [&](int job, const ParallelBuild::Outcome& outcome) {
+            record(sequence[job], outcome.result,
+                   buildMessage(outcome.result, outcome.failure, outcome.report), outcome.report,
+                   outcome.exitCode, outcome.seconds, outcome.built);
+        });
+    } else {
+        ProjectBuild builder(CompilerCommand::fl_ComandoCompilador(), log);
+        builder.setTimeLimit(options->timeout);
+        builder.setNameFailureReporter(&reporter);
+        QString undecided;
+        builder.setUndecidedReporter([&undecided](const QString& why) { undecided = why; });
+        for (const int i : std::as_const(sequence)) {
+            reporter.setProject(rows.row(i).tag);
+            undecided.clear();
+            QElapsedTimer timer;
+            timer.start();
+            QString result;
+            QString failure;
+            try {
+                result = builder.run(rows.row(i).tag);
+                failure = result.isEmpty() ? undecided : QString();
+            } catch (const MareldoError& error) {
+                // A compiler that cannot start or does not end fails this project; the run
+                // goes on.
+                result = BuildResultRule::Erro;
+                failure = error.description();
+            }
+            record(i, result, buildMessage(result, failure, builder.lastReport()),
+                   builder.lastReport(), builder.lastExitCode(), timer.elapsed() / 1000.0, true);
         }
     }
 
     if (options->json) {
         QJsonArray projects;
-        for (int i = 0; i < rows.count(); ++i) {
+        for (const int i : order) {
             QJsonObject project = StatusCommand::toJson(rows.row(i));
             const QJsonObject extra = built.value(i);
             for (auto it = extra.begin(); it != extra.end(); ++it)

@@ -1,12 +1,15 @@
 #include "cli/CliTargets.h"
 
 #include "analysis/ProjectStatus.h"
+#include "analysis/StaleCascade.h"
+#include "cli/OrderCommand.h"
 #include "cli/StderrNameReporter.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
 #include "platform/PathLookup.h"
 #include "platform/WinPath.h"
 #include "projectlist/clsINIParser.h"
+#include "projectlist/ProjectGroupFile.h"
 #include "projectlist/ProjectListFile.h"
 
 #include <QFileInfo>
@@ -28,9 +31,12 @@ CliTarget loadOne(const QString& path)
 {
     const QString extension = WinPath::extension(path).toLower();
     const QString source = QStringLiteral("CliTargets");
-    if (extension != QLatin1String("vbc") && extension != QLatin1String("vbp"))
-        throw MareldoError(5, source, QStringLiteral("not a project (.vbp) or list (.vbc) file"));
-    CliTarget target{path, extension == QLatin1String("vbc"), {}};
+    if (extension != QLatin1String("vbc") && extension != QLatin1String("vbp") &&
+        !ProjectGroupFile::isGroup(path))
+        throw MareldoError(
+            5, source, QStringLiteral("not a project (.vbp), group (.vbg) or list (.vbc) file"));
+    CliTarget target{
+        path, extension == QLatin1String("vbc"), ProjectGroupFile::isGroup(path), {}, {}};
     const QString onDisk = PathLookup::locate(path);
     if (onDisk.isEmpty())
         throw MareldoError(53, source, MareldoError::fileNotFoundText());
@@ -38,6 +44,8 @@ CliTarget loadOne(const QString& path)
     // A list's own check says what is wrong with anything that is not one.
     if (!target.isList && (info.isDir() || !info.isReadable()))
         throw MareldoError(75, source, QStringLiteral("Path/File access error"));
+    if (target.isGroup)
+        target.groupProjects = ProjectGroupFile::read(path);
     if (target.isList) {
         const qint64 bytes = ProjectListFile::fl_VerificaLista(path);
         clsINIParser ini;
@@ -65,10 +73,44 @@ QList<CliTarget> load(const QStringList& paths)
     return targets;
 }
 
+QStringList projectPaths(const QList<CliTarget>& targets)
+{
+    QStringList paths;
+    const clsINIParser ini;
+    for (const CliTarget& target : targets) {
+        if (target.isGroup) {
+            paths += target.groupProjects;
+            continue;
+        }
+        if (!target.isList) {
+            paths.append(target.path);
+            continue;
+        }
+        for (int i = 1; i <= target.contagem.walked; ++i)
+            paths.append(ProjectListFile::readProjectPath(ini, i, target.path));
+    }
+    return paths;
+}
+
 bool analyse(const QStringList& paths, const OutputLog& log, StderrNameReporter& reporter,
-             QTextStream& err, const QString& command,
+             QTextStream& err, const QString& command, bool cascade,
              const std::function<void(const ProjectRow&)>& onRow)
 {
+    if (cascade) {
+        QList<ProjectRow> rows;
+        if (!analyse(paths, log, reporter, err, command, false,
+                     [&rows](const ProjectRow& row) { rows.append(row); }))
+            return false;
+        QStringList tags;
+        for (const ProjectRow& row : std::as_const(rows))
+            tags.append(row.tag);
+        const BuildOrder graph = BuildOrder::read(tags);
+        OrderCommand::reportProblems(graph, err, command);
+        StaleCascade::apply(rows, graph);
+        for (const ProjectRow& row : std::as_const(rows))
+            onRow(row);
+        return true;
+    }
     QString current;
     const auto starting = [&](const QString& path) {
         current = path;
@@ -82,8 +124,11 @@ bool analyse(const QStringList& paths, const OutputLog& log, StderrNameReporter&
         const clsINIParser ini;
         for (const CliTarget& target : targets) {
             if (!target.isList) {
-                starting(target.path);
-                onRow(ProjectStatus::classify(target.path, log, &reporter));
+                for (const QString& project :
+                     target.isGroup ? target.groupProjects : QStringList{target.path}) {
+                    starting(project);
+                    onRow(ProjectStatus::classify(project, log, &reporter));
+                }
                 continue;
             }
             ProjectListWalk::sl_Percorre(

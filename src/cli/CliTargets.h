@@ -12,11 +12,14 @@ class OutputLog;
 class QTextStream;
 class StderrNameReporter;
 
-// What the command line is asked to analyse: list files (".vbc") and project files.
+// What the command line is asked to analyse: list files (".vbc"), project group files (".vbg")
+// and project files.
 struct CliTarget
 {
     QString path;
     bool isList = false;
+    bool isGroup = false;
+    QStringList groupProjects; // a group's projects, in its order
     // A list's count as stored and as walked; a list whose count is missing or below 1 has none.
     ProjectListWalk::Contagem contagem;
 };
@@ -27,12 +30,17 @@ namespace CliTargets {
 // target when one is not a project or list file, cannot be read, or its count is not a number.
 QList<CliTarget> load(const QStringList& paths);
 
+// The project paths the targets name, in order, as the lists give them ("ERRO" for a missing
+// entry), without reading the projects.
+QStringList projectPaths(const QList<CliTarget>& targets);
+
 // Loads the targets, deletes the output log as opening a list does, and classifies every
 // project in order; a project that cannot be read is a row with its reason. A failure of the
 // run itself (a target, the output log) is told on `err` in one line ("(Projeto: path)" when a
-// project was being read) and gives false.
+// project was being read) and gives false. With `cascade` the rows come once all are read, a
+// project stale when one it depends on is (StaleCascade).
 bool analyse(const QStringList& paths, const OutputLog& log, StderrNameReporter& reporter,
-             QTextStream& err, const QString& command,
+             QTextStream& err, const QString& command, bool cascade,
              const std::function<void(const ProjectRow&)>& onRow);
 
 } // namespace CliTargets

@@ -23,6 +23,7 @@ struct StatusOptions
     bool json = false;
     QString logFile;
     QStringList targets;
+    bool cascade = false;
 };
 
 std::optional<StatusOptions> parseOptions(const QStringList& arguments, QTextStream& err)
@@ -30,8 +31,8 @@ std::optional<StatusOptions> parseOptions(const QStringList& arguments, QTextStr
     QCommandLineParser parser;
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption log(QStringLiteral("log"), QString(), QStringLiteral("FILE"));
-    parser.addOption(json);
-    parser.addOption(log);
+    const QCommandLineOption cascade(QStringLiteral("cascade"));
+    parser.addOptions({json, log, cascade});
     if (!parser.parse(QStringList{QStringLiteral("mareldo-cli status")} + arguments)) {
         err << "mareldo-cli status: " << parser.errorText() << '\n';
         return std::nullopt;
@@ -40,7 +41,8 @@ std::optional<StatusOptions> parseOptions(const QStringList& arguments, QTextStr
         err << "mareldo-cli status: no target given; see mareldo-cli --help\n";
         return std::nullopt;
     }
-    return StatusOptions{parser.isSet(json), parser.value(log), parser.positionalArguments()};
+    return StatusOptions{parser.isSet(json), parser.value(log), parser.positionalArguments(),
+                         parser.isSet(cascade)};
 }
 
 } // namespace
@@ -79,21 +81,22 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     QJsonArray projects;
     QElapsedTimer sinceFlush;
     sinceFlush.start();
-    const bool analysed = CliTargets::analyse(options->targets, log, reporter, err,
-                                              QStringLiteral("status"), [&](const ProjectRow& row) {
-                                                  unreadable = unreadable || row.readFailed;
-                                                  if (options->json) {
-                                                      projects.append(toJson(row));
-                                                  } else {
-                                                      out << formatLine(row) << '\n';
-                                                      // Lines reach a pipe as they come, a few
-                                                      // times a second rather than one write each.
-                                                      if (sinceFlush.hasExpired(kFlushMs)) {
-                                                          out.flush();
-                                                          sinceFlush.restart();
-                                                      }
-                                                  }
-                                              });
+    const bool analysed =
+        CliTargets::analyse(options->targets, log, reporter, err, QStringLiteral("status"),
+                            options->cascade, [&](const ProjectRow& row) {
+                                unreadable = unreadable || row.readFailed;
+                                if (options->json) {
+                                    projects.append(toJson(row));
+                                } else {
+                                    out << formatLine(row) << '\n';
+                                    // Lines reach a pipe as they come, a few
+                                    // times a second rather than one write each.
+                                    if (sinceFlush.hasExpired(kFlushMs)) {
+                                        out.flush();
+                                        sinceFlush.restart();
+                                    }
+                                }
+                            });
     out.flush();
     if (!analysed)
         return CliApplication::UsageOrInput;

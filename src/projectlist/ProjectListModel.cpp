@@ -157,6 +157,27 @@ void ProjectListModel::sl_TrocaItens(int a, int b)
     emitRowChanged(b);
 }
 
+void ProjectListModel::reorder(const QList<int>& order)
+{
+    Q_ASSERT(order.size() == m_rows.size());
+    Q_EMIT layoutAboutToBeChanged();
+    QList<int> newPlace(order.size());
+    QList<ProjectRow> reordered;
+    reordered.reserve(m_rows.size());
+    for (int i = 0; i < order.size(); ++i) {
+        newPlace[order[i]] = i;
+        reordered.append(std::move(m_rows[order[i]]));
+    }
+    m_rows = std::move(reordered);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before)
+        after.append(this->index(newPlace[index.row()], index.column()));
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged();
+}
+
 void ProjectListModel::clear()
 {
     beginResetModel();

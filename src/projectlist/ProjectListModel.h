@@ -46,6 +46,10 @@ public:
     void removeRowAt(int position);
     // Every field a row-add sets moves between the two rows; the rows stay where they are.
     void sl_TrocaItens(int a, int b);
+    // Puts the rows in a new order: `order` names every old position once, the new first row's
+    // first. Each row moves whole, with its check mark and status, and views keep their current
+    // and selected rows on the projects they showed.
+    void reorder(const QList<int>& order);
     void clear();
 
 private:

@@ -1,5 +1,6 @@
 #include "ui/ListEditCommands.h"
 
+#include "analysis/BuildOrder.h"
 #include "analysis/clsVBPParser.h"
 #include "analysis/ProjectStatus.h"
 #include "platform/MareldoError.h"
@@ -7,6 +8,7 @@
 #include "platform/PathLookup.h"
 #include "platform/WinPath.h"
 #include "projectlist/KnownProjects.h"
+#include "projectlist/ProjectGroupFile.h"
 #include "projectlist/ProjectListModel.h"
 #include "ui/LocalizedTexts.h"
 #include "ui/LongCommand.h"
@@ -16,6 +18,7 @@
 #include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QProgressBar>
+#include <QSet>
 #include <QTreeView>
 
 namespace {
@@ -37,9 +40,10 @@ void ListEditCommands::sl_AdicionaProjetos()
     const QStringList escolhidos =
         m_window.prompts().openFiles(kFiltroProjetos, m_window.dialogFileName());
     KnownProjects conhecidos(m_window.rows());
-    const QStringList arquivos = conhecidos.fl_SoNovos(escolhidos);
     try {
-        if (escolhidos.size() == 1 && !arquivos.isEmpty()) {
+        const QStringList arquivos = conhecidos.fl_SoNovos(fl_AbreGrupos(escolhidos));
+        // One file chosen is analysed as it is; more make a long command with the progress bar.
+        if (escolhidos.size() == 1 && arquivos.size() == 1) {
             m_window.sl_AnalisaProjeto(arquivos.front());
         } else if (!arquivos.isEmpty()) {
             const LongCommand running(m_window);
@@ -58,6 +62,20 @@ void ListEditCommands::sl_AvisaIgnorados(const KnownProjects& conhecidos)
 {
     if (conhecidos.ignorados() > 0)
         m_window.setStatusText(LocalizedTexts::text(1055).arg(conhecidos.ignorados()));
+}
+
+QStringList ListEditCommands::fl_AbreGrupos(const QStringList& escolhidos) const
+{
+    // A group stands for its projects, in its own order; those the list holds are left out later
+    // with the rest.
+    QStringList arquivos;
+    for (const QString& escolhido : escolhidos) {
+        if (ProjectGroupFile::isGroup(escolhido))
+            arquivos.append(ProjectGroupFile::read(escolhido));
+        else
+            arquivos.append(escolhido);
+    }
+    return arquivos;
 }
 
 void ListEditCommands::sl_AdicionaVarios(const QStringList& arquivos)
@@ -127,6 +145,36 @@ void ListEditCommands::sl_Move(int passo)
     const auto flags = QItemSelectionModel::Rows;
     selection->select(rows.index(atual, 0), QItemSelectionModel::Deselect | flags);
     selection->setCurrentIndex(rows.index(outra, 0), QItemSelectionModel::Select | flags);
+}
+
+void ListEditCommands::sl_OrdenaParaCompilar()
+{
+    if (m_window.longCommandRunning())
+        return;
+    ProjectListModel& rows = m_window.rows();
+    QStringList tags;
+    for (int i = 0; i < rows.count(); ++i)
+        tags.append(rows.row(i).tag);
+    const BuildOrder graph = BuildOrder::read(tags);
+    const auto paths = [&graph](const QList<int>& group) {
+        return graph.paths(group).join(QStringLiteral(", "));
+    };
+    for (const QList<int>& group : graph.duplicateOutputs()) {
+        m_window.prompts().message(
+            LocalizedTexts::text(1042).arg(paths(group),
+                                           graph.project(group.front()).references.compiledName),
+            Prompts::Icon::Warning);
+    }
+    if (const std::optional<QList<int>> order = graph.order()) {
+        rows.reorder(*order);
+        return;
+    }
+    // The rows stay as they were: no order puts every project after the ones it waits for.
+    QStringList cycles;
+    for (const QList<int>& cycle : graph.cycles())
+        cycles.append(paths(cycle));
+    m_window.prompts().message(LocalizedTexts::text(1041).arg(cycles.join(QStringLiteral("; "))),
+                               Prompts::Icon::Error);
 }
 
 void ListEditCommands::sl_AtualizaLista()

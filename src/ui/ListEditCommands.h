@@ -25,8 +25,12 @@ public:
     // Check marks for every row at once: all, none, or exactly the rows that need a build.
     void sl_MarcaTodos(bool marcar);
     void sl_MarcaDesatualizados();
+    // Every project after the projects of the list it references, otherwise in list order.
+    void sl_OrdenaParaCompilar();
 
 private:
+    // The chosen files with each project group replaced by its projects that are not in the list.
+    QStringList fl_AbreGrupos(const QStringList& escolhidos) const;
     void sl_AdicionaVarios(const QStringList& arquivos);
     void sl_AnalisaComProgresso(const QStringList& caminhos, bool progressoAntes);
     void sl_MostraResultadoSeHouver();

@@ -335,6 +335,7 @@ void frmMareldo::sl_AplicaIdioma()
         {m_ui.mnParar, 1030},
         {m_ui.mnpCompilar, 1031},
         {m_ui.mnResultado, 1033},
+        {m_ui.mnOrdena, 1040},
         {m_ui.mnAcoes->menuAction(), 1008},
         {m_ui.mnAjuda->menuAction(), 1009},
         {m_ui.mnsobre, 1010},
@@ -433,6 +434,7 @@ void frmMareldo::sl_LigaComandos()
     bind(m_ui.mnParar, [this] { m_build.sl_Cancela(); });
     bind(m_ui.mnpCompilar, [this] { m_build.sl_CompilaAtual(); });
     bind(m_ui.mnResultado, [this] { m_build.sl_MostraUltimoResultado(); });
+    bind(m_ui.mnOrdena, [this] { m_listEdit.sl_OrdenaParaCompilar(); });
     bind(m_ui.mnpAbrirVB, [this] { sl_AbreNoVisualBasic(); });
     bind(m_ui.mnpMarcaTodos, [this] { m_listEdit.sl_MarcaTodos(true); });
     bind(m_ui.mnpDesmarcaTodos, [this] { m_listEdit.sl_MarcaTodos(false); });

@@ -118,6 +118,7 @@ void frmMareldoUi::setupUi(QMainWindow* window)
         addItem(mnAcoes, "mncomptudo", "Compila &Tudo", {Qt::CTRL | Qt::SHIFT | Qt::Key_B});
     mnParar = addItem(mnAcoes, "mnParar", "&Parar", {Qt::Key_Escape});
     mnResultado = addItem(mnAcoes, "mnResultado", "Mostrar o último &resultado");
+    mnOrdena = addItem(mnAcoes, "mnOrdena", "&Ordenar para compilar");
     mnParar->setEnabled(false); // only while a batch runs
     addSeparator(mnAcoes, "sep1");
     mnconf = addItem(mnAcoes, "mnconf", "Configurações");

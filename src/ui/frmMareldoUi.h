@@ -33,6 +33,7 @@ struct frmMareldoUi
     QAction* mnParar = nullptr;
     QAction* mnpCompilar = nullptr;
     QAction* mnResultado = nullptr;
+    QAction* mnOrdena = nullptr;
     QAction* mnSalvarComo = nullptr;
     QAction* mnSair = nullptr;
     QMenu* mnAcoes = nullptr;

@@ -86,12 +86,32 @@ private Q_SLOTS:
     void buildPrintsEachResultAndWritesJUnit();
     void twoRunsSharingALog();
     void buildSelectedOnly();
+    void buildGoesOnAfterATimeoutOrMissingCompiler_data();
     void buildGoesOnAfterATimeoutOrMissingCompiler();
     void buildUsage_data();
     void buildUsage();
+    void orderPrintsWhatEachProjectWaitsFor();
+    void orderReportsCyclesAndDuplicates_data();
+    void orderReportsCyclesAndDuplicates();
+    void buildByReferencesBuildsLibrariesFirst();
+    void groupIsATarget();
+    void cascadeNamesTheDependency();
+    void parallelBuildsKeepTheOrderOfTheLog();
+    void parallelBuildLeavesDependentsOfAFailureUnbuilt();
+    void planLevelsAndShards();
 };
 
 namespace {
+
+// A stale project at NAME/NAME.vbp building NAME.dll, with the reference lines given.
+QString writeLinked(const TestFixture& fx, const QString& name, const QStringList& references = {})
+{
+    fx.write(name + "/m.bas", "x", T + 20);
+    fx.write(name + "/" + name + ".dll", "MZ", T + 10);
+    QStringList lines{"Type=OleDll", "Module=M; m.bas", "ExeName32=\"" + name + ".dll\""};
+    lines += references;
+    return fx.write(name + "/" + name + ".vbp", lines.join("\r\n").toUtf8() + "\r\n", T);
+}
 
 // Runs with the stand-in (or another program) as the compiler.
 CliRun runWithCompiler(const QString& compiler, const QStringList& arguments)
@@ -230,16 +250,24 @@ void Tst_cli::buildSelectedOnly()
     QCOMPARE(bad["error"].toString().section(": ", -1), QString("Syntax error"));
 }
 
+void Tst_cli::buildGoesOnAfterATimeoutOrMissingCompiler_data()
+{
+    QTest::addColumn<QString>("jobs");
+    QTest::newRow("one compiler") << "1";
+    QTest::newRow("two compilers") << "2";
+}
+
 void Tst_cli::buildGoesOnAfterATimeoutOrMissingCompiler()
 {
+    QFETCH(QString, jobs);
     TestFixture fx;
     writeProjects(fx);
     fx.write("Hang/Hang.vbp", "Type=Exe\r\nModule=M; m.bas\r\nExeName32=\"Hang.exe\"\r\n", T);
     fx.write("Hang/m.bas", "' STANDIN:HANG\r\n", T);
     const QString list =
         fx.write("l.vbc", listFile(2, {fx.path("Hang/Hang.vbp"), fx.path("Ok/Ok.vbp")}));
-    const CliRun run = runWithCompiler(
-        VB6_STANDIN, {"build", "--timeout", "3", "--log", fx.path("saida.txt"), list});
+    const CliRun run = runWithCompiler(VB6_STANDIN, {"build", "--jobs", jobs, "--timeout", "3",
+                                                     "--log", fx.path("saida.txt"), list});
     QCOMPARE(run.code, 1);
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
@@ -247,8 +275,8 @@ void Tst_cli::buildGoesOnAfterATimeoutOrMissingCompiler()
     QVERIFY(lines[0].endsWith("\tTimeout"));
     QVERIFY(lines[1].startsWith("ok\tno"));
 
-    const CliRun missing =
-        runWithCompiler(fx.path("no/vb6.exe"), {"build", "--log", fx.path("saida.txt"), list});
+    const CliRun missing = runWithCompiler(
+        fx.path("no/vb6.exe"), {"build", "--jobs", jobs, "--log", fx.path("saida.txt"), list});
     QCOMPARE(missing.code, 1);
     QCOMPARE(missing.out.count("\tFile not found\n"), 2);
 }
@@ -265,6 +293,20 @@ void Tst_cli::buildUsage_data()
     QTest::newRow("timeout not a number either")
         << QStringList{"build", "--timeout", "nan", "x.vbp"} << "--timeout";
     QTest::newRow("no target") << QStringList{"build", "--selected"} << "no target";
+    QTest::newRow("no compilers") << QStringList{"build", "--jobs", "0", "x.vbp"} << "--jobs";
+    QTest::newRow("compilers not a number")
+        << QStringList{"build", "--jobs", "two", "x.vbp"} << "--jobs";
+    QTest::newRow("shard without level")
+        << QStringList{"build", "--shard", "1/2", "x.vbp"} << "--shard goes with --level";
+    QTest::newRow("shard past its count")
+        << QStringList{"build", "--level", "0", "--shard", "3/2", "x.vbp"} << "--shard takes";
+    QTest::newRow("shard not a fraction")
+        << QStringList{"build", "--level", "0", "--shard", "1", "x.vbp"} << "--shard takes";
+    QTest::newRow("negative level") << QStringList{"build", "--level", "-1", "x.vbp"} << "--level";
+    QTest::newRow("cascade without selected")
+        << QStringList{"build", "--cascade", "x.vbp"} << "--cascade goes with --selected";
+    QTest::newRow("unknown order")
+        << QStringList{"build", "--order", "alphabet", "x.vbp"} << "--order";
     QTest::newRow("missing target") << QStringList{"build", "/nowhere/x.vbc"} << "File not found";
 }
 
@@ -421,7 +463,8 @@ void Tst_cli::badUsageAndUnreadableTargets_data()
     QTest::newRow("missing project") << QStringList{"status", "/nowhere/x.vbp"} << "File not found";
     QTest::newRow("folder as target") << QStringList{"status", "/tmp"} << "/tmp";
     QTest::newRow("a file that is neither project nor list")
-        << QStringList{"status", "README.md"} << "not a project (.vbp) or list (.vbc) file";
+        << QStringList{"status", "README.md"}
+        << "not a project (.vbp), group (.vbg) or list (.vbc) file";
     QTest::newRow("list that is a link to an endless device")
         << QStringList{"status", "%/zero.vbc"} << "zero.vbc: not a file";
     QTest::newRow("list that is a pipe")
@@ -631,10 +674,359 @@ void Tst_cli::helpAndVersion()
 {
     const CliRun help = runCli({"--help"});
     QCOMPARE(help.code, 0);
-    QVERIFY(help.out.contains("status [--json] [--log FILE] TARGET..."));
+    QVERIFY(help.out.contains("status [--json] [--log FILE] [--cascade] TARGET..."));
+    QVERIFY(help.out.contains("order [--json] TARGET..."));
     const CliRun version = runCli({"--version"});
     QCOMPARE(version.code, 0);
     QCOMPARE(version.out, QStringLiteral("mareldo-cli %1\n").arg(MARELDO_VERSION));
+}
+
+// App references Mid as a project and Base by its compiled file in other letter case; Mid uses
+// Base as a control; Sys references only system libraries. Listed App, Sys, Mid, Base.
+void Tst_cli::orderPrintsWhatEachProjectWaitsFor()
+{
+    TestFixture fx;
+    const QString app = writeLinked(
+        fx, "App",
+        {"Reference=*\\A..\\Mid\\Mid.vbp",
+         "Reference=*\\G{00000000-0000-0000-0000-00000000000B}#1.0#0#..\\Base\\BASE.DLL#Base"});
+    const QString sys = writeLinked(
+        fx, "Sys",
+        {"Reference=*\\G{00020430-0000-0000-C000-000000000046}#2.0#0#..\\..\\Windows\\System32\\"
+         "stdole2.tlb#OLE Automation",
+         "Object={831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.0#0; MSCOMCTL.OCX"});
+    const QString mid =
+        writeLinked(fx, "Mid", {"Object={00000000-0000-0000-0000-00000000000B}#1.0#0; Base.dll"});
+    const QString base = writeLinked(fx, "Base");
+    const QString list = fx.write("l.vbc", listFile(4, {app, sys, mid, base}));
+
+    const CliRun run = runCli({"order", list});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, sys + "\n" + base + "\n" + mid + "\t" + base + "\n" + app + "\t" + mid +
+                          "\t" + base + "\n");
+
+    const CliRun json = runCli({"order", "--json", list});
+    QCOMPARE(json.code, 0);
+    const QJsonObject document = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    const QJsonArray order = document["order"].toArray();
+    QCOMPARE(order.size(), 4);
+    QCOMPARE(order[3].toObject()["path"].toString(), app);
+    QCOMPARE(order[3].toObject()["level"].toInt(), 2);
+    QCOMPARE(order[3].toObject()["waitsFor"].toArray(), QJsonArray({mid, base}));
+    QCOMPARE(order[0].toObject()["level"].toInt(), 0);
+    QCOMPARE(document["cycles"].toArray(), QJsonArray());
+    QCOMPARE(document["duplicates"].toArray(), QJsonArray());
+}
+
+void Tst_cli::orderReportsCyclesAndDuplicates_data()
+{
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("message"); // on standard error, after the paths of A and B
+    QTest::addColumn<int>("printed");     // projects still printed in order
+
+    QTest::newRow("cycle") << "cycle"
+                           << " wait for one another" << 0;
+    QTest::newRow("duplicate output") << "duplicate"
+                                      << " build the same file A.dll" << 3;
+    QTest::newRow("unreadable project") << "unreadable"
+                                        << "not a VB6 project file" << 3;
+}
+
+void Tst_cli::orderReportsCyclesAndDuplicates()
+{
+    QFETCH(QString, problem);
+    QFETCH(QString, message);
+    QFETCH(int, printed);
+    TestFixture fx;
+    const QString a = writeLinked(fx, "A", {"Reference=*\\A..\\B\\B.vbp"});
+    const QString c = writeLinked(fx, "C", {"Reference=*\\A..\\A\\A.vbp"});
+    QString b;
+    if (problem == "cycle")
+        b = writeLinked(fx, "B", {"Reference=*\\A..\\A\\A.vbp"});
+    else if (problem == "duplicate")
+        b = fx.write("B/B.vbp", "Type=OleDll\r\nExeName32=\"a.DLL\"\r\n", T);
+    else
+        b = fx.write("B/B.vbp", "[Project]\r\n", T);
+    const QString list = fx.write("l.vbc", listFile(3, {a, b, c}));
+
+    const CliRun run = runCli({"order", list});
+    QCOMPARE(run.code, 1);
+    QVERIFY2(
+        run.err.contains(problem == "unreadable" ? b + ": " + message : a + ", " + b + message),
+        qPrintable(run.err));
+    QCOMPARE(run.out.count('\n'), printed);
+    const QJsonObject document =
+        QJsonDocument::fromJson(runCli({"order", "--json", list}).out.toUtf8()).object();
+    QCOMPARE(document["order"].toArray().size(), printed);
+    QCOMPARE(document["cycles"].toArray().size(), problem == "cycle" ? 1 : 0);
+    QCOMPARE(document["duplicates"].toArray().size(), problem == "duplicate" ? 1 : 0);
+    QCOMPARE(document["unreadable"].toArray().size(), problem == "unreadable" ? 1 : 0);
+}
+
+// A chain listed backwards: App uses Mid, Mid uses Lib, all three stale. The stand-in refuses to
+// build against a library that is missing or older than its sources, so only the order of the
+// references builds them all.
+void Tst_cli::buildByReferencesBuildsLibrariesFirst()
+{
+    TestFixture fx;
+    const QString app = writeLinked(fx, "App", {"Reference=*\\A..\\Mid\\Mid.vbp"});
+    const QString mid = writeLinked(fx, "Mid", {"Object=*\\A..\\Lib\\Lib.vbp"});
+    const QString lib = writeLinked(fx, "Lib");
+    const QString list = fx.write("l.vbc", listFile(3, {app, mid, lib}));
+    const QString log = fx.path("saida.txt");
+
+    const CliRun listed = runWithCompiler(VB6_STANDIN, {"build", "--log", log, list});
+    QCOMPARE(listed.code, 1);
+    QVERIFY2(listed.out.startsWith("erro\tyes\tDLL\tApp.vbp\t" + app +
+                                   "\tReference not built or out of date"),
+             qPrintable(listed.out));
+
+    for (const QString name : {"App", "Mid", "Lib"})
+        fx.setTime(name + "/" + name + ".dll", T + 10);
+    const CliRun ordered =
+        runWithCompiler(VB6_STANDIN, {"build", "--order", "references", "--log", log, list});
+    QCOMPARE(ordered.code, 0);
+    const QStringList lines = ordered.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[0].startsWith("ok\tno\tDLL\tLib.vbp\t"));
+    QVERIFY(lines[1].startsWith("ok\tno\tDLL\tMid.vbp\t"));
+    QVERIFY(lines[2].startsWith("ok\tno\tDLL\tApp.vbp\t"));
+
+    // A cycle leaves nothing to build first: nothing is built.
+    writeLinked(fx, "Lib", {"Reference=*\\A..\\App\\App.vbp"});
+    const CliRun cyclic =
+        runWithCompiler(VB6_STANDIN, {"build", "--order", "references", "--log", log, list});
+    QCOMPARE(cyclic.code, 1);
+    QCOMPARE(cyclic.out, QString());
+    QVERIFY2(cyclic.err.contains("a cycle: " + app + ", " + mid + ", " + lib),
+             qPrintable(cyclic.err));
+    QCOMPARE(QFileInfo(fx.path("Lib/Lib.dll")).lastModified(),
+             QDateTime::fromSecsSinceEpoch(T + 10));
+}
+
+// A group stands for its projects, in its order, wherever a target is taken.
+void Tst_cli::groupIsATarget()
+{
+    TestFixture fx;
+    const QString app = writeLinked(fx, "App", {"Reference=*\\A..\\Lib\\Lib.vbp"});
+    const QString lib = writeLinked(fx, "Lib");
+    const QString group =
+        fx.write("G/All.vbg",
+                 "VBGROUP 5.0\r\nStartupProject=..\\App\\App.vbp\r\nProject=../Lib/Lib.vbp\r\n");
+    const QString log = fx.path("saida.txt");
+
+    const CliRun status = runCli({"status", "--log", log, group});
+    QCOMPARE(status.code, 0);
+    const QStringList lines = status.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[0].startsWith("compilavel\tyes\tDLL\tApp.vbp\t" + app));
+    QVERIFY(lines[1].startsWith("compilavel\tyes\tDLL\tLib.vbp\t" + lib));
+
+    QCOMPARE(runCli({"order", group}).out, lib + "\n" + app + "\t" + lib + "\n");
+    const CliRun built =
+        runWithCompiler(VB6_STANDIN, {"build", "--order", "references", "--log", log, group});
+    QCOMPARE(built.code, 0);
+    QVERIFY(built.out.startsWith("ok\tno\tDLL\tLib.vbp\t"));
+
+    const QString notGroup = fx.write("G/notes.vbg", "[Project]\r\n");
+    const CliRun refused = runCli({"status", "--log", log, notGroup});
+    QCOMPARE(refused.code, 2);
+    QVERIFY2(refused.err.contains(notGroup + ": not a project group file"),
+             qPrintable(refused.err));
+}
+
+// App is up to date and uses Lib, which is stale.
+void Tst_cli::cascadeNamesTheDependency()
+{
+    TestFixture fx;
+    const QString app = writeLinked(fx, "App", {"Reference=*\\A..\\Lib\\Lib.vbp"});
+    fx.setTime("App/m.bas", T);
+    const QString lib = writeLinked(fx, "Lib");
+    const QString list = fx.write("l.vbc", listFile(2, {app, lib}));
+    const QString log = fx.path("saida.txt");
+    const auto firstLine = [](const CliRun& run) { return run.out.section('\n', 0, 0); };
+
+    QVERIFY(
+        firstLine(runCli({"status", "--log", log, list})).startsWith("nao_prec_compilar\tno\t"));
+    const CliRun cascaded = runCli({"status", "--cascade", "--log", log, list});
+    QCOMPARE(cascaded.code, 0);
+    QCOMPARE(firstLine(cascaded), "compilavel\tyes\tDLL\tApp.vbp\t" + app + "\tDepends on " + lib +
+                                      ", which is to be rebuilt");
+
+    // Only the stale project without the cascade; both, the library first, with it.
+    const CliRun selected = runWithCompiler(
+        VB6_STANDIN, {"build", "--selected", "--order", "references", "--log", log, list});
+    QCOMPARE(selected.out.count('\n'), 1);
+    QVERIFY(selected.out.startsWith("ok\tno\tDLL\tLib.vbp\t"));
+    fx.setTime("Lib/Lib.dll", T + 10);
+    const CliRun both = runWithCompiler(VB6_STANDIN, {"build", "--selected", "--cascade", "--order",
+                                                      "references", "--log", log, list});
+    QCOMPARE(both.code, 0);
+    const QStringList lines = both.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[0].startsWith("ok\tno\tDLL\tLib.vbp\t"));
+    QVERIFY(lines[1].startsWith("ok\tno\tDLL\tApp.vbp\t"));
+
+    // A library built after its user leaves the user stale.
+    fx.setTime("App/App.dll", T + 40);
+    fx.setTime("Lib/Lib.dll", T + 50);
+    QCOMPARE(firstLine(runCli({"status", "--cascade", "--log", log, list})),
+             "compilavel\tyes\tDLL\tApp.vbp\t" + app + "\tDepends on " + lib +
+                 ", whose compiled file is newer");
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// A diamond listed top first: Top uses Left and Right, both use Base; Solo stands alone. Every
+// project is stale, and the two sides take a while, so that two compilers overlap.
+QString writeDiamond(const TestFixture& fx, const QByteArray& baseSource = "x")
+{
+    const QString top = writeLinked(
+        fx, "Top", {"Reference=*\\A..\\Left\\Left.vbp", "Object=*\\A..\\Right\\Right.vbp"});
+    const QString right = writeLinked(fx, "Right", {"Reference=*\\A..\\Base\\Base.vbp"});
+    const QString left = writeLinked(fx, "Left", {"Reference=*\\A..\\Base\\Base.vbp"});
+    const QString base = writeLinked(fx, "Base");
+    const QString solo = writeLinked(fx, "Solo");
+    fx.write("Left/m.bas", "' STANDIN:SLEEP=300", T + 20);
+    fx.write("Right/m.bas", "' STANDIN:SLEEP=300", T + 20);
+    fx.write("Base/m.bas", baseSource, T + 20);
+    return fx.write("l.vbc", listFile(5, {top, right, left, base, solo}));
+}
+
+void makeDiamondStale(const TestFixture& fx)
+{
+    for (const QString name : {"Top", "Right", "Left", "Base", "Solo"})
+        fx.setTime(name + "/" + name + ".dll", T + 10);
+}
+
+} // namespace
+
+// Two compilers give what one gives: the same rows in the same order and the same output log.
+void Tst_cli::parallelBuildsKeepTheOrderOfTheLog()
+{
+    TestFixture fx;
+    const QString list = writeDiamond(fx);
+    const QString log = fx.path("saida.txt");
+
+    const CliRun one = runWithCompiler(
+        VB6_STANDIN, {"build", "--order", "references", "--jobs", "1", "--log", log, list});
+    QCOMPARE(one.code, 0);
+    const QByteArray oneLog = fileBytes(log);
+    makeDiamondStale(fx);
+    const CliRun two = runWithCompiler(
+        VB6_STANDIN, {"build", "--order", "references", "--jobs", "2", "--log", log, list});
+    QCOMPARE(two.code, 0);
+    QCOMPARE(two.out, one.out);
+    QCOMPARE(fileBytes(log), oneLog);
+    QVERIFY(oneLog.contains("Build of 'Base.dll' succeeded.\r\n\r\nBuild of 'Right.dll'"));
+
+    // In list order the compilers still wait for what each project references, and the rows come
+    // in list order.
+    makeDiamondStale(fx);
+    const CliRun listed =
+        runWithCompiler(VB6_STANDIN, {"build", "--jobs", "2", "--json", "--log", log, list});
+    QCOMPARE(listed.code, 0);
+    const QJsonArray projects =
+        QJsonDocument::fromJson(listed.out.toUtf8()).object()["projects"].toArray();
+    QStringList names;
+    for (const QJsonValue& project : projects) {
+        names.append(project.toObject()["name"].toString());
+        QCOMPARE(project.toObject()["status"].toString(), QString("ok"));
+        QCOMPARE(project.toObject()["exitCode"].toInt(), 0);
+    }
+    QCOMPARE(names, (QStringList{"Top.vbp", "Right.vbp", "Left.vbp", "Base.vbp", "Solo.vbp"}));
+}
+
+void Tst_cli::parallelBuildLeavesDependentsOfAFailureUnbuilt()
+{
+    TestFixture fx;
+    const QString list = writeDiamond(fx, "x = <STANDIN:FAIL>\r\n");
+    const QString log = fx.path("saida.txt");
+    const CliRun run = runWithCompiler(
+        VB6_STANDIN, {"build", "--order", "references", "--jobs", "2", "--log", log, list});
+    QCOMPARE(run.code, 1);
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5);
+    QVERIFY(lines[0].startsWith("erro\tyes\tDLL\tBase.vbp\t"));
+    const QString notBuilt = "\tNot built: " + fx.path("%1/%1.vbp") + " did not build";
+    for (const QString& line : lines.mid(1)) {
+        if (line.contains("Solo.vbp"))
+            QVERIFY(line.startsWith("ok\t"));
+        else if (line.contains("Top.vbp"))
+            QVERIFY2(
+                line.startsWith("erro\tyes\tDLL\tTop.vbp\t") &&
+                    (line.endsWith(notBuilt.arg("Right")) || line.endsWith(notBuilt.arg("Left"))),
+                qPrintable(line));
+        else
+            QVERIFY2(line.startsWith("erro\tyes\t") && line.endsWith(notBuilt.arg("Base")),
+                     qPrintable(line));
+    }
+    // Nothing was built against the failed library.
+    QCOMPARE(QFileInfo(fx.path("Left/Left.dll")).lastModified(),
+             QDateTime::fromSecsSinceEpoch(T + 10));
+    QVERIFY(!fileBytes(log).contains("Left.dll"));
+}
+
+// Level 0: Base and Solo; level 1: five users of Base, listed among them; level 2: Top.
+void Tst_cli::planLevelsAndShards()
+{
+    TestFixture fx;
+    QStringList paths{writeLinked(fx, "Top", {"Reference=*\\A..\\U3\\U3.vbp"})};
+    for (const QString name : {"U1", "U2", "U3", "U4", "U5"})
+        paths.append(writeLinked(fx, name, {"Reference=*\\A..\\Base\\Base.vbp"}));
+    paths.insert(3, writeLinked(fx, "Base"));
+    paths.append(writeLinked(fx, "Solo"));
+    const QString list = fx.write("l.vbc", listFile(paths.size(), paths));
+    const QString log = fx.path("saida.txt");
+
+    const CliRun plan = runCli({"plan", "--json", list});
+    QCOMPARE(plan.code, 0);
+    const QJsonArray levels =
+        QJsonDocument::fromJson(plan.out.toUtf8()).object()["levels"].toArray();
+    QCOMPARE(levels.size(), 3);
+    const auto projectsOf = [&levels](int level) {
+        QStringList names;
+        for (const QJsonValue& path : levels[level].toObject()["projects"].toArray())
+            names.append(QFileInfo(path.toString()).baseName());
+        return names;
+    };
+    QCOMPARE(projectsOf(0), (QStringList{"Base", "Solo"}));
+    QCOMPARE(projectsOf(1), (QStringList{"U1", "U2", "U3", "U4", "U5"}));
+    QCOMPARE(projectsOf(2), QStringList{"Top"});
+    QCOMPARE(runCli({"plan", list}).out.section('\n', 2, 2), "2\t" + paths[0]);
+
+    // Level 0 first, as the first stage of a pipeline; then level 1 in three shares, which
+    // together build each of its projects once, dealt in list order.
+    QCOMPARE(runWithCompiler(VB6_STANDIN, {"build", "--level", "0", "--log", log, list}).code, 0);
+    QStringList built;
+    const QList<QStringList> expected{{"U1", "U4"}, {"U2", "U5"}, {"U3"}};
+    for (int shard = 1; shard <= 3; ++shard) {
+        const CliRun run = runWithCompiler(VB6_STANDIN, {"build", "--level", "1", "--shard",
+                                                         QString("%1/3").arg(shard), "--json",
+                                                         "--jobs", "2", "--log", log, list});
+        QCOMPARE(run.code, 0);
+        QStringList names;
+        for (const QJsonValue& project :
+             QJsonDocument::fromJson(run.out.toUtf8()).object()["projects"].toArray()) {
+            if (project.toObject().contains("exitCode"))
+                names.append(QFileInfo(project.toObject()["path"].toString()).baseName());
+        }
+        QCOMPARE(names, expected[shard - 1]);
+        built += names;
+    }
+    built.sort();
+    QCOMPARE(built, projectsOf(1));
+    // Top's level now finds every library it uses built.
+    const CliRun top = runWithCompiler(VB6_STANDIN, {"build", "--level", "2", "--log", log, list});
+    QCOMPARE(top.code, 0);
+    QCOMPARE(top.out.count('\n'), 1);
 }
 
 QTEST_GUILESS_MAIN(Tst_cli)

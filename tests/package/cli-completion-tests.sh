@@ -52,7 +52,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 mkdir sub
-touch a.vbc b.vbp c.txt
+touch a.vbc b.vbp c.txt d.vbg
 
 # The words offered for a command line whose last word is being typed, sorted.
 complete_line() {
@@ -69,13 +69,14 @@ complete_line() {
 
 # command line|words offered
 cases=(
-    "mareldo-cli |--help --version build find status "
+    "mareldo-cli |--help --version build find order plan status "
     "mareldo-cli st|status "
-    "mareldo-cli status --|--json --log "
-    "mareldo-cli build --|--json --junit --log --selected --timeout "
-    "mareldo-cli status |a.vbc b.vbp sub "
-    "mareldo-cli build --json |a.vbc b.vbp sub "
-    "mareldo-cli build --log |a.vbc b.vbp c.txt sub "
+    "mareldo-cli status --|--cascade --json --log "
+    "mareldo-cli build --|--cascade --jobs --json --junit --level --log --order --selected --shard --timeout "
+    "mareldo-cli build --order |list references "
+    "mareldo-cli status |a.vbc b.vbp d.vbg sub "
+    "mareldo-cli build --json |a.vbc b.vbp d.vbg sub "
+    "mareldo-cli build --log |a.vbc b.vbp c.txt d.vbg sub "
     "mareldo-cli build --timeout |"
     "mareldo-cli find |sub "
 )

@@ -1,5 +1,6 @@
 #include "platform/MareldoError.h"
 #include "projectlist/clsINIParser.h"
+#include "projectlist/ProjectGroupFile.h"
 #include "projectlist/ProjectListFile.h"
 #include "TestFixture.h"
 
@@ -156,6 +157,11 @@ private Q_SLOTS:
     void parseCountRejects();
     void readCountAndProjectPath();
     void listFileLayout();
+
+    // The project group file.
+    void groupFile_data();
+    void groupFile();
+    void groupFileRefused();
 };
 
 void Tst_projectlist::initTestCase()
@@ -743,6 +749,58 @@ void Tst_projectlist::listFileLayout()
     QCOMPARE(readCount(ini), 3);
     for (int i = 0; i < projects.size(); ++i)
         QCOMPARE(readProjectPath(ini, i + 1), projects.at(i));
+}
+
+void Tst_projectlist::groupFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("expected"); // relative to the fixture
+
+    QTest::newRow("start-up project where it stands")
+        << QByteArray("VBGROUP 5.0\r\nProject=Lib\\Lib.vbp\r\nStartupProject=App\\App.vbp\r\n"
+                      "Project=Ctl/Ctl.vbp\r\n")
+        << QStringList{u"G/Lib/Lib.vbp"_s, u"G/App/App.vbp"_s, u"G/Ctl/Ctl.vbp"_s};
+    QTest::newRow("paths from the group's folder")
+        << QByteArray("VBGROUP 5.0\nStartupProject=..\\Other\\O.vbp\nProject=Here.vbp\n")
+        << QStringList{u"Other/O.vbp"_s, u"G/Here.vbp"_s};
+    QTest::newRow("named twice in other case, once")
+        << QByteArray("VBGROUP 5.0\r\nStartupProject=A\\A.vbp\r\nProject=a\\a.VBP\r\n")
+        << QStringList{u"G/A/A.vbp"_s};
+    QTest::newRow("other lines and blank values ignored")
+        << QByteArray(
+               "VBGROUP 5.0\r\n\r\nProject=\r\nPROJECT=X.vbp\r\n[Extra]\r\nProject=  B.vbp  \r\n")
+        << QStringList{u"G/B.vbp"_s};
+    QTest::newRow("empty group") << QByteArray("VBGROUP 5.0\r\n") << QStringList{};
+}
+
+void Tst_projectlist::groupFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, expected);
+    TestFixture fx;
+    const QString group = fx.write(u"G/Group1.vbg"_s, content);
+    QStringList full;
+    for (const QString& relative : expected)
+        full.append(QDir::toNativeSeparators(fx.path(relative)));
+    QCOMPARE(ProjectGroupFile::read(group), full);
+}
+
+void Tst_projectlist::groupFileRefused()
+{
+    TestFixture fx;
+    const QString notGroup = fx.write(u"G/notes.vbg"_s, "Project=A.vbp\r\n");
+    expectMareldoError([&] { ProjectGroupFile::read(notGroup); }, 5,
+                       notGroup + u": not a project group file"_s);
+    const QString missing = fx.path(u"G/missing.vbg"_s);
+    try {
+        ProjectGroupFile::read(missing);
+        QFAIL("a missing group was read");
+    } catch (const MareldoError& error) {
+        QVERIFY2(error.description().startsWith(missing + u": "_s),
+                 qPrintable(error.description()));
+    }
+    QVERIFY(ProjectGroupFile::isGroup(u"C:\\X\\Grupo.VBG"_s));
+    QVERIFY(!ProjectGroupFile::isGroup(u"grupo.vbg.bak"_s));
 }
 
 QTEST_GUILESS_MAIN(Tst_projectlist)

@@ -84,8 +84,10 @@ private Q_SLOTS:
     void openWithMissingKeys();
     void deleteRow();
     void moveRows();
+    void sortByBuildOrder();
     void addOneProject();
     void addSeveralProjects();
+    void addGroup();
     void refresh();
     void refreshKeepsAProjectItCannotRead();
     void openRefusesWhatIsNotAList_data();
@@ -377,6 +379,58 @@ void Tst_listcommands::moveRows()
     QCOMPARE(m.row(3).tag, w.fx.path("Stale/Stale.vbp"));
 }
 
+// A chain listed backwards (App uses Mid, Mid uses Lib) with an independent project among it.
+void Tst_listcommands::sortByBuildOrder()
+{
+    Window w;
+    writeProjects(w.fx);
+    const auto project = [&w](const QString& name, const QByteArray& reference) {
+        return w.fx.write(
+            name + "/" + name + ".vbp",
+            "Type=OleDll\r\nExeName32=\"" + name.toUtf8() + ".dll\"\r\n" + reference + "\r\n", T);
+    };
+    const QString app = project("App", "Reference=*\\A..\\Mid\\Mid.vbp");
+    const QString mid =
+        project("Mid", "Object={00000000-0000-0000-0000-000000000001}#1.0#0; LIB.DLL");
+    const QString lib = project("Lib", "");
+    const QString up = w.fx.path("Up/Up.vbp");
+    for (const QString& path : {app, up, mid, lib})
+        w.window.sl_AnalisaProjeto(path);
+    ProjectListModel& m = *w.window.model();
+    m.setChecked(0, true);
+    m.setErro(0, "App's own error");
+    const auto rowText = [&m](int i) {
+        const ProjectRow& r = m.row(i);
+        return QStringList{r.text, r.statusKey, r.tag, r.checked ? "x" : "", r.tipo, r.erro}.join(
+            '|');
+    };
+    const QStringList before{rowText(0), rowText(1), rowText(2), rowText(3)};
+    select(w.window, {0}, 0);
+
+    w.window.ui().mnOrdena->trigger();
+    QCOMPARE((QStringList{rowText(0), rowText(1), rowText(2), rowText(3)}),
+             (QStringList{before[1], before[3], before[2], before[0]}));
+    QCOMPARE(w.window.ui().lstProjetos->currentIndex().row(), 3);
+    QCOMPARE(selectedRows(w.window), QList<int>{3});
+    QVERIFY(w.prompts.messages.isEmpty());
+    // Sorting again changes nothing; saving writes the new order.
+    w.window.ui().mnOrdena->trigger();
+    QCOMPARE(tags(m), (QStringList{up, lib, mid, app}));
+    w.prompts.fileAnswers = {w.fx.path("sorted.vbc")};
+    w.window.sl_SalvaLista();
+    QCOMPARE(fileBytes(w.fx.path("sorted.vbc")),
+             ProjectListFile::fl_TextoDaLista({up, lib, mid, app}));
+
+    // A cycle is told with its members, and the rows stay as they were.
+    project("Lib", "Reference=*\\A..\\App\\App.vbp");
+    w.window.ui().mnOrdena->trigger();
+    QCOMPARE(tags(m), (QStringList{up, lib, mid, app}));
+    QCOMPARE(w.prompts.messages.size(), 1);
+    QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Error);
+    QVERIFY2(w.prompts.messages[0].text.contains(lib + ", " + mid + ", " + app),
+             qPrintable(w.prompts.messages[0].text));
+}
+
 void Tst_listcommands::addOneProject()
 {
     Window w;
@@ -392,6 +446,42 @@ void Tst_listcommands::addOneProject()
     QCOMPARE(w.window.ui().pbCompilacao->maximum(), 7);
     QCOMPARE(w.fx.log().lines(), QStringList{"from before"});
     QVERIFY(w.prompts.results.isEmpty());
+}
+
+// A group adds its projects in its order, except those the list holds already.
+void Tst_listcommands::addGroup()
+{
+    Window w;
+    w.window.Load(QString());
+    writeProjects(w.fx);
+    w.fx.write("Novo/Novo.vbp", "Type=Exe\r\nModule=M; m.bas\r\nExeName32=\"Novo.exe\"\r\n", T);
+    w.window.sl_AnalisaProjeto(w.fx.path("Up/Up.vbp"));
+    const QString group = w.fx.write("G/Group1.vbg", "VBGROUP 5.0\r\nProject=..\\novo\\NOVO.vbp\r\n"
+                                                     "StartupProject=..\\Stale\\Stale.vbp\r\n"
+                                                     "Project=..\\UP\\up.vbp\r\n");
+    w.prompts.fileAnswers = {group};
+    w.window.sl_AdicionaProjetos();
+    QCOMPARE(
+        tags(*w.window.model()),
+        (QStringList{w.fx.path("Up/Up.vbp"), QDir::toNativeSeparators(w.fx.path("novo/NOVO.vbp")),
+                     QDir::toNativeSeparators(w.fx.path("Stale/Stale.vbp"))}));
+    // The project found in other letter case is a real row, not one for a missing file.
+    QCOMPARE(w.window.model()->row(1).text, QString("Novo.vbp"));
+    QCOMPARE(w.prompts.results.size(), 1); // Novo has no compiled file: the log tells it
+
+    // Chosen again, and beside a project of the list: nothing is added twice.
+    w.prompts.fileAnswers = {group + "|" + w.fx.path("Up/Up.vbp")};
+    w.window.sl_AdicionaProjetos();
+    QCOMPARE(w.window.model()->count(), 3);
+    QCOMPARE(w.window.statusText(), QString("Skipped 4 project(s) already in the list"));
+
+    // A file that is no group is told, and adds nothing.
+    const QString notGroup = w.fx.write("G/notes.vbg", "Project=A.vbp\r\n");
+    w.prompts.fileAnswers = {notGroup};
+    w.window.sl_AdicionaProjetos();
+    QCOMPARE(w.window.model()->count(), 3);
+    QCOMPARE(w.prompts.messages.size(), 1);
+    QVERIFY(w.prompts.messages[0].text.startsWith(notGroup + ": "));
 }
 
 void Tst_listcommands::addSeveralProjects()

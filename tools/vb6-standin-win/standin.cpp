@@ -12,8 +12,9 @@
 // the source's full path and the code view's line). Markers in a source steer it: STANDIN:FAIL
 // gives a compile error at that line, STANDIN:LANG=de or =es reports in German or Spanish,
 // STANDIN:SLEEP=MS waits first, STANDIN:HANG never ends, STANDIN:CHILD first starts a copy of
-// itself that never ends (`VB6.EXE /hang`), as a compiler starts helper programs. Exit codes: 0
-// built, 1 failed, 2 bad usage.
+// itself that never ends (`VB6.EXE /hang`), as a compiler starts helper programs. A project it
+// references ("*\A") must be built and not older than its sources. Exit codes: 0 built, 1
+// failed, 2 bad usage.
 //
 // When STANDIN_STARTS names a file, every start appends one UTF-8 line to it, before anything
 // else: how the starting program asked the first window to be shown ("show=N" with the SW_ value
@@ -295,7 +296,8 @@ std::wstring companionExtension(const std::wstring& extension)
 
 struct Project
 {
-    std::vector<fs::path> sources; // in the order of the project file, each image after its form
+    std::vector<fs::path> sources;    // in the order of the project file, each image after its form
+    std::vector<fs::path> references; // the project files it references
     std::wstring exeName;
     std::wstring path32;
 };
@@ -339,12 +341,61 @@ void readProjectLine(const std::wstring& line, const fs::path& folder, Project& 
             return;
         }
     }
+    for (const wchar_t* prefix : {L"Reference=*\\A", L"Object=*\\A"}) {
+        const std::wstring text(prefix);
+        if (startsWith(line, text)) {
+            project.references.push_back(resolved(folder, trimSpaces(line.substr(text.size()))));
+            return;
+        }
+    }
     if (startsWith(line, L"Form="))
         addSource(project, resolved(folder, line.substr(5))); // not trimmed
     else if (startsWith(line, L"ExeName32="))
         project.exeName = withoutQuotes(line.substr(10));
     else if (startsWith(line, L"Path32="))
         project.path32 = withoutQuotes(line.substr(7));
+}
+
+// The project file read, with the folder its names start from; false when it cannot be read.
+bool readProject(const std::wstring& path, Project& project, fs::path& folder)
+{
+    std::string bytes;
+    if (!readFile(fs::path(path), bytes))
+        return false;
+    // The folder of a project named relative to the current folder is the full one.
+    folder = resolved(fs::path(), path).parent_path();
+    for (const std::string& line : splitLines(bytes))
+        readProjectLine(decodeLine(line), folder, project);
+    return true;
+}
+
+fs::path compiledFile(const Project& project, const fs::path& folder)
+{
+    return resolved(project.path32.empty() ? folder : resolved(folder, project.path32),
+                    project.exeName);
+}
+
+// The compiled file (or project) of a referenced project that is missing or older than one of
+// its sources: building against it is what a wrong build order does, and it is refused.
+std::wstring outdatedReference(const Project& project)
+{
+    for (const fs::path& reference : project.references) {
+        Project used;
+        fs::path folder;
+        if (!readProject(reference.wstring(), used, folder) || trimSpaces(used.exeName).empty())
+            return reference.wstring();
+        const fs::path compiled = compiledFile(used, folder);
+        std::error_code error;
+        const auto built = fs::last_write_time(compiled, error);
+        if (error)
+            return compiled.wstring();
+        for (const fs::path& source : used.sources) {
+            const auto changed = fs::last_write_time(source, error);
+            if (!error && changed > built)
+                return compiled.wstring();
+        }
+    }
+    return {};
 }
 
 // ---- Markers ----------------------------------------------------------------------------------
@@ -541,18 +592,12 @@ std::string StandinBuild::languageOf(const std::vector<fs::path>& sources)
 
 int StandinBuild::run()
 {
-    const fs::path projectPath(m_project);
-    std::string bytes;
-    if (!readFile(projectPath, bytes)) {
+    Project project;
+    fs::path folder;
+    if (!readProject(m_project, project, folder)) {
         std::cerr << "vb6-standin: cannot read the project '" << encodeUtf8(m_project) << "'\n";
         return 1;
     }
-    // The folder of a project named relative to the current folder is the full one.
-    const fs::path folder = resolved(fs::path(), m_project).parent_path();
-
-    Project project;
-    for (const std::string& line : splitLines(bytes))
-        readProjectLine(decodeLine(line), folder, project);
 
     waitAsMarked(project.sources);
     m_language = languageOf(project.sources);
@@ -560,12 +605,13 @@ int StandinBuild::run()
     sl_Relata(std::wstring());
     if (trimSpaces(project.exeName).empty())
         return fl_Falha(m_project, L"No compiled file named in '" + m_project + L"'");
-    const fs::path compiled = resolved(
-        project.path32.empty() ? folder : resolved(folder, project.path32), project.exeName);
+    const fs::path compiled = compiledFile(project, folder);
     const std::wstring name = project.exeName;
     const std::wstring finding = fl_Examina(project.sources);
     if (!finding.empty())
         return fl_Falha(name, finding);
+    if (const std::wstring stale = outdatedReference(project); !stale.empty())
+        return fl_Falha(name, L"Reference not built or out of date: '" + stale + L"'");
 
     std::ofstream binary(compiled, std::ios::binary | std::ios::trunc);
     // Not the Linux stand-in's bytes, so that a test can tell which of the two built the file.

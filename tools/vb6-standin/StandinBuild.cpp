@@ -1,6 +1,7 @@
 #include "StandinBuild.h"
 
 #include "analysis/clsVBPParser.h"
+#include "analysis/ProjectReferences.h"
 #include "builder/BuildErrors.h"
 #include "platform/MareldoError.h"
 #include "platform/PathLookup.h"
@@ -108,6 +109,24 @@ StandinBuild::Finding StandinBuild::fl_Examina(const QStringList& sources) const
     return {};
 }
 
+QString StandinBuild::fl_ReferenciaVelha() const
+{
+    // Building against a library that is missing or older than its sources is what a wrong
+    // build order does: the stand-in refuses it, so that such an order cannot pass unnoticed.
+    QTemporaryDir scratch;
+    for (const QString& reference : ProjectReferences::read(m_project).projects) {
+        clsVBPParser parser(OutputLog(scratch.filePath(QStringLiteral("notes.txt"))));
+        try {
+            parser.AbreProjeto(reference);
+        } catch (const MareldoError&) {
+            return reference;
+        }
+        if (parser.PathArqCompilado.isEmpty() || parser.PrecisaRecompilar())
+            return parser.PathArqCompilado.isEmpty() ? reference : parser.PathArqCompilado;
+    }
+    return {};
+}
+
 int StandinBuild::run()
 {
     // The reading's own notes (missing files and the like) are not part of the report.
@@ -126,6 +145,9 @@ int StandinBuild::run()
     const Finding finding = fl_Examina(parser.colArquivos);
     if (!finding.text.isEmpty())
         return fl_Falha(name, finding.text);
+    if (const QString stale = fl_ReferenciaVelha(); !stale.isEmpty())
+        return fl_Falha(name,
+                        QStringLiteral("Reference not built or out of date: '%1'").arg(stale));
 
     QFile binary(PathLookup::writeTarget(compiled));
     if (!binary.open(QIODevice::WriteOnly) || binary.write("MZ stand-in build\n") < 0)

@@ -6,7 +6,7 @@
 // write the compiled file, and append its report to the log. Markers in a source steer it:
 // STANDIN:FAIL gives a compile error at that line (counted in the code view, as VB6 counts),
 // STANDIN:SLEEP=MS waits first, STANDIN:HANG never ends, STANDIN:LANG=de or =es reports in German
-// or Spanish.
+// or Spanish. A project it references ("*\A") must be built and not older than its sources.
 class StandinBuild
 {
 public:
@@ -29,6 +29,8 @@ private:
     void sl_Relata(const QString& line) const;
     int fl_Falha(const QString& name, const QString& reason) const;
     Finding fl_Examina(const QStringList& sources) const;
+    // The compiled file (or project) of a referenced project that is missing or out of date.
+    QString fl_ReferenciaVelha() const;
 
     QString m_project;
     QString m_log;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// What a project file says about the projects and libraries it is built against, and the name of
+// the file it compiles to: enough to tell which projects of a list must be built before it.
+struct ProjectReferences
+{
+    // Full paths of the project files it references ("*\A" lines), as found without the disk.
+    QStringList projects;
+    // File names of the type and control libraries it references ("*\G" and "Object=" lines).
+    QStringList libraries;
+    // The file name its ExeName32 gives, without any folder; empty when it names none.
+    QString compiledName;
+    // Why the project file could not be read; empty when it was.
+    QString error;
+
+    // The lines of a project file at `projectPath`, whose folder relative references start from.
+    static ProjectReferences fromText(const QString& projectPath, QStringView text);
+    // Reads the project file; a file that cannot be read gives no references and the reason.
+    static ProjectReferences read(const QString& projectPath);
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "builder/CompilerCommand.h"
+#include "platform/OutputLog.h"
+
+#include <QList>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+class NameFailureReporter;
+
+// Builds projects with up to N compilers at once, never a project before the ones it waits for.
+// Each compiler reports into a file of its own; the reports reach the output log in the jobs'
+// order, each as soon as it and every job before it have ended, so that the log reads as a run
+// one after another would leave it.
+class ParallelBuild
+{
+public:
+    struct Job
+    {
+        QString path;
+        QList<int> waitsFor; // positions of the jobs it waits for
+    };
+
+    struct Outcome
+    {
+        QString result;  // "ok", "erro" or "" as a single build gives
+        QString failure; // why, when the compiler could not run or a dependency failed
+        QString report;  // what the compiler and the analysis wrote for this build
+        int exitCode = -1;
+        double seconds = 0;
+        bool built = false; // false when a dependency failed and it was not started
+    };
+
+    ParallelBuild(CompilerCommand compiler, OutputLog log, int compilers,
+                  std::chrono::milliseconds limit);
+
+    static QString dependencyFailedText(const QString& dependency);
+
+    void setNameFailureReporter(NameFailureReporter* reporter) { m_nameReporter = reporter; }
+
+    // Runs every job and returns when all have ended; `ended` is called in the jobs' order.
+    // Throws MareldoError when the output log or a report file cannot be written.
+    void run(const QList<Job>& jobs, const std::function<void(int, const Outcome&)>& ended);
+
+private:
+    CompilerCommand m_compiler;
+    OutputLog m_log;
+    int m_compilers;
+    std::chrono::milliseconds m_limit;
+    NameFailureReporter* m_nameReporter = nullptr;
+};

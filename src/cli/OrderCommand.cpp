@@ -1,0 +1,130 @@
+#include "cli/OrderCommand.h"
+
+#include "cli/CliApplication.h"
+#include "cli/CliTargets.h"
+#include "platform/MareldoError.h"
+
+#include <QCommandLineParser>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+namespace {
+
+QJsonArray groupsJson(const BuildOrder& graph, const QList<QList<int>>& groups)
+{
+    QJsonArray array;
+    for (const QList<int>& group : groups)
+        array.append(QJsonArray::fromStringList(graph.paths(group)));
+    return array;
+}
+
+} // namespace
+
+namespace OrderCommand {
+
+bool reportProblems(const BuildOrder& graph, QTextStream& err, const QString& command)
+{
+    for (const QList<int>& group : graph.duplicateOutputs()) {
+        err << "mareldo-cli " << command << ": " << graph.paths(group).join(QStringLiteral(", "))
+            << " build the same file " << graph.project(group.front()).references.compiledName
+            << "; references to it are not followed\n";
+    }
+    for (const QList<int>& cycle : graph.cycles()) {
+        err << "mareldo-cli " << command
+            << ": a cycle: " << graph.paths(cycle).join(QStringLiteral(", "))
+            << " wait for one another\n";
+    }
+    return !graph.duplicateOutputs().isEmpty() || !graph.cycles().isEmpty();
+}
+
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err, Output output)
+{
+    const QString command =
+        output == Output::Levels ? QStringLiteral("plan") : QStringLiteral("order");
+    QCommandLineParser parser;
+    const QCommandLineOption json(QStringLiteral("json"));
+    parser.addOption(json);
+    if (!parser.parse(QStringList{QStringLiteral("mareldo-cli ") + command} + arguments)) {
+        err << "mareldo-cli " << command << ": " << parser.errorText() << '\n';
+        return CliApplication::UsageOrInput;
+    }
+    if (parser.positionalArguments().isEmpty()) {
+        err << "mareldo-cli " << command << ": no target given; see mareldo-cli --help\n";
+        return CliApplication::UsageOrInput;
+    }
+    QStringList paths;
+    try {
+        paths = CliTargets::projectPaths(CliTargets::load(parser.positionalArguments()));
+    } catch (const MareldoError& error) {
+        err << "mareldo-cli " << command << ": " << error.description() << '\n';
+        return CliApplication::UsageOrInput;
+    }
+
+    const BuildOrder graph = BuildOrder::read(paths);
+    bool problems = false;
+    QJsonArray unread;
+    for (int i = 0; i < graph.count(); ++i) {
+        const BuildOrder::Project& project = graph.project(i);
+        if (project.references.error.isEmpty())
+            continue;
+        // Its references are unknown: it may belong later than where it stands.
+        problems = true;
+        err << "mareldo-cli " << command << ": " << project.path << ": " << project.references.error
+            << '\n';
+        unread.append(QJsonObject{{QStringLiteral("path"), project.path},
+                                  {QStringLiteral("error"), project.references.error}});
+    }
+    problems = reportProblems(graph, err, command) || problems;
+
+    const QList<int> sequence = graph.order().value_or(QList<int>());
+    const QList<int> levels = graph.levels().value_or(QList<int>());
+    // The levels, each with its projects in list order.
+    QList<QList<int>> byLevel;
+    for (int i = 0; i < levels.size(); ++i) {
+        if (byLevel.size() <= levels[i])
+            byLevel.resize(levels[i] + 1);
+        byLevel[levels[i]].append(i);
+    }
+    if (parser.isSet(json)) {
+        QJsonObject document{
+            {QStringLiteral("cycles"), groupsJson(graph, graph.cycles())},
+            {QStringLiteral("duplicates"), groupsJson(graph, graph.duplicateOutputs())},
+            {QStringLiteral("unreadable"), unread}};
+        if (output == Output::Levels) {
+            QJsonArray levelsJson;
+            for (int level = 0; level < byLevel.size(); ++level)
+                levelsJson.append(
+                    QJsonObject{{QStringLiteral("level"), level},
+                                {QStringLiteral("projects"),
+                                 QJsonArray::fromStringList(graph.paths(byLevel[level]))}});
+            document.insert(QStringLiteral("levels"), levelsJson);
+        } else {
+            QJsonArray ordered;
+            for (const int row : sequence) {
+                ordered.append(QJsonObject{
+                    {QStringLiteral("path"), graph.project(row).path},
+                    {QStringLiteral("level"), levels[row]},
+                    {QStringLiteral("waitsFor"),
+                     QJsonArray::fromStringList(graph.paths(graph.dependencies(row)))}});
+            }
+            document.insert(QStringLiteral("order"), ordered);
+        }
+        out << QJsonDocument(document).toJson(QJsonDocument::Indented);
+    } else if (output == Output::Levels) {
+        for (int level = 0; level < byLevel.size(); ++level)
+            out << (QStringList{QString::number(level)} + graph.paths(byLevel[level]))
+                       .join(QLatin1Char('\t'))
+                << '\n';
+    } else {
+        for (const int row : sequence) {
+            out << (QStringList{graph.project(row).path} + graph.paths(graph.dependencies(row)))
+                       .join(QLatin1Char('\t'))
+                << '\n';
+        }
+    }
+    return problems ? CliApplication::Failed : CliApplication::Success;
+}
+
+} // namespace OrderCommand
