@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: once in a normal build and once under
+# Installs what is missing, checks the format, builds with warnings as errors, runs the static
+# checks of .clang-tidy over src/, and runs every test: once in a normal build and once under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 #   ./test.sh          every test
 #   ./test.sh --wine   every test, then the end-to-end build through the real Wine
@@ -37,21 +38,32 @@ jobs=$(nproc 2>/dev/null || echo 2)
 version=$(sed -n 's/^project(Mareldo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 export QT_QPA_PLATFORM=offscreen
 
+# A preset of CMakePresets.json: configured with warnings as errors, built, tested.
 run_suite() {
-    local dir=$1
-    shift
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir" --parallel "$jobs"
-    ctest --test-dir "$dir" --output-on-failure --parallel "$jobs"
+    local preset=$1
+    cmake --preset "$preset" -DMARELDO_WERROR=ON >/dev/null
+    cmake --build --preset "$preset" --parallel "$jobs"
+    ctest --preset "$preset" --parallel "$jobs"
 }
 
+echo "== Format"
+find src tests tools fuzz bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 clang-format --dry-run --Werror
+
 echo "== Build and tests"
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite default
+
+echo "== Static checks"
+run-clang-tidy -p build -quiet -j "$jobs" "$PWD/src/" >/tmp/mareldo-clang-tidy.log 2>&1 || {
+    grep -E "(warning|error):" /tmp/mareldo-clang-tidy.log | sort -u >&2
+    echo "clang-tidy found the above; the whole output is in /tmp/mareldo-clang-tidy.log" >&2
+    exit 1
+}
 
 echo "== Build and tests under the address and undefined-behaviour sanitizers"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DMARELDO_SANITIZE=ON
+run_suite asan
 
 if $wine; then
     echo "== Building through the real Wine"

@@ -27,6 +27,7 @@ struct ProjectRow
     static ProjectRow forPath(const QString& path, const QString& statusKey, bool checked = false,
                               const QString& extension = {}, const QString& erro = {})
     {
-        return {{}, statusKey, path, checked, extension.toUpper(), path, erro, false, {}, FileTime::zero()};
+        return {{},   statusKey, path,  checked, extension.toUpper(),
+                path, erro,      false, {},      FileTime::zero()};
     }
 };

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -206,7 +207,7 @@ QString clsVBPParser::retPath(const QString& projeto) const
     const QString nome = PathLookup::storedFileName(projeto);
     if (nome.isEmpty())
         return projeto;
-    const QString pasta = WinPath::toNative(projeto.left(projeto.size() - nome.size()));
+    QString pasta = WinPath::toNative(projeto.left(projeto.size() - nome.size()));
     // A project named relative to the current folder gets the full folder, so that names joined
     // to it are not taken under it twice.
     if (pasta.isEmpty() ||
@@ -346,8 +347,8 @@ void clsVBPParser::CarregaColProjetos(const QString& path)
             continue;
         }
         sl_ProcuraVBPs(listagem.files);
-        for (auto it = listagem.folders.crbegin(); it != listagem.folders.crend(); ++it)
-            pendentes.append(*it);
+        std::copy(listagem.folders.crbegin(), listagem.folders.crend(),
+                  std::back_inserter(pendentes));
     }
 }
 

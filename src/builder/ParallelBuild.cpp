@@ -131,7 +131,7 @@ void ParallelBuild::run(const QList<Job>& jobs,
                                  failure.isEmpty() && result.isEmpty() ? self->undecided : failure;
                              outcome.report = self->report.lines().join(QStringLiteral("\r\n"));
                              outcome.exitCode = self->build->lastExitCode();
-                             outcome.seconds = self->timer.elapsed() / 1000.0;
+                             outcome.seconds = static_cast<double>(self->timer.elapsed()) / 1000.0;
                              outcome.built = true;
                              const int job = self->job;
                              self->job = -1;

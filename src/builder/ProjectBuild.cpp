@@ -158,8 +158,8 @@ QString ProjectBuild::fl_LeResultado(const QString& projectPath, qint64 logStart
         // with the same compiled-file name cannot pass for this one's.
         const ReportRegion region(m_log, logStart, parser.NomeBinario);
         m_lastReport = region.shown();
-        const QString result = BuildResultRule::fl_DecideComSaida(region.result(), m_lastReport,
-                                                                  parser.NomeBinario, exitedWell);
+        QString result = BuildResultRule::fl_DecideComSaida(region.result(), m_lastReport,
+                                                            parser.NomeBinario, exitedWell);
         // A report no rule can read is failed, and the result window says why.
         if (exitedWell && result == BuildResultRule::Erro &&
             !BuildResultRule::fl_IdiomaReconhecido(m_lastReport, parser.NomeBinario))

@@ -291,7 +291,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
                 failure = error.description();
             }
             record(i, result, buildMessage(result, failure, builder.lastReport()),
-                   builder.lastReport(), builder.lastExitCode(), timer.elapsed() / 1000.0, true);
+                   builder.lastReport(), builder.lastExitCode(),
+                   static_cast<double>(timer.elapsed()) / 1000.0, true);
         }
     }
 

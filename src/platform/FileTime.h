@@ -17,7 +17,8 @@ struct FileTime
     static FileTime zero() { return {}; }
     bool isZero() const { return ticks == std::numeric_limits<qint64>::min(); }
 
-    auto operator<=>(const FileTime&) const = default;
+    // The checker takes the 0 of the generated comparison for a null pointer.
+    auto operator<=>(const FileTime&) const = default; // NOLINT(modernize-use-nullptr)
 };
 
 namespace FileTimes {

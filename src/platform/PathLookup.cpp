@@ -234,7 +234,7 @@ QString locateInOtherCase(const QString& text)
 
 QString writeTarget(const QString& text)
 {
-    const QString onDisk = locate(text);
+    QString onDisk = locate(text);
     if (!onDisk.isEmpty())
         return onDisk;
     const QString full = WinPath::absolute(text);

@@ -12,7 +12,7 @@ class ProcessJob
 {
 public:
     ProcessJob();
-    ~ProcessJob();
+    ~ProcessJob(); // NOLINT(performance-trivially-destructible): closes a handle on Windows
     ProcessJob(const ProcessJob&) = delete;
     ProcessJob& operator=(const ProcessJob&) = delete;
 

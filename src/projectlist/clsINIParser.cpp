@@ -311,7 +311,7 @@ const QString& clsINIParser::fl_Arquivo(const QString& mArquivoIni) const
 QString clsINIParser::Le(const QString& Secao, const QString& Key, const QString& Default,
                          const QString& mArquivoIni) const
 {
-    const QString fallback = dropTrailingBlanks(Default);
+    QString fallback = dropTrailingBlanks(Default);
     const std::shared_ptr<const IniIndex> index = indexFor(fl_Arquivo(mArquivoIni));
     if (!index)
         return fallback;
@@ -330,7 +330,7 @@ bool clsINIParser::fg_Existe(const QString& Secao, const QString& Key,
     return index && index->keyLine.contains(IniIndex::id(Secao, Key));
 }
 
-void clsINIParser::Grava(const QString& strLocal, const QString& Chave, QString Dado,
+void clsINIParser::Grava(const QString& strLocal, const QString& Chave, const QString& Dado,
                          const QString& mArquivoIni) const
 {
     const QString path = PathLookup::writeTarget(fl_Arquivo(mArquivoIni));

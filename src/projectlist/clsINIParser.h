@@ -24,7 +24,7 @@ public:
     // Writes Chave=Dado into section strLocal: the key is replaced in its place or added at the
     // end of its section, the section is added at the end of the file, the file is created;
     // every other line stays as it was.
-    void Grava(const QString& strLocal, const QString& Chave, QString Dado,
+    void Grava(const QString& strLocal, const QString& Chave, const QString& Dado,
                const QString& mArquivoIni = {}) const;
 
 private:

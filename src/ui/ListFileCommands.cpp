@@ -35,8 +35,7 @@ void ListFileCommands::sl_MostraNomeNoTitulo()
 
 QString ListFileCommands::fl_EscolheArquivo()
 {
-    const QString arquivo =
-        m_window.prompts().openFile(fl_FiltroListas(), m_window.dialogFileName());
+    QString arquivo = m_window.prompts().openFile(fl_FiltroListas(), m_window.dialogFileName());
     if (!arquivo.isEmpty())
         m_window.dialogFileName() = arquivo;
     return arquivo;
