@@ -16,7 +16,7 @@ class BatchBuild
 public:
     BatchBuild(ProjectListModel& rows, BatchHost& host, ProjectBuild& builder, OutputLog log);
 
-    // Localized texts 1026, 1027 and 1032, from the window's text table.
+    // The window's texts "Compiling", "Try Again" and the summary line, in the user's language.
     void setTexts(const QString& compiling, const QString& tryAgain, const QString& summary);
 
     // "N built, M failed, K not decided" of the last batch.
@@ -31,7 +31,7 @@ public:
     // checked). Failures reach the caller with the row left "compilando".
     bool fl_CompilaProjeto(const QString& projectPath, int row);
 
-    // Localized text 1026 and the row's project file name: "Compiling 'Name.vbp' ...".
+    // The "Compiling" text and the row's project file name: "Compiling 'Name.vbp' ...".
     QString fl_TextoStatus(int row) const;
 
 private:

@@ -148,5 +148,6 @@ void ParallelBuild::run(const QList<Job>& jobs,
     if (told < jobs.size() && !logFailure)
         loop.exec();
     if (logFailure)
-        throw MareldoError(75, QStringLiteral("ParallelBuild"), *logFailure);
+        throw MareldoError(ErrorNumber::PathFileAccess, QStringLiteral("ParallelBuild"),
+                           *logFailure);
 }

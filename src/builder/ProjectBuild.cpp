@@ -104,7 +104,7 @@ void ProjectBuild::sl_Inicia(const QString& projectPath)
     const QString description = QFileInfo::exists(m_compiler.program)
                                     ? m_process.errorString()
                                     : MareldoError::fileNotFoundText();
-    throw MareldoError(53, QStringLiteral("fl_CompilaProjeto"), description);
+    throw MareldoError(ErrorNumber::FileNotFound, QStringLiteral("fl_CompilaProjeto"), description);
 }
 
 void ProjectBuild::sl_Espera()
@@ -128,7 +128,8 @@ void ProjectBuild::sl_Espera()
     if (m_process.state() != QProcess::NotRunning) {
         // A compiler left running would hold the project's files: it is ended.
         sl_Encerra();
-        throw MareldoError(99, QStringLiteral("sl_Espera, 15 min"), QStringLiteral("Timeout"));
+        throw MareldoError(ErrorNumber::Timeout, QStringLiteral("sl_Espera, 15 min"),
+                           QStringLiteral("Timeout"));
     }
 }
 

@@ -32,10 +32,10 @@ ReportRegion::ReportRegion(const OutputLog& log, qint64 start, const QString& no
 {
     const QString onDisk = PathLookup::locate(log.path());
     if (onDisk.isEmpty())
-        throw MareldoError(53, kSource, MareldoError::fileNotFoundText());
+        throw MareldoError(ErrorNumber::FileNotFound, kSource, MareldoError::fileNotFoundText());
     QFile file(onDisk);
     if (!file.open(QIODevice::ReadOnly))
-        throw MareldoError(75, kSource, file.errorString());
+        throw MareldoError(ErrorNumber::PathFileAccess, kSource, file.errorString());
     // A log shorter than before was started anew: all of it is this build's.
     if (file.size() >= start)
         file.seek(start);
@@ -45,7 +45,7 @@ ReportRegion::ReportRegion(const OutputLog& log, qint64 start, const QString& no
     while (!fl_Decidido() || m_shown.size() < kShownCharacters) {
         const QByteArray chunk = file.read(kChunkBytes);
         if (file.error() != QFileDevice::NoError)
-            throw MareldoError(75, kSource, file.errorString());
+            throw MareldoError(ErrorNumber::PathFileAccess, kSource, file.errorString());
         const bool end = chunk.isEmpty();
         any = any || !end;
         pending += chunk;
@@ -63,7 +63,8 @@ ReportRegion::ReportRegion(const OutputLog& log, qint64 start, const QString& no
             break;
     }
     if (!any)
-        throw MareldoError(62, kSource, QStringLiteral("Input past end of file"));
+        throw MareldoError(ErrorNumber::InputPastEnd, kSource,
+                           QStringLiteral("Input past end of file"));
     const bool unread = !file.atEnd() || !pending.isEmpty();
     if (unread || m_total > m_shown.size())
         m_shown += QStringLiteral("\r\n[... the report goes on; the rest is not shown]");

@@ -39,11 +39,12 @@ CliTarget loadOne(const QString& path)
         path, extension == QLatin1String("vbc"), ProjectGroupFile::isGroup(path), {}, {}};
     const QString onDisk = PathLookup::locate(path);
     if (onDisk.isEmpty())
-        throw MareldoError(53, source, MareldoError::fileNotFoundText());
+        throw MareldoError(ErrorNumber::FileNotFound, source, MareldoError::fileNotFoundText());
     const QFileInfo info(onDisk);
     // A list's own check says what is wrong with anything that is not one.
     if (!target.isList && (info.isDir() || !info.isReadable()))
-        throw MareldoError(75, source, QStringLiteral("Path/File access error"));
+        throw MareldoError(ErrorNumber::PathFileAccess, source,
+                           QStringLiteral("Path/File access error"));
     if (target.isGroup)
         target.groupProjects = ProjectGroupFile::read(path);
     if (target.isList) {

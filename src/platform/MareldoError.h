@@ -5,6 +5,24 @@
 #include <stdexcept>
 #include <system_error>
 
+// The numbers a failure carries, as VB programs know them; Timeout is the program's own.
+namespace ErrorNumber {
+constexpr int InvalidCall = 5;
+constexpr int Overflow = 6;
+constexpr int OutOfMemory = 7;
+constexpr int TypeMismatch = 13;
+constexpr int FileNotFound = 53;
+constexpr int DeviceIoError = 57;
+constexpr int DiskFull = 61;
+constexpr int InputPastEnd = 62;
+constexpr int DeviceUnavailable = 68;
+constexpr int PathFileAccess = 75;
+constexpr int Timeout = 99;
+constexpr int ResourceNotFound = 326;
+constexpr int ElementNotFound = 35601;
+constexpr int ImageKeyNotFound = 35603;
+} // namespace ErrorNumber
+
 // A failure as the program reports it: a number, where it came from and a description for the
 // user. Commands catch it and show the description; the analysis turns it into log lines.
 class MareldoError : public std::runtime_error

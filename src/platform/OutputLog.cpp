@@ -62,7 +62,8 @@ void OutputLog::remove() const
         return;
     QFile file(onDisk);
     if (!file.remove())
-        throw MareldoError(75, QStringLiteral("OutputLog"), file.errorString());
+        throw MareldoError(ErrorNumber::PathFileAccess, QStringLiteral("OutputLog"),
+                           file.errorString());
 }
 
 QStringList OutputLog::lines() const

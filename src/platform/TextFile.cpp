@@ -44,7 +44,7 @@ std::error_code codeOf(const QFile& file)
         throw MareldoError::fromSystem(std::make_error_code(std::errc::no_such_file_or_directory),
                                        source);
     const std::error_code code = codeOf(file);
-    throw MareldoError(code ? code.value() : 57, source,
+    throw MareldoError(code ? code.value() : ErrorNumber::DeviceIoError, source,
                        file.errorString().isEmpty() ? MareldoError::describe(code)
                                                     : file.errorString());
 }
@@ -147,17 +147,17 @@ QByteArray readBytes(const QString& path, const QString& source, bool firstPart)
             return *std::move(bytes);
     }
     if (refusal == Refusal::NotAFile)
-        throw MareldoError(75, source, notAFileText());
+        throw MareldoError(ErrorNumber::PathFileAccess, source, notAFileText());
     if (refusal == Refusal::TooLarge)
-        throw MareldoError(7, source, tooLargeText());
+        throw MareldoError(ErrorNumber::OutOfMemory, source, tooLargeText());
     throw MareldoError::fromSystem(std::error_code(error, std::generic_category()), source);
 #else
     const QString onDisk = PathLookup::locate(path);
     QFile file(onDisk.isEmpty() ? path : onDisk);
     if (!onDisk.isEmpty() && !QFileInfo(onDisk).isFile())
-        throw MareldoError(75, source, notAFileText());
+        throw MareldoError(ErrorNumber::PathFileAccess, source, notAFileText());
     if (!onDisk.isEmpty() && QFileInfo(onDisk).size() > kMaxReadBytes && !firstPart)
-        throw MareldoError(7, source, tooLargeText());
+        throw MareldoError(ErrorNumber::OutOfMemory, source, tooLargeText());
     if (onDisk.isEmpty() || !file.open(QIODevice::ReadOnly))
         fail(file, path, source);
     QByteArray bytes = file.read(kMaxReadBytes);
@@ -189,10 +189,10 @@ void appendLine(const QString& path, const QString& text, const QString& source)
 {
     QFile file(PathLookup::writeTarget(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw MareldoError(75, source, file.errorString());
+        throw MareldoError(ErrorNumber::PathFileAccess, source, file.errorString());
     const QByteArray bytes = TextCodec::encodeLine(text) + "\r\n";
     if (file.write(bytes) != bytes.size() || !file.flush())
-        throw MareldoError(61, source, file.errorString());
+        throw MareldoError(ErrorNumber::DiskFull, source, file.errorString());
 }
 
 } // namespace TextFile

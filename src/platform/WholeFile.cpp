@@ -30,14 +30,15 @@ void replace(const QString& path, const QByteArray& bytes, const QString& source
     // Unbuffered: a buffered write reports every byte taken, and a flush that fails when the
     // file is closed does not stop the commit, so a full disk left a cut file reported as saved.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw MareldoError(75, source, file.errorString());
+        throw MareldoError(ErrorNumber::PathFileAccess, source, file.errorString());
     if (file.write(bytes) != bytes.size()) {
         const QString why = file.errorString();
         file.cancelWriting();
-        throw MareldoError(61, source, why.isEmpty() ? QStringLiteral("Disk full") : why);
+        throw MareldoError(ErrorNumber::DiskFull, source,
+                           why.isEmpty() ? QStringLiteral("Disk full") : why);
     }
     if (!file.commit())
-        throw MareldoError(75, source, file.errorString());
+        throw MareldoError(ErrorNumber::PathFileAccess, source, file.errorString());
     // A file only its owner's privileges let us write (a read-only list saved by root) comes
     // back with the new file's default permissions: it keeps its own.
     if (existed && modeOf(QFileInfo(path)) != permissions)

@@ -56,7 +56,8 @@ QStringList read(const QString& groupPath)
     }
     // VB writes the group's version on the first line; anything else is no group of projects.
     if (!QStringView(text).trimmed().startsWith(QLatin1String("VBGROUP")))
-        throw MareldoError(5, source, groupPath + QStringLiteral(": not a project group file"));
+        throw MareldoError(ErrorNumber::InvalidCall, source,
+                           groupPath + QStringLiteral(": not a project group file"));
     return projects(groupPath, text);
 }
 

@@ -25,11 +25,11 @@ int parseCount(const QString& text)
     static const QRegularExpression wholeNumber(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
     const QString source = QStringLiteral("fl_QtdProjetos");
     if (!wholeNumber.match(text).hasMatch())
-        throw MareldoError(13, source, QStringLiteral("Type mismatch"));
+        throw MareldoError(ErrorNumber::TypeMismatch, source, QStringLiteral("Type mismatch"));
     bool ok = false;
     const int count = text.trimmed().toInt(&ok);
     if (!ok)
-        throw MareldoError(6, source, QStringLiteral("Overflow"));
+        throw MareldoError(ErrorNumber::Overflow, source, QStringLiteral("Overflow"));
     return count;
 }
 
@@ -47,7 +47,7 @@ qint64 fl_VerificaLista(const QString& file)
     }
     const clsINIParser ini;
     if (!bytes.trimmed().isEmpty() && !ini.fg_Existe(SecaoDados, ChaveCount, file))
-        throw MareldoError(13, source,
+        throw MareldoError(ErrorNumber::TypeMismatch, source,
                            file + QStringLiteral(": not a project list (no Count in [") +
                                SecaoDados + QStringLiteral("])"));
     return bytes.size();
@@ -94,11 +94,13 @@ void sl_GravaLista(const QString& file, const QStringList& paths)
     const QString source = QStringLiteral("sl_SalvaLista");
     const QString target = PathLookup::writeTarget(file);
     if (target.isEmpty())
-        throw MareldoError(68, source, QStringLiteral("Device unavailable"));
+        throw MareldoError(ErrorNumber::DeviceUnavailable, source,
+                           QStringLiteral("Device unavailable"));
     const QFileInfo existing(target);
     // A list the user made read-only is not replaced behind their back.
     if (existing.exists() && (existing.isDir() || !existing.isWritable()))
-        throw MareldoError(75, source, QStringLiteral("Path/File access error"));
+        throw MareldoError(ErrorNumber::PathFileAccess, source,
+                           QStringLiteral("Path/File access error"));
     WholeFile::replace(target, fl_TextoDaLista(paths), source);
 }
 

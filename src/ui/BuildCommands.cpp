@@ -45,8 +45,9 @@ template <typename Command> void BuildCommands::sl_Executa(Command command)
     });
     m_emCurso = &builder;
     BatchBuild batch(m_window.rows(), *this, builder, m_window.log());
-    batch.setTexts(LocalizedTexts::text(1026), LocalizedTexts::text(1027),
-                   LocalizedTexts::text(1032));
+    batch.setTexts(LocalizedTexts::text(LocalizedTexts::Compiling),
+                   LocalizedTexts::text(LocalizedTexts::TryAgain),
+                   LocalizedTexts::text(LocalizedTexts::BuildSummary));
     m_resumoDeixado.clear();
     command(batch);
 }
@@ -161,7 +162,8 @@ void BuildCommands::showSummary(const QString& summary)
 void BuildCommands::sl_MostraUltimoResultado()
 {
     if (!m_window.log().exists()) {
-        m_window.prompts().message(LocalizedTexts::text(1034), Prompts::Icon::Information);
+        m_window.prompts().message(LocalizedTexts::text(LocalizedTexts::NoResultYet),
+                                   Prompts::Icon::Information);
         return;
     }
     try {

@@ -22,6 +22,6 @@ QPixmap ImageList::picture(const QString& key) const
         if (entry.key == key)
             return entry.picture;
     }
-    throw MareldoError(35603, QStringLiteral("ImageList"),
+    throw MareldoError(ErrorNumber::ImageKeyNotFound, QStringLiteral("ImageList"),
                        QStringLiteral("Element not found: %1").arg(key));
 }

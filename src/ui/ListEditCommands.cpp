@@ -61,7 +61,8 @@ void ListEditCommands::sl_AdicionaProjetos()
 void ListEditCommands::sl_AvisaIgnorados(const KnownProjects& conhecidos)
 {
     if (conhecidos.ignorados() > 0)
-        m_window.setStatusText(LocalizedTexts::text(1055).arg(conhecidos.ignorados()));
+        m_window.setStatusText(
+            LocalizedTexts::text(LocalizedTexts::SkippedDuplicates).arg(conhecidos.ignorados()));
 }
 
 QStringList ListEditCommands::fl_AbreGrupos(const QStringList& escolhidos) const
@@ -161,8 +162,8 @@ void ListEditCommands::sl_OrdenaParaCompilar()
     };
     for (const QList<int>& group : graph.duplicateOutputs()) {
         m_window.prompts().message(
-            LocalizedTexts::text(1042).arg(paths(group),
-                                           graph.project(group.front()).references.compiledName),
+            LocalizedTexts::text(LocalizedTexts::DuplicateOutput)
+                .arg(paths(group), graph.project(group.front()).references.compiledName),
             Prompts::Icon::Warning);
     }
     if (const std::optional<QList<int>> order = graph.order()) {
@@ -173,8 +174,9 @@ void ListEditCommands::sl_OrdenaParaCompilar()
     QStringList cycles;
     for (const QList<int>& cycle : graph.cycles())
         cycles.append(paths(cycle));
-    m_window.prompts().message(LocalizedTexts::text(1041).arg(cycles.join(QStringLiteral("; "))),
-                               Prompts::Icon::Error);
+    m_window.prompts().message(
+        LocalizedTexts::text(LocalizedTexts::ReferenceCycle).arg(cycles.join(QStringLiteral("; "))),
+        Prompts::Icon::Error);
 }
 
 void ListEditCommands::sl_AtualizaLista()
@@ -222,18 +224,19 @@ void ListEditCommands::sl_AdicionaVBPsPasta()
     KnownProjects conhecidos(m_window.rows());
     try {
         m_window.log().remove();
-        m_window.setStatusText(LocalizedTexts::text(1022));
+        m_window.setStatusText(LocalizedTexts::text(LocalizedTexts::SearchingFolders));
         clsVBPParser parser(m_window.log());
         parser.CarregaColProjetos(pasta);
-        m_window.setStatusText(LocalizedTexts::text(1023));
+        m_window.setStatusText(LocalizedTexts::text(LocalizedTexts::AddingProjects));
         const QStringList novos = conhecidos.fl_SoNovos(parser.colProjetos);
         if (!novos.isEmpty())
             progresso->setRange(0, static_cast<int>(novos.size()));
         sl_AnalisaComProgresso(novos, false);
     } catch (const MareldoError& error) {
         // The rows added so far stay; the failure is told, and the bar and text are reset.
-        m_window.prompts().message(LocalizedTexts::text(1059).arg(pasta, error.description()),
-                                   Prompts::Icon::Error);
+        m_window.prompts().message(
+            LocalizedTexts::text(LocalizedTexts::CouldNotAddFolder).arg(pasta, error.description()),
+            Prompts::Icon::Error);
     }
     progresso->setValue(0);
     m_window.setStatusText(QString());

@@ -19,7 +19,7 @@
 
 QString ListFileCommands::fl_FiltroListas()
 {
-    return LocalizedTexts::text(1024) + QStringLiteral(" *.vbc (*.vbc)");
+    return LocalizedTexts::text(LocalizedTexts::ListFilter) + QStringLiteral(" *.vbc (*.vbc)");
 }
 
 QString ListFileCommands::fl_NomeArquivo(const QString& path)
@@ -67,7 +67,7 @@ void ListFileCommands::sl_AbreLista(const QString& path)
         // later save writes over it.
         tamanho = ProjectListFile::fl_VerificaLista(arquivo);
     } catch (const MareldoError& error) {
-        sl_AvisaFalha(1056, arquivo, error);
+        sl_AvisaFalha(LocalizedTexts::CouldNotOpenList, arquivo, error);
         return;
     }
     QString projetoAtual;
@@ -80,7 +80,7 @@ void ListFileCommands::sl_AbreLista(const QString& path)
         m_window.rows().clear();
         // No count shows no progress.
         m_window.pbCompilacao()->setRange(0, std::max(contagem.walked, 1));
-        m_window.setStatusText(LocalizedTexts::text(1025));
+        m_window.setStatusText(LocalizedTexts::text(LocalizedTexts::Analysing));
         m_window.log().remove();
         ProjectListWalk::sl_AvisaContagem(arquivo, contagem, m_window.log());
         lista->hide();
@@ -94,9 +94,9 @@ void ListFileCommands::sl_AbreLista(const QString& path)
         lista->show();
         // Reading stopped at a project, or at the list itself before the first one.
         if (projetoAtual.isEmpty())
-            sl_AvisaFalha(1056, arquivo, error);
+            sl_AvisaFalha(LocalizedTexts::CouldNotOpenList, arquivo, error);
         else
-            sl_AvisaFalha(1058, projetoAtual, error);
+            sl_AvisaFalha(LocalizedTexts::CouldNotReadProject, projetoAtual, error);
     }
 }
 
@@ -152,7 +152,7 @@ void ListFileCommands::sl_Salva(bool perguntaNome)
         progresso->setValue(0);
         // A place that could not be written is not tried again by itself: the next save asks.
         ini.ArquivoINI.clear();
-        sl_AvisaFalha(1057, arquivo, error);
+        sl_AvisaFalha(LocalizedTexts::CouldNotSaveList, arquivo, error);
         return;
     }
     ini.ArquivoINI = arquivo;
@@ -185,7 +185,7 @@ void ListFileCommands::sl_AbreNaPartida(const QString& path)
     m_window.ini().ArquivoINI = path;
     m_window.setTitle(m_window.baseTitle() + QStringLiteral(" - ") + nome);
     m_window.rows().clear();
-    m_window.setStatusText(LocalizedTexts::text(1060).arg(nome));
+    m_window.setStatusText(LocalizedTexts::text(LocalizedTexts::NewList).arg(nome));
 }
 
 void ListFileCommands::sl_NovaLista()

@@ -55,7 +55,7 @@ QString text(int id, Language language)
         if (entry != entries->cend())
             return entry.value();
     }
-    throw MareldoError(326, QStringLiteral("LocalizedTexts"),
+    throw MareldoError(ErrorNumber::ResourceNotFound, QStringLiteral("LocalizedTexts"),
                        QStringLiteral("Resource with identifier '%1' not found").arg(id));
 }
 

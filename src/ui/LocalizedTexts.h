@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <QString>
 
-// The program's text table, entries 1 to 12 (image keys) and 1001 to 1034, in English and in
+// The program's text table, entries 1 to 12 (image keys) and from 1001 on, in English and in
 // Brazilian Portuguese. Every lookup takes the user's language at that moment.
 namespace LocalizedTexts {
 
@@ -12,6 +12,59 @@ enum Language { English = 1033, BrazilianPortuguese = 1046 };
 // Portuguese users get the Portuguese texts (any variant of the language), everyone else English.
 Language languageFor(const QLocale& locale);
 Language currentLanguage();
+
+// The entries of the table the program shows (1 to 12 are the picture names, read in a loop).
+enum TextId : int {
+    New = 1001,
+    Open = 1002,
+    Save = 1003,
+    Exit = 1004,
+    FileMenu = 1005,
+    BuildSelected = 1006,
+    BuildAll = 1007,
+    ActionsMenu = 1008,
+    HelpMenu = 1009,
+    About = 1010,
+    Legend = 1011,
+    AddProjects = 1012,
+    DeleteProject = 1013,
+    AddFolder = 1014,
+    MoveUp = 1015,
+    MoveDown = 1016,
+    Configuration = 1017,
+    WindowTitle = 1018,
+    ResultTitle = 1019,
+    LanguageDetected = 1020,
+    Cancel = 1021,
+    SearchingFolders = 1022,
+    AddingProjects = 1023,
+    ListFilter = 1024,
+    Analysing = 1025,
+    Compiling = 1026,
+    TryAgain = 1027,
+    SaveAs = 1028,
+    LogBusy = 1029,
+    Stop = 1030,
+    BuildThisProject = 1031,
+    BuildSummary = 1032,
+    ShowLastResult = 1033,
+    NoResultYet = 1034,
+    StopTip = 1035,
+    SortByBuildOrder = 1040,
+    ReferenceCycle = 1041,
+    DuplicateOutput = 1042,
+    CheckAll = 1050,
+    UncheckAll = 1051,
+    CheckStale = 1052,
+    DeleteRow = 1053,
+    RefreshList = 1054,
+    SkippedDuplicates = 1055,
+    CouldNotOpenList = 1056,
+    CouldNotSaveList = 1057,
+    CouldNotReadProject = 1058,
+    CouldNotAddFolder = 1059,
+    NewList = 1060,
+};
 
 // Throws MareldoError when the table has no such entry.
 QString text(int id);

@@ -11,8 +11,9 @@ LongCommand::LongCommand(MainWindowContext& window)
 {
     m_window.setLongCommandRunning(true);
     if (!m_ownsLog)
-        m_window.prompts().message(LocalizedTexts::text(1029).arg(m_window.log().path()),
-                                   Prompts::Icon::Information);
+        m_window.prompts().message(
+            LocalizedTexts::text(LocalizedTexts::LogBusy).arg(m_window.log().path()),
+            Prompts::Icon::Information);
 }
 
 LongCommand::~LongCommand()

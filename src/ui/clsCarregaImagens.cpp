@@ -15,7 +15,7 @@ void clsCarregaImagens::sg_carrega(ImageList& il, bool disabled_list) const
     const auto load = [&](const QString& key, int identifier) {
         const QPixmap picture(folder + key + QStringLiteral(".png"));
         if (picture.isNull())
-            throw MareldoError(326, QStringLiteral("clsCarregaImagens"),
+            throw MareldoError(ErrorNumber::ResourceNotFound, QStringLiteral("clsCarregaImagens"),
                                QStringLiteral("Resource with identifier '%1' not found")
                                    .arg((disabled_list ? 200 : 100) + identifier));
         il.add(key, picture);

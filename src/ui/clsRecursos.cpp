@@ -13,7 +13,7 @@ QString clsRecursos::fg_getStringRecurso(int ID) const
         name = QStringLiteral(":/documents/sobre.html");
     QFile file(name);
     if (name.isEmpty() || !file.open(QIODevice::ReadOnly))
-        throw MareldoError(326, QStringLiteral("clsRecursos"),
+        throw MareldoError(ErrorNumber::ResourceNotFound, QStringLiteral("clsRecursos"),
                            QStringLiteral("Resource with identifier '%1' not found").arg(ID));
     return QString::fromUtf8(file.readAll());
 }

@@ -10,12 +10,12 @@
 frmConfig::frmConfig(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_lblIdioma(new QLabel(LocalizedTexts::text(1020), this)), m_combo(new QComboBox(this)),
-      m_cmdOK(new QPushButton(QStringLiteral("&Ok"), this)),
-      m_cmdCanc(new QPushButton(LocalizedTexts::text(1021), this))
+      m_lblIdioma(new QLabel(LocalizedTexts::text(LocalizedTexts::LanguageDetected), this)),
+      m_combo(new QComboBox(this)), m_cmdOK(new QPushButton(QStringLiteral("&Ok"), this)),
+      m_cmdCanc(new QPushButton(LocalizedTexts::text(LocalizedTexts::Cancel), this))
 {
     setObjectName(QStringLiteral("frmConfig"));
-    setWindowTitle(LocalizedTexts::text(1017));
+    setWindowTitle(LocalizedTexts::text(LocalizedTexts::Configuration));
     const qreal dpi = logicalDpiX();
     const auto px = [dpi](int twips) { return Twips::toPixels(twips, dpi); };
     setFixedSize(px(6585), px(3780));

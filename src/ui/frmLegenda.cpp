@@ -13,7 +13,7 @@ frmLegenda::frmLegenda(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmLegenda"));
     setBackgroundRole(QPalette::Window);
-    setWindowTitle(LocalizedTexts::text(1011));
+    setWindowTitle(LocalizedTexts::text(LocalizedTexts::Legend));
     const qreal dpi = logicalDpiX();
     const auto px = [dpi](int twips) { return Twips::toPixels(twips, dpi); };
     setFixedSize(px(6495), px(4350));

@@ -97,7 +97,7 @@ QString frmMareldo::fl_ListaDaLinhaDeComando(const QStringList& arguments)
 void frmMareldo::Load(const QString& commandLine)
 {
     sl_PreparaJanela();
-    sl_DefineTituloBase(LocalizedTexts::text(1018));
+    sl_DefineTituloBase(LocalizedTexts::text(LocalizedTexts::WindowTitle));
     sl_CarregaImagens();
     m_build.sl_CalculaComandoCompilador();
     if (!commandLine.isEmpty())
@@ -324,36 +324,42 @@ void frmMareldo::sl_AplicaIdioma()
         int id;
     };
     const Caption captions[] = {
-        {m_ui.mnabrir, 1002},
-        {m_ui.mnnovo, 1001},
-        {m_ui.mnsalvar, 1003},
-        {m_ui.mnSalvarComo, 1028},
-        {m_ui.mnSair, 1004},
-        {m_ui.mnarq->menuAction(), 1005},
-        {m_ui.mncompsel, 1006},
-        {m_ui.mncomptudo, 1007},
-        {m_ui.mnParar, 1030},
-        {m_ui.mnpCompilar, 1031},
-        {m_ui.mnResultado, 1033},
-        {m_ui.mnOrdena, 1040},
-        {m_ui.mnAcoes->menuAction(), 1008},
-        {m_ui.mnAjuda->menuAction(), 1009},
-        {m_ui.mnsobre, 1010},
-        {m_ui.mnLegenda, 1011},
-        {m_ui.mnconf, 1017},
-        {m_ui.mnpMarcaTodos, 1050},
-        {m_ui.mnpDesmarcaTodos, 1051},
-        {m_ui.mnpMarcaDesatualizados, 1052},
-        {m_ui.mnpApagar, 1053},
-        {m_ui.mnpAtualizar, 1054},
+        {m_ui.mnabrir, LocalizedTexts::Open},
+        {m_ui.mnnovo, LocalizedTexts::New},
+        {m_ui.mnsalvar, LocalizedTexts::Save},
+        {m_ui.mnSalvarComo, LocalizedTexts::SaveAs},
+        {m_ui.mnSair, LocalizedTexts::Exit},
+        {m_ui.mnarq->menuAction(), LocalizedTexts::FileMenu},
+        {m_ui.mncompsel, LocalizedTexts::BuildSelected},
+        {m_ui.mncomptudo, LocalizedTexts::BuildAll},
+        {m_ui.mnParar, LocalizedTexts::Stop},
+        {m_ui.mnpCompilar, LocalizedTexts::BuildThisProject},
+        {m_ui.mnResultado, LocalizedTexts::ShowLastResult},
+        {m_ui.mnOrdena, LocalizedTexts::SortByBuildOrder},
+        {m_ui.mnAcoes->menuAction(), LocalizedTexts::ActionsMenu},
+        {m_ui.mnAjuda->menuAction(), LocalizedTexts::HelpMenu},
+        {m_ui.mnsobre, LocalizedTexts::About},
+        {m_ui.mnLegenda, LocalizedTexts::Legend},
+        {m_ui.mnconf, LocalizedTexts::Configuration},
+        {m_ui.mnpMarcaTodos, LocalizedTexts::CheckAll},
+        {m_ui.mnpDesmarcaTodos, LocalizedTexts::UncheckAll},
+        {m_ui.mnpMarcaDesatualizados, LocalizedTexts::CheckStale},
+        {m_ui.mnpApagar, LocalizedTexts::DeleteRow},
+        {m_ui.mnpAtualizar, LocalizedTexts::RefreshList},
     };
     const Tip tips[] = {
-        {m_ui.ToolbarFilho, "procurar", 1012},  {m_ui.ToolbarFilho, "apagar", 1013},
-        {m_ui.ToolbarFilho, "sobe", 1015},      {m_ui.ToolbarFilho, "desce", 1016},
-        {m_ui.ToolbarFilho, "addallvbp", 1014}, {m_ui.Toolbar, "novo", 1001},
-        {m_ui.Toolbar, "abrir", 1002},          {m_ui.Toolbar, "salvar", 1003},
-        {m_ui.Toolbar, "compilatudo", 1007},    {m_ui.Toolbar, "compilaatual", 1006},
-        {m_ui.Toolbar, "parar", 1035},          {m_ui.Toolbar, "sair", 1004},
+        {m_ui.ToolbarFilho, "procurar", LocalizedTexts::AddProjects},
+        {m_ui.ToolbarFilho, "apagar", LocalizedTexts::DeleteProject},
+        {m_ui.ToolbarFilho, "sobe", LocalizedTexts::MoveUp},
+        {m_ui.ToolbarFilho, "desce", LocalizedTexts::MoveDown},
+        {m_ui.ToolbarFilho, "addallvbp", LocalizedTexts::AddFolder},
+        {m_ui.Toolbar, "novo", LocalizedTexts::New},
+        {m_ui.Toolbar, "abrir", LocalizedTexts::Open},
+        {m_ui.Toolbar, "salvar", LocalizedTexts::Save},
+        {m_ui.Toolbar, "compilatudo", LocalizedTexts::BuildAll},
+        {m_ui.Toolbar, "compilaatual", LocalizedTexts::BuildSelected},
+        {m_ui.Toolbar, "parar", LocalizedTexts::StopTip},
+        {m_ui.Toolbar, "sair", LocalizedTexts::Exit},
     };
     try {
         for (const Caption& caption : captions)
@@ -362,7 +368,7 @@ void frmMareldo::sl_AplicaIdioma()
             const QString key = QString::fromLatin1(tip.key);
             QAction* button = frmMareldoUi::button(tip.toolbar, key);
             if (!button)
-                throw MareldoError(35601, QStringLiteral("sl_AplicaIdioma"),
+                throw MareldoError(ErrorNumber::ElementNotFound, QStringLiteral("sl_AplicaIdioma"),
                                    QStringLiteral("Element not found: %1").arg(key));
             button->setToolTip(LocalizedTexts::text(tip.id));
         }

@@ -26,7 +26,7 @@ frmResultado::frmResultado(const QString& texto, QWidget* parent)
     m_txtResultado->setObjectName(QStringLiteral("txtResultado"));
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
-    setWindowTitle(LocalizedTexts::text(1019));
+    setWindowTitle(LocalizedTexts::text(LocalizedTexts::ResultTitle));
 
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(11.25);
