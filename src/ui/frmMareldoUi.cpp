@@ -2,6 +2,7 @@
 
 #include "ui/MainWindowLayout.h"
 #include "ui/ProjectListView.h"
+#include "ui/ShortcutMenu.h"
 #include "ui/Twips.h"
 
 #include <QAction>
@@ -72,7 +73,8 @@ QAction* addItem(QMenu* menu, const char* name, const char* caption,
 
 QMenu* addMenu(QMenuBar* bar, const char* name, const char* caption)
 {
-    QMenu* menu = bar->addMenu(QString::fromUtf8(caption));
+    QMenu* menu = new ShortcutMenu(QString::fromUtf8(caption), bar);
+    bar->addMenu(menu);
     menu->setObjectName(QString::fromLatin1(name));
     menu->menuAction()->setObjectName(QString::fromLatin1(name));
     return menu;
@@ -128,7 +130,7 @@ void frmMareldoUi::setupUi(QMainWindow* window)
     mnLegenda = addItem(mnAjuda, "mnLegenda", "Legenda");
     addSeparator(mnAjuda, "mnsep2");
     mnsobre = addItem(mnAjuda, "mnsobre", "Sobre...");
-    mnpOp = new QMenu(QStringLiteral("Oções"), window);
+    mnpOp = new ShortcutMenu(QStringLiteral("Oções"), window);
     mnpOp->setObjectName(QStringLiteral("mnpOp"));
     mnop = addItem(mnpOp, "mnop", " = Opções =");
     mnop->setEnabled(false); // a title line

@@ -4,6 +4,7 @@
 #include "TestFixture.h"
 #include "ui/frmMareldo.h"
 #include "ui/frmResultado.h"
+#include "ui/ShortcutMenu.h"
 #include "ui/Twips.h"
 #include "WindowFixture.h"
 
@@ -19,6 +20,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyleOptionMenuItem>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolBar>
@@ -57,6 +59,7 @@ private Q_SLOTS:
     void savedPosition();
     void texts_data();
     void texts();
+    void menusShowEveryShortcut();
     void textsFailureStopsAndTells();
     void toolbarPictures();
     void startUp();
@@ -387,6 +390,44 @@ void Tst_ui::texts()
     w.window.sl_AplicaIdioma();
     QCOMPARE(shown(), expected);
     QVERIFY(w.prompts.messages.isEmpty());
+}
+
+// The text a menu draws beside each item, as the window's menus make it.
+class MenuProbe : public ShortcutMenu
+{
+public:
+    QString shown(QAction* action) const
+    {
+        QStyleOptionMenuItem option;
+        initStyleOption(&option, action);
+        return option.text;
+    }
+};
+
+void Tst_ui::menusShowEveryShortcut()
+{
+    Window w;
+    w.window.Load(QString());
+    const frmMareldoUi& ui = w.window.ui();
+    QVERIFY(dynamic_cast<ShortcutMenu*>(ui.mnarq));
+    QVERIFY(dynamic_cast<ShortcutMenu*>(ui.mnpOp));
+    const MenuProbe menu;
+    const auto key = [](QKeySequence sequence) {
+        return sequence.toString(QKeySequence::NativeText);
+    };
+    const struct
+    {
+        QAction* item;
+        QString keys;
+    } cases[] = {
+        {ui.mnnovo, key(Qt::Key_F5) + ", " + key(Qt::CTRL | Qt::Key_N)},
+        {ui.mnabrir, key(Qt::Key_F3) + ", " + key(Qt::CTRL | Qt::Key_O)},
+        {ui.mnsalvar, key(Qt::Key_F2) + ", " + key(Qt::CTRL | Qt::Key_S)},
+        {ui.mncompsel, key(Qt::CTRL | Qt::Key_B)},
+    };
+    for (const auto& c : cases)
+        QCOMPARE(menu.shown(c.item), c.item->text() + '\t' + c.keys);
+    QCOMPARE(ui.mnnovo->text(), QString("New")); // the caption itself stays as it was
 }
 
 void Tst_ui::textsFailureStopsAndTells()
