@@ -2,11 +2,33 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
+namespace {
+
+// A row whose status is undecided shows no picture, but keeps the picture's room: its name stays
+// under the others, and the rows keep one height, which the view takes from the first row.
+class StatusRoomDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() == 0)
+            option->features |= QStyleOptionViewItem::HasDecoration;
+    }
+};
+
+} // namespace
+
 ProjectListView::ProjectListView(QWidget* parent) : QTreeView(parent)
 {
+    setItemDelegate(new StatusRoomDelegate(this));
     connect(header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
         if (m_ajustando)
             return;

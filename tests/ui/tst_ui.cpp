@@ -54,6 +54,7 @@ private Q_SLOTS:
     void modelStaysQuickWithManyRows();
     void layoutFollowsTheWindow();
     void columnsFitAndStayPut();
+    void undecidedRowKeepsThePictureRoom();
     void progressBarSitsInPanelTwo();
     void savedPosition_data();
     void savedPosition();
@@ -233,6 +234,28 @@ void Tst_ui::layoutFollowsTheWindow()
 
 // The columns fill the list's width, a click keeps them where they are, and a cut path or error
 // shows whole as the cell's tip.
+void Tst_ui::undecidedRowKeepsThePictureRoom()
+{
+    // A stopped build leaves its row with no picture: the row stays as high as the others and its
+    // name where the others' are.
+    Window w;
+    w.window.Load(QString());
+    for (const char* key : {"ok", "compilavel"})
+        w.window.model()->sl_AdicionaItem(ProjectRow::forPath("/p/" + QString(key) + ".vbp", key));
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QTreeView* list = w.window.ui().lstProjetos;
+    const auto rowHeight = [&](int row) {
+        QStyleOptionViewItem option;
+        option.decorationSize = list->iconSize();
+        return list->itemDelegate()->sizeHint(option, w.window.model()->index(row, 0)).height();
+    };
+    const int decided = rowHeight(0);
+    w.window.model()->setStatusKey(0, QString());
+    QCOMPARE(rowHeight(0), decided);
+    QCOMPARE(rowHeight(0), rowHeight(1));
+}
+
 void Tst_ui::columnsFitAndStayPut()
 {
     Window w;
