@@ -820,10 +820,15 @@ void Tst_cli::groupIsATarget()
     QCOMPARE(status.code, 0);
     const QStringList lines = status.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
-    QVERIFY(lines[0].startsWith("compilavel\tyes\tDLL\tApp.vbp\t" + app));
-    QVERIFY(lines[1].startsWith("compilavel\tyes\tDLL\tLib.vbp\t" + lib));
+    // A group's projects are named as the system names paths.
+    const QString nativeApp = QDir::toNativeSeparators(app);
+    const QString nativeLib = QDir::toNativeSeparators(lib);
+    QVERIFY2(lines[0].startsWith("compilavel\tyes\tDLL\tApp.vbp\t" + nativeApp),
+             qPrintable(lines[0]));
+    QVERIFY2(lines[1].startsWith("compilavel\tyes\tDLL\tLib.vbp\t" + nativeLib),
+             qPrintable(lines[1]));
 
-    QCOMPARE(runCli({"order", group}).out, lib + "\n" + app + "\t" + lib + "\n");
+    QCOMPARE(runCli({"order", group}).out, nativeLib + "\n" + nativeApp + "\t" + nativeLib + "\n");
     const CliRun built =
         runWithCompiler(VB6_STANDIN, {"build", "--order", "references", "--log", log, group});
     QCOMPARE(built.code, 0);
