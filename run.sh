@@ -10,8 +10,8 @@ if [ "${1:-}" = "--demo" ]; then
 fi
 
 ./scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --parallel "$(nproc 2>/dev/null || echo 2)"
+cmake --preset default >/dev/null
+cmake --build --preset default --parallel "$(nproc 2>/dev/null || echo 2)"
 ./examples/prepare.sh
 
 # The example list names its projects relative to this folder.
