@@ -12,9 +12,9 @@
 #include <sys/stat.h>
 #endif
 
-// Things in a folder that are not regular files, made for a test: a pipe and a link to an
-// endless device on POSIX. Windows keeps neither in its folders; there a folder of that name
-// stands in, which the program must refuse alike.
+// A pipe and a link to /dev/zero, made in a test's folder: names that are no regular file, which
+// Mareldo refuses to read. A Windows folder holds neither, so there a folder of that name is made,
+// which Mareldo refuses in the same way.
 inline bool makePipe(const QString& path)
 {
 #ifdef Q_OS_WIN
@@ -33,9 +33,9 @@ inline bool makeEndlessLink(const QString& path)
 #endif
 }
 
-// While one lives, replacing the file at `path` fails before it is done: on POSIX the disk runs out
-// of room after `bytes` bytes (a file size limit, which holds even for root); on Windows another
-// program holds the file open without letting it be replaced.
+// While one lives, replacing the file at `path` fails: on POSIX writing stops after
+// `bytes` bytes (a file size limit, which holds even for root); on Windows the file is held open
+// so that it cannot be replaced.
 class FailingWrites
 {
 public:
