@@ -30,6 +30,11 @@ def progress(text):
     print("bench: [%4.0f s] %s" % (time.monotonic() - STARTED, text), file=sys.stderr, flush=True)
 
 
+# The processor time the stand-in spends on each source in the parallel case: a compiler at work,
+# so that the figure measures compilers side by side rather than process starts.
+JOBS_CPU_MS = 5
+
+
 class CheckFailed(Exception):
     pass
 
@@ -133,6 +138,16 @@ class Bench:
         self.failures.append((case, str(error)))
         self.rows.append((case, [], [], target, None, False, True))
 
+    def floor_script(self):
+        """What a shell script of the user's would do: one compiler run per project.
+        bash SCRIPT COMPILER PROJECTS LOG prints "ok N", N the builds that succeeded."""
+        script = self.out("build-floor.sh")
+        with open(script, "w", encoding="utf-8") as f:
+            f.write('rm -f "$3"\nok=0\nwhile IFS= read -r p; do\n'
+                    '    if "$1" /make "$p" /out "$3"; then ok=$((ok + 1)); fi\n'
+                    'done < "$2"\necho "ok $ok"\n')
+        return script
+
     # The cases.
 
     def case_status(self):
@@ -217,13 +232,8 @@ class Bench:
         summary = self.summary("build")
         lst = summary["list"]
         builds = summary["projects"] - summary["kinds"].get("broken", 0)
-        script = self.out("build-floor.sh")
+        script = self.floor_script()
         floor_log = os.path.join(self.log_dir, "floor-build.txt")
-        with open(script, "w", encoding="utf-8") as f:
-            # What a shell script of the user's would do: one compiler run per project.
-            f.write('rm -f "$3"\nok=0\nwhile IFS= read -r p; do\n'
-                    '    if "$1" /make "$p" /out "$3"; then ok=$((ok + 1)); fi\n'
-                    'done < "$2"\necho "ok $ok"\n')
 
         cpu = []
 
@@ -250,6 +260,63 @@ class Bench:
                  "%.3f s" % statistics.median(cpu))
         self.add("Build All in the window, %d projects (vs shell loop)" % summary["projects"],
                  times["ours"], times["floor"], "<= 1.25x", 1.25)
+
+    def case_jobs(self):
+        summary = self.summary("build")
+        lst = summary["list"]
+        projects = os.path.join(self.trees, "build", "projects.txt")
+        halves = []
+        for i in range(2):
+            halves.append(self.out("jobs-half%d.txt" % i))
+            with open(projects, encoding="utf-8") as f, open(halves[i], "w") as half:
+                half.writelines(f.readlines()[i::2])
+        cost = dict(self.env)
+        cost["MARELDO_STANDIN_CPU_MS"] = str(JOBS_CPU_MS)
+        first = []
+
+        def build(jobs, env, key):
+            """One build of the list; its report and log must match every other run's, whatever
+            the number of compilers."""
+            log = os.path.join(self.log_dir, "jobs-%s.txt" % key)
+            if os.path.exists(log):
+                os.remove(log)
+            out = self.out("jobs-%s-out.txt" % key)
+            with open(out, "wb") as f:
+                start = time.perf_counter()
+                # Exit code 1: the tree's broken projects fail, as they must.
+                result = subprocess.run([self.tool("mareldo-cli"), "build", "--jobs", str(jobs),
+                                         "--log", log, lst], stdout=f, stderr=subprocess.PIPE,
+                                        env=env)
+                elapsed = time.perf_counter() - start
+            check(result.returncode in (0, 1), "build --jobs %d ended with %d: %s"
+                  % (jobs, result.returncode, result.stderr.decode(errors="replace")[-500:]))
+            done = (read(out), read(log), result.returncode)
+            if not first:
+                first.append(done)
+            check(done == first[0], "build --jobs %d: its report or log differs from the first "
+                  "run's" % jobs)
+            return elapsed
+
+        def loops():
+            # What a user's script would do with two compilers: two shell loops side by side.
+            started = time.perf_counter()
+            children = [subprocess.Popen(["bash", self.floor_script(),
+                                          self.tool("vb6-standin"), halves[i],
+                                          os.path.join(self.log_dir, "jobs-loop%d.txt" % i)],
+                                         stdout=subprocess.DEVNULL, env=self.env)
+                        for i in range(2)]
+            check(all(child.wait() == 0 for child in children), "a shell loop failed")
+            return time.perf_counter() - started
+
+        bare = interleaved("jobs, bare stand-in", self.runs,
+                           lambda: build(2, self.env, "bare-2"), loops)
+        self.add("Build All --jobs 2, %d projects, bare stand-in (vs two shell loops)"
+                 % summary["projects"], bare["ours"], bare["floor"], "<= 1.25x", 1.25)
+        busy = interleaved("jobs, %d ms per source" % JOBS_CPU_MS, self.runs,
+                           lambda: build(2, cost, "busy-2"), lambda: build(1, cost, "busy-1"))
+        self.add("Build All --jobs 2, %d projects, compiler %d ms per source (vs --jobs 1)"
+                 % (summary["projects"], JOBS_CPU_MS), busy["ours"], busy["floor"],
+                 "<= 0.59x (1.7x faster)", 1 / 1.7)
 
     def case_memory(self):
         summary = self.summary("memory")
@@ -295,14 +362,17 @@ def main():
     parser.add_argument("--bin", required=True, help="the folder of the built programs")
     parser.add_argument("--trees", required=True, help="the folder gen_tree.py wrote into")
     parser.add_argument("--runs", type=int, default=5, help="timed runs of each side (5)")
+    parser.add_argument("--checks-only", action="store_true",
+                        help="judge each case on its checks alone, not its target")
     parser.add_argument("--only", nargs="*", default=[],
-                        help="cases to run: status find open build memory (all)")
+                        help="cases to run: status find open build jobs memory (all)")
     args = parser.parse_args()
     if args.runs < 1:
         sys.exit("measure.py: --runs must be at least 1")
     bench = Bench(args)
     cases = [("status", "<= 1.5x", bench.case_status), ("find", "<= 1.5x", bench.case_find),
              ("open", "<= 2x", bench.case_open), ("build", "<= 1.25x", bench.case_build),
+             ("jobs", ">= 1.7x faster", bench.case_jobs),
              ("memory", "< 150 MB", bench.case_memory)]
     for name, target, case in cases:
         if args.only and name not in args.only:
@@ -311,7 +381,10 @@ def main():
             case()
         except (CheckFailed, OSError, ValueError, KeyError) as error:
             bench.failed(name, target, error)
-    return 0 if bench.table() else 1
+    met = bench.table()
+    if args.checks_only:
+        return 1 if bench.failures else 0
+    return 0 if met else 1
 
 
 if __name__ == "__main__":

@@ -61,7 +61,7 @@ public:
     QStringList openFiles(const QString&, const QString&) override { return {}; }
     QString saveFile(const QString&, const QString&) override { return {}; }
     QString chooseFolder(const QString&) override { return {}; }
-    void showResult(const QString&) override { ++results; }
+    void showResult(const QString&, const QString&) override { ++results; }
     void showAbout(const QString&) override {}
     void showLegend() override {}
     void showConfig() override {}

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <ctime>
 #include <limits>
 
 namespace {
@@ -42,6 +43,25 @@ void waitAsMarked(const QStringList& sources)
             if (sleep.hasMatch())
                 QThread::msleep(sleep.captured(1).toULong());
         }
+    }
+}
+
+// MARELDO_STANDIN_CPU_MS=N: the processor time a real compiler spends on each source, spent in a
+// busy loop, so that timings of parallel builds measure compilers at work rather than process
+// starts. Processor time, not wall time: two stand-ins sharing one core take twice as long.
+int compileCostMs()
+{
+    static const int cost = qEnvironmentVariableIntValue("MARELDO_STANDIN_CPU_MS");
+    return cost;
+}
+
+void spendProcessorTime(int ms)
+{
+    const std::clock_t until = std::clock() + static_cast<std::clock_t>(ms) * CLOCKS_PER_SEC / 1000;
+    volatile unsigned work = 0;
+    while (std::clock() < until) {
+        for (int i = 0; i < 10000; ++i)
+            work = work * 31 + static_cast<unsigned>(i);
     }
 }
 
@@ -94,6 +114,7 @@ StandinBuild::Finding StandinBuild::fl_Examina(const QStringList& sources) const
         if (source.isEmpty() || !PathLookup::fileExists(source))
             return {source, 0, QStringLiteral("File not found: '%1'").arg(source)};
         const QStringList lines = TextFile::readLines(source, QStringLiteral("vb6-standin"));
+        spendProcessorTime(compileCostMs());
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (!lines[i].contains(kFail))
                 continue;

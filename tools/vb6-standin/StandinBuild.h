@@ -7,6 +7,7 @@
 // STANDIN:FAIL gives a compile error at that line (counted in the code view, as VB6 counts),
 // STANDIN:SLEEP=MS waits first, STANDIN:HANG never ends, STANDIN:LANG=de or =es reports in German
 // or Spanish. A project it references ("*\A") must be built and not older than its sources.
+// MARELDO_STANDIN_CPU_MS=N in the environment spends N ms of processor time on each source.
 class StandinBuild
 {
 public:
