@@ -1,5 +1,6 @@
 #include "builder/ParallelBuild.h"
 
+#include "analysis/NameFailureReporter.h"
 #include "builder/BuildResultRule.h"
 #include "builder/ProjectBuild.h"
 #include "platform/MareldoError.h"
@@ -8,9 +9,34 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
+
+namespace {
+
+// A compiler's own reporter: it knows the project that compiler is building.
+class JobNameReporter : public NameFailureReporter
+{
+public:
+    explicit JobNameReporter(const ParallelBuild::NameFailure& handler) : m_handler(handler) {}
+
+    void setProject(const QString& project) { m_project = project; }
+    void nameResolutionFailed(const QString& description) override
+    {
+        if (m_handler)
+            m_handler(m_project, description);
+    }
+
+private:
+    const ParallelBuild::NameFailure& m_handler;
+    QString m_project;
+};
+
+} // namespace
 
 ParallelBuild::ParallelBuild(CompilerCommand compiler, OutputLog log, int compilers,
                              std::chrono::milliseconds limit)
@@ -23,6 +49,11 @@ QString ParallelBuild::dependencyFailedText(const QString& dependency)
     return QStringLiteral("Not built: %1 did not build").arg(dependency);
 }
 
+QString ParallelBuild::waitsForItselfText()
+{
+    return QStringLiteral("Not built: its dependencies wait for each other");
+}
+
 void ParallelBuild::run(const QList<Job>& jobs,
                         const std::function<void(int, const Outcome&)>& ended)
 {
@@ -31,21 +62,24 @@ void ParallelBuild::run(const QList<Job>& jobs,
     struct Compiler
     {
         OutputLog report;
+        std::unique_ptr<JobNameReporter> names;
         std::unique_ptr<ProjectBuild> build;
         int job = -1;
         QString undecided;
         QElapsedTimer timer;
     };
     std::vector<Compiler> compilers;
+    compilers.reserve(static_cast<std::size_t>(m_compilers));
     for (int i = 0; i < m_compilers; ++i) {
         Compiler compiler{OutputLog(scratch.filePath(QStringLiteral("report%1.txt").arg(i))),
+                          std::make_unique<JobNameReporter>(m_nameFailure),
                           nullptr,
                           -1,
                           {},
                           {}};
         compiler.build = std::make_unique<ProjectBuild>(m_compiler, compiler.report);
         compiler.build->setTimeLimit(m_limit);
-        compiler.build->setNameFailureReporter(m_nameReporter);
+        compiler.build->setNameFailureReporter(compiler.names.get());
         compilers.push_back(std::move(compiler));
     }
     for (Compiler& compiler : compilers) {
@@ -53,8 +87,20 @@ void ParallelBuild::run(const QList<Job>& jobs,
         compiler.build->setUndecidedReporter([undecided](const QString& why) { *undecided = why; });
     }
 
-    std::vector<std::optional<Outcome>> outcomes(jobs.size());
-    std::vector<bool> started(jobs.size(), false);
+    const auto count = static_cast<std::size_t>(jobs.size());
+    std::vector<std::optional<Outcome>> outcomes(count);
+    // How many of its dependencies each job still waits for, and who waits for each job.
+    std::vector<qsizetype> waiting(count);
+    std::vector<QList<int>> dependents(count);
+    std::set<int> ready; // jobs free to start, the earliest first
+    for (int job = 0; job < jobs.size(); ++job) {
+        waiting[job] = jobs[job].waitsFor.size();
+        for (const int dependency : jobs[job].waitsFor)
+            dependents[dependency].append(job);
+        if (waiting[job] == 0)
+            ready.insert(job);
+    }
+    int settled = 0;
     int told = 0; // jobs handed to `ended`, in order
     int running = 0;
     QEventLoop loop;
@@ -71,55 +117,71 @@ void ParallelBuild::run(const QList<Job>& jobs,
             ++told;
         }
     };
-    std::function<void()> startReady;
-    const auto finish = [&](int job, Outcome outcome) {
-        outcomes[job] = std::move(outcome);
-        tell();
-        startReady();
+    const auto notBuilt = [](const QString& why) {
+        Outcome outcome;
+        outcome.result = BuildResultRule::Erro;
+        outcome.failure = why;
+        return outcome;
     };
-    startReady = [&] {
-        for (int job = 0; job < jobs.size(); ++job) {
-            if (started[job])
+    // A job is free once every job it depends on has ended; one that did not build leaves it
+    // unbuilt, as building against an old library would hide the failure, and so on down.
+    const auto settle = [&](int job, Outcome outcome) {
+        std::vector<std::pair<int, Outcome>> work;
+        work.emplace_back(job, std::move(outcome));
+        while (!work.empty()) {
+            auto [done, result] = std::move(work.back());
+            work.pop_back();
+            outcomes[done] = std::move(result);
+            ++settled;
+            for (const int dependent : dependents[done]) {
+                if (--waiting[dependent] > 0)
+                    continue;
+                const auto failed =
+                    std::find_if(jobs[dependent].waitsFor.cbegin(), jobs[dependent].waitsFor.cend(),
+                                 [&](int dependency) {
+                                     return outcomes[dependency]->result != BuildResultRule::Ok;
+                                 });
+                if (failed == jobs[dependent].waitsFor.cend())
+                    ready.insert(dependent);
+                else
+                    work.emplace_back(dependent,
+                                      notBuilt(dependencyFailedText(jobs[*failed].path)));
+            }
+        }
+        tell();
+    };
+    const auto startReady = [&] {
+        for (Compiler& idle : compilers) {
+            if (ready.empty())
+                break;
+            if (idle.job >= 0)
                 continue;
-            // A job waits until every job it depends on has ended; one that did not build
-            // leaves it unbuilt, as building against an old library would hide the failure.
-            std::optional<int> failed;
-            bool waiting = false;
-            for (const int dependency : jobs[job].waitsFor) {
-                if (!outcomes[dependency])
-                    waiting = true;
-                else if (outcomes[dependency]->result != BuildResultRule::Ok && !failed)
-                    failed = dependency;
-            }
-            if (waiting)
-                continue;
-            if (failed) {
-                started[job] = true;
-                Outcome notBuilt;
-                notBuilt.result = BuildResultRule::Erro;
-                notBuilt.failure = dependencyFailedText(jobs[*failed].path);
-                finish(job, notBuilt);
-                return; // finish() has looked for more already
-            }
-            Compiler* idle = nullptr;
-            for (Compiler& compiler : compilers) {
-                if (compiler.job < 0) {
-                    idle = &compiler;
-                    break;
-                }
-            }
-            if (!idle)
-                return;
-            started[job] = true;
-            idle->job = job;
-            idle->undecided.clear();
-            idle->report.remove();
-            idle->timer.start();
+            const int job = *ready.begin();
+            ready.erase(ready.begin());
+            idle.job = job;
+            idle.undecided.clear();
+            idle.report.remove();
+            idle.names->setProject(jobs[job].path);
+            idle.timer.start();
             ++running;
-            idle->build->start(jobs[job].path);
+            idle.build->start(jobs[job].path);
+        }
+        if (running == 0 && settled < jobs.size()) {
+            // Nothing runs and nothing is free: the rest wait for each other. The callers
+            // refuse such lists; this only keeps a bad one from waiting for ever.
+            for (std::optional<Outcome>& outcome : outcomes) {
+                if (!outcome)
+                    outcome = notBuilt(waitsForItselfText());
+            }
+            settled = static_cast<int>(jobs.size());
+            tell();
         }
         if (running == 0 && told == jobs.size())
             loop.quit();
+    };
+    const auto finish = [&](int job, Outcome outcome) {
+        settle(job, std::move(outcome));
+        startReady();
     };
     for (Compiler& compiler : compilers) {
         Compiler* self = &compiler;

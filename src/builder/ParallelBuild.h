@@ -9,8 +9,6 @@
 #include <chrono>
 #include <functional>
 
-class NameFailureReporter;
-
 // Builds projects with up to N compilers at once, never a project before the ones it waits for.
 // Each compiler reports into a file of its own; the reports reach the output log in the jobs'
 // order, each as soon as it and every job before it have ended, so that the log reads as a run
@@ -38,8 +36,12 @@ public:
                   std::chrono::milliseconds limit);
 
     static QString dependencyFailedText(const QString& dependency);
+    static QString waitsForItselfText();
 
-    void setNameFailureReporter(NameFailureReporter* reporter) { m_nameReporter = reporter; }
+    // Told of a name that cannot be resolved while a job's project is read, with that project:
+    // several are read at once.
+    using NameFailure = std::function<void(const QString& project, const QString& description)>;
+    void setNameFailureHandler(NameFailure handler) { m_nameFailure = std::move(handler); }
 
     // Runs every job and returns when all have ended; `ended` is called in the jobs' order.
     // Throws MareldoError when the output log or a report file cannot be written.
@@ -50,5 +52,5 @@ private:
     OutputLog m_log;
     int m_compilers;
     std::chrono::milliseconds m_limit;
-    NameFailureReporter* m_nameReporter = nullptr;
+    NameFailure m_nameFailure;
 };

@@ -262,7 +262,11 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         }
         ParallelBuild parallel(CompilerCommand::fl_ComandoCompilador(), log, options->jobs,
                                options->timeout);
-        parallel.setNameFailureReporter(&reporter);
+        parallel.setNameFailureHandler(
+            [&reporter](const QString& project, const QString& description) {
+                reporter.setProject(project);
+                reporter.nameResolutionFailed(description);
+            });
         parallel.run(jobs, [&](int job, const ParallelBuild::Outcome& outcome) {
             record(sequence[job], outcome.result,
                    buildMessage(outcome.result, outcome.failure, outcome.report), outcome.report,

@@ -2,6 +2,7 @@
 #include "builder/BuildErrors.h"
 #include "builder/BuildResultRule.h"
 #include "builder/CompilerCommand.h"
+#include "builder/ParallelBuild.h"
 #include "builder/ProjectBuild.h"
 #include "builder/ReportRegion.h"
 #include "builder/ResultLog.h"
@@ -105,6 +106,7 @@ private Q_SLOTS:
     void buildSelected();
     void buildSelectedTryAgain();
     void emptyListAndNothingChecked();
+    void parallelJobsThatWaitForEachOther();
 };
 
 void Tst_build::resultRule_data()
@@ -771,6 +773,28 @@ void Tst_build::missingLogPassesOut()
 {
     TestFixture fx;
     QVERIFY_THROWS_EXCEPTION(MareldoError, ResultLog::fl_TextoDoLog(fx.path("saida.txt")));
+}
+
+// Jobs that wait for each other can never start: they end unbuilt instead of leaving the run
+// waiting for ever, and the jobs around them build. A dependency named twice counts once.
+void Tst_build::parallelJobsThatWaitForEachOther()
+{
+    TestFixture fx;
+    const QString lib = project(fx, "Lib", "Lib.exe");
+    const QString app = project(fx, "App", "App.exe");
+    const QList<ParallelBuild::Job> jobs{
+        {lib, {}}, {fx.path("X/P.vbp"), {2}}, {fx.path("Y/P.vbp"), {1}}, {app, {0, 0}}};
+    ParallelBuild parallel(standin(), fx.log(), 2, 10s);
+    QList<int> order;
+    QStringList results;
+    parallel.run(jobs, [&](int job, const ParallelBuild::Outcome& outcome) {
+        order.append(job);
+        results.append(outcome.result + (outcome.built ? "" : " " + outcome.failure));
+    });
+    QCOMPARE(order, (QList<int>{0, 1, 2, 3}));
+    const QString never = "erro " + ParallelBuild::waitsForItselfText();
+    QCOMPARE(results, (QStringList{"ok", never, never, "ok"}));
+    QCOMPARE(fx.log().lines().filter("succeeded").size(), 2);
 }
 
 QTEST_GUILESS_MAIN(Tst_build)

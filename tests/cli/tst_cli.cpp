@@ -98,6 +98,7 @@ private Q_SLOTS:
     void cascadeNamesTheDependency();
     void parallelBuildsKeepTheOrderOfTheLog();
     void parallelBuildLeavesDependentsOfAFailureUnbuilt();
+    void parallelNameFailuresNameTheirProject();
     void planLevelsAndShards();
 };
 
@@ -977,6 +978,32 @@ void Tst_cli::parallelBuildLeavesDependentsOfAFailureUnbuilt()
     QCOMPARE(QFileInfo(fx.path("Left/Left.dll")).lastModified(),
              QDateTime::fromSecsSinceEpoch(T + 10));
     QVERIFY(!fileBytes(log).contains("Left.dll"));
+}
+
+// A project file that a listing cannot see fails every name it holds, once when it is analysed
+// and again when its report is read; with two compilers each failure still names its project.
+void Tst_cli::parallelNameFailuresNameTheirProject()
+{
+    TestFixture fx;
+    QStringList paths;
+    for (const QString name : {"A", "B", "C", "D"}) {
+        fx.write(name + "/m.bas", "' STANDIN:SLEEP=100", T);
+        const QString file = name == "B" ? "B/B.vbp" : name + "/." + name + ".vbp";
+        paths.append(
+            fx.write(file, "Module=M; m.bas\r\nExeName32=\"" + name.toUtf8() + ".exe\"\r\n"));
+    }
+    const QString list = fx.write("l.vbc", listFile(paths.size(), paths));
+    QStringList told[2];
+    for (const int jobs : {1, 2}) {
+        const CliRun run = runWithCompiler(VB6_STANDIN, {"build", "--jobs", QString::number(jobs),
+                                                         "--log", fx.path("saida.txt"), list});
+        QCOMPARE(run.code, 1);
+        told[jobs - 1] = run.err.split('\n', Qt::SkipEmptyParts);
+        told[jobs - 1].sort();
+    }
+    QCOMPARE(told[0].filter(fx.path("A/.A.vbp")).size(), told[0].size() / 3);
+    QVERIFY(told[0].filter(fx.path("B/B.vbp")).isEmpty());
+    QCOMPARE(told[1], told[0]);
 }
 
 // Level 0: Base and Solo; level 1: five users of Base, listed among them; level 2: Top.
