@@ -43,11 +43,13 @@ void ListEditCommands::sl_AdicionaProjetos()
     try {
         const QStringList arquivos = conhecidos.fl_SoNovos(fl_AbreGrupos(escolhidos));
         // One file chosen is analysed as it is; more make a long command with the progress bar.
-        if (escolhidos.size() == 1 && arquivos.size() == 1) {
-            m_window.sl_AnalisaProjeto(arquivos.front());
-        } else if (!arquivos.isEmpty()) {
+        // Either way the analysis writes its notes into the output log, which must be ours.
+        if (!arquivos.isEmpty()) {
             const LongCommand running(m_window);
-            if (running.ownsLog())
+            const bool umSo = escolhidos.size() == 1 && arquivos.size() == 1;
+            if (running.ownsLog() && umSo)
+                m_window.sl_AnalisaProjeto(arquivos.front());
+            else if (running.ownsLog())
                 sl_AdicionaVarios(arquivos);
         }
     } catch (const MareldoError& error) {

@@ -631,6 +631,7 @@ void Tst_listcommands::longCommandsWaitForTheLog()
     // starts once the log is free.
     Window w;
     writeProjects(w.fx);
+    w.fx.write("Novo/Novo.vbp", "Type=Exe\r\nExeName32=\"Novo.exe\"\r\n", T);
     const QString file = w.fx.write("l.vbc", listText(1, {"prj01=" + w.fx.path("Up/Up.vbp")}));
     w.fx.log().append("the other run's report");
     {
@@ -642,10 +643,22 @@ void Tst_listcommands::longCommandsWaitForTheLog()
         QCOMPARE(w.window.model()->count(), 0);
         QCOMPARE(w.fx.log().lines(), QStringList{"the other run's report"});
         QCOMPARE(w.prompts.fileDialogs, 0);
+        // Adding one project is no long command, but its analysis notes a missing compiled
+        // file in the log all the same.
+        w.prompts.fileAnswers = {w.fx.path("Novo/Novo.vbp")};
+        w.window.sl_AdicionaProjetos();
+        QCOMPARE(w.prompts.messages.size(), 2);
+        QCOMPARE(w.prompts.messages[1].text, w.prompts.messages[0].text);
+        QCOMPARE(w.window.model()->count(), 0);
+        QCOMPARE(w.fx.log().lines(), QStringList{"the other run's report"});
     }
     w.window.sl_AbreLista(file);
     QCOMPARE(w.window.model()->count(), 1);
-    QCOMPARE(w.prompts.messages.size(), 1);
+    QCOMPARE(w.prompts.messages.size(), 2);
+    w.prompts.fileAnswers = {w.fx.path("Novo/Novo.vbp")};
+    w.window.sl_AdicionaProjetos();
+    QCOMPARE(w.window.model()->count(), 2);
+    QVERIFY(w.fx.log().lines().last().endsWith("Novo.exe não existe."));
 }
 
 void Tst_listcommands::addFolder()
