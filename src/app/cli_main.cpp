@@ -1,4 +1,5 @@
 #include "cli/CliApplication.h"
+#include "platform/InterruptWatch.h"
 
 #include <QCoreApplication>
 
@@ -7,5 +8,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Mareldo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MARELDO_VERSION));
-    return CliApplication::run(QCoreApplication::arguments());
+    const int code = CliApplication::run(QCoreApplication::arguments());
+    InterruptWatch::endIfInterrupted();
+    return code;
 }

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -52,6 +53,13 @@ QString ParallelBuild::dependencyFailedText(const QString& dependency)
 QString ParallelBuild::waitsForItselfText()
 {
     return QStringLiteral("Not built: its dependencies wait for each other");
+}
+
+void ParallelBuild::cancel()
+{
+    m_cancelled = true;
+    if (m_endRunning)
+        m_endRunning();
 }
 
 void ParallelBuild::run(const QList<Job>& jobs,
@@ -151,6 +159,8 @@ void ParallelBuild::run(const QList<Job>& jobs,
         tell();
     };
     const auto startReady = [&] {
+        if (m_cancelled)
+            return;
         for (Compiler& idle : compilers) {
             if (ready.empty())
                 break;
@@ -187,6 +197,14 @@ void ParallelBuild::run(const QList<Job>& jobs,
         Compiler* self = &compiler;
         QObject::connect(self->build.get(), &ProjectBuild::finished, &loop,
                          [&, self](const QString& result, const QString& failure) {
+                             const int job = self->job;
+                             self->job = -1;
+                             --running;
+                             if (m_cancelled) {
+                                 if (running == 0)
+                                     loop.quit();
+                                 return;
+                             }
                              Outcome outcome;
                              outcome.result = result;
                              outcome.failure =
@@ -195,9 +213,6 @@ void ParallelBuild::run(const QList<Job>& jobs,
                              outcome.exitCode = self->build->lastExitCode();
                              outcome.seconds = static_cast<double>(self->timer.elapsed()) / 1000.0;
                              outcome.built = true;
-                             const int job = self->job;
-                             self->job = -1;
-                             --running;
                              try {
                                  finish(job, outcome);
                              } catch (const MareldoError& error) {
@@ -206,9 +221,21 @@ void ParallelBuild::run(const QList<Job>& jobs,
                              }
                          });
     }
+    m_cancelled = false;
+    m_endRunning = [&] {
+        for (Compiler& compiler : compilers) {
+            if (compiler.job >= 0)
+                compiler.build->cancel();
+        }
+        if (running == 0)
+            loop.quit();
+    };
+    const auto cleared = qScopeGuard([this] { m_endRunning = nullptr; });
     startReady();
-    if (told < jobs.size() && !logFailure)
+    if (told < jobs.size() && !logFailure && !m_cancelled)
         loop.exec();
+    if (m_cancelled)
+        throw BuildCancelled{};
     if (logFailure)
         throw MareldoError(ErrorNumber::PathFileAccess, QStringLiteral("ParallelBuild"),
                            *logFailure);

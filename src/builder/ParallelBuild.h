@@ -44,8 +44,11 @@ public:
     void setNameFailureHandler(NameFailure handler) { m_nameFailure = std::move(handler); }
 
     // Runs every job and returns when all have ended; `ended` is called in the jobs' order.
-    // Throws MareldoError when the output log or a report file cannot be written.
+    // Throws MareldoError when the output log or a report file cannot be written, and
+    // BuildCancelled after cancel().
     void run(const QList<Job>& jobs, const std::function<void(int, const Outcome&)>& ended);
+    // Ends the running compilers and starts no more; what they were building is not told.
+    void cancel();
 
 private:
     CompilerCommand m_compiler;
@@ -53,4 +56,6 @@ private:
     int m_compilers;
     std::chrono::milliseconds m_limit;
     NameFailure m_nameFailure;
+    bool m_cancelled = false;
+    std::function<void()> m_endRunning; // set while run() runs
 };

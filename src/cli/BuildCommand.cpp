@@ -14,6 +14,7 @@
 #include "cli/OrderCommand.h"
 #include "cli/StatusCommand.h"
 #include "cli/StderrNameReporter.h"
+#include "platform/InterruptWatch.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
 #include "projectlist/ProjectListModel.h"
@@ -26,6 +27,7 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -162,6 +164,74 @@ QList<int> levelShare(const BuildOrder& graph, int level, int shard, int shards)
     return share;
 }
 
+// What is told of each build: the row, its result, message and report, the compiler's exit
+// code, the seconds it took, and whether a compiler ran.
+using Record =
+    std::function<void(int, const QString&, const QString&, const QString&, int, double, bool)>;
+
+void buildInParallel(const BuildOptions& options, const QList<int>& sequence,
+                     const ProjectListModel& rows, const BuildOrder& graph, const OutputLog& log,
+                     StderrNameReporter& reporter, InterruptWatch& interrupts, const Record& record)
+{
+    QList<ParallelBuild::Job> jobs;
+    QHash<int, int> jobOfRow;
+    for (const int i : sequence)
+        jobOfRow.insert(i, static_cast<int>(jobOfRow.size()));
+    for (const int i : sequence) {
+        ParallelBuild::Job job{rows.row(i).tag, {}};
+        // A dependency that is not built in this run is taken as it is.
+        for (const int dependency : graph.dependencies(i)) {
+            if (jobOfRow.contains(dependency))
+                job.waitsFor.append(jobOfRow.value(dependency));
+        }
+        jobs.append(job);
+    }
+    ParallelBuild parallel(CompilerCommand::fl_ComandoCompilador(), log, options.jobs,
+                           options.timeout);
+    parallel.setNameFailureHandler([&reporter](const QString& project, const QString& description) {
+        reporter.setProject(project);
+        reporter.nameResolutionFailed(description);
+    });
+    QObject::connect(&interrupts, &InterruptWatch::interrupted, &interrupts,
+                     [&parallel] { parallel.cancel(); });
+    parallel.run(jobs, [&](int job, const ParallelBuild::Outcome& outcome) {
+        record(sequence[job], outcome.result,
+               buildMessage(outcome.result, outcome.failure, outcome.report), outcome.report,
+               outcome.exitCode, outcome.seconds, outcome.built);
+    });
+}
+
+void buildOneAfterAnother(const BuildOptions& options, const QList<int>& sequence,
+                          const ProjectListModel& rows, const OutputLog& log,
+                          StderrNameReporter& reporter, InterruptWatch& interrupts,
+                          const Record& record)
+{
+    ProjectBuild builder(CompilerCommand::fl_ComandoCompilador(), log);
+    builder.setTimeLimit(options.timeout);
+    builder.setNameFailureReporter(&reporter);
+    QString undecided;
+    builder.setUndecidedReporter([&undecided](const QString& why) { undecided = why; });
+    QObject::connect(&interrupts, &InterruptWatch::interrupted, &builder, &ProjectBuild::cancel);
+    for (const int i : sequence) {
+        reporter.setProject(rows.row(i).tag);
+        undecided.clear();
+        QElapsedTimer timer;
+        timer.start();
+        QString result;
+        QString failure;
+        try {
+            result = builder.run(rows.row(i).tag);
+            failure = result.isEmpty() ? undecided : QString();
+        } catch (const MareldoError& error) {
+            // A compiler that cannot start or does not end fails this project; the run goes on.
+            result = BuildResultRule::Erro;
+            failure = error.description();
+        }
+        record(i, result, buildMessage(result, failure, builder.lastReport()), builder.lastReport(),
+               builder.lastExitCode(), static_cast<double>(timer.elapsed()) / 1000.0, true);
+    }
+}
+
 QList<int> listOrder(int count)
 {
     QList<int> order;
@@ -246,58 +316,17 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         }
     };
 
-    if (options->jobs > 1) {
-        QList<ParallelBuild::Job> jobs;
-        QHash<int, int> jobOfRow;
-        for (const int i : std::as_const(sequence))
-            jobOfRow.insert(i, static_cast<int>(jobOfRow.size()));
-        for (const int i : std::as_const(sequence)) {
-            ParallelBuild::Job job{rows.row(i).tag, {}};
-            // A dependency that is not built in this run is taken as it is.
-            for (const int dependency : graph->dependencies(i)) {
-                if (jobOfRow.contains(dependency))
-                    job.waitsFor.append(jobOfRow.value(dependency));
-            }
-            jobs.append(job);
-        }
-        ParallelBuild parallel(CompilerCommand::fl_ComandoCompilador(), log, options->jobs,
-                               options->timeout);
-        parallel.setNameFailureHandler(
-            [&reporter](const QString& project, const QString& description) {
-                reporter.setProject(project);
-                reporter.nameResolutionFailed(description);
-            });
-        parallel.run(jobs, [&](int job, const ParallelBuild::Outcome& outcome) {
-            record(sequence[job], outcome.result,
-                   buildMessage(outcome.result, outcome.failure, outcome.report), outcome.report,
-                   outcome.exitCode, outcome.seconds, outcome.built);
-        });
-    } else {
-        ProjectBuild builder(CompilerCommand::fl_ComandoCompilador(), log);
-        builder.setTimeLimit(options->timeout);
-        builder.setNameFailureReporter(&reporter);
-        QString undecided;
-        builder.setUndecidedReporter([&undecided](const QString& why) { undecided = why; });
-        for (const int i : std::as_const(sequence)) {
-            reporter.setProject(rows.row(i).tag);
-            undecided.clear();
-            QElapsedTimer timer;
-            timer.start();
-            QString result;
-            QString failure;
-            try {
-                result = builder.run(rows.row(i).tag);
-                failure = result.isEmpty() ? undecided : QString();
-            } catch (const MareldoError& error) {
-                // A compiler that cannot start or does not end fails this project; the run
-                // goes on.
-                result = BuildResultRule::Erro;
-                failure = error.description();
-            }
-            record(i, result, buildMessage(result, failure, builder.lastReport()),
-                   builder.lastReport(), builder.lastExitCode(),
-                   static_cast<double>(timer.elapsed()) / 1000.0, true);
-        }
+    // An interrupt ends the running compilers before the program ends, rather than leaving
+    // them to hold the projects' files and write into the log.
+    try {
+        InterruptWatch interrupts;
+        if (options->jobs > 1)
+            buildInParallel(*options, sequence, rows, *graph, log, reporter, interrupts, record);
+        else
+            buildOneAfterAnother(*options, sequence, rows, log, reporter, interrupts, record);
+    } catch (const BuildCancelled&) {
+        err << "mareldo-cli build: interrupted; the compilers it started were ended\n";
+        return CliApplication::Interrupted;
     }
 
     if (options->json) {

@@ -47,7 +47,8 @@ QString usage()
         "  --version    Show the version.\n"
         "\n"
         "Exit codes: 0 success, 1 a build that did not end \"ok\", 2 bad usage or a target that\n"
-        "cannot be read.\n");
+        "cannot be read. An interrupted build (Ctrl+C, SIGTERM, SIGHUP) ends the compilers it\n"
+        "started, then ends by the same signal; a second interrupt ends it at once.\n");
 }
 
 int run(const QStringList& arguments)

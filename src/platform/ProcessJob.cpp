@@ -51,7 +51,18 @@ bool joinJob(HANDLE job, DWORD processId)
 
 } // namespace
 
-ProcessJob::ProcessJob() : m_job(CreateJobObjectW(nullptr, nullptr)) {}
+ProcessJob::ProcessJob() : m_job(CreateJobObjectW(nullptr, nullptr))
+{
+    // However this program ends (Ctrl+C, a build server ending it, a crash), the compilers it
+    // started end too: the job ends its processes when its last handle closes, and only this
+    // program holds one.
+    if (!m_job)
+        return;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(static_cast<HANDLE>(m_job), JobObjectExtendedLimitInformation, &limits,
+                            sizeof limits);
+}
 
 ProcessJob::~ProcessJob()
 {

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #ifndef Q_OS_WIN
+#include <csignal>
 #include <unistd.h>
 #endif
 
@@ -85,6 +86,8 @@ private Q_SLOTS:
     void windowsListUnderAWinePrefix();
     void buildPrintsEachResultAndWritesJUnit();
     void twoRunsSharingALog();
+    void interruptEndsTheCompilers_data();
+    void interruptEndsTheCompilers();
     void buildSelectedOnly();
     void buildGoesOnAfterATimeoutOrMissingCompiler_data();
     void buildGoesOnAfterATimeoutOrMissingCompiler();
@@ -215,6 +218,64 @@ void Tst_cli::twoRunsSharingALog()
     QCOMPARE(QString::fromUtf8(second.readAllStandardError()).remove('\r'),
              "mareldo-cli build: waiting for another Mareldo using " + fx.path("saida.txt") + "\n");
     QVERIFY(!QFile::exists(fx.path("saida.txt.lock")));
+}
+
+void Tst_cli::interruptEndsTheCompilers_data()
+{
+    QTest::addColumn<int>("jobs");
+    QTest::addColumn<int>("interrupt");
+    QTest::newRow("one compiler, Ctrl+C") << 1 << int(SIGINT);
+    QTest::newRow("two compilers, a build server cancelling") << 2 << int(SIGTERM);
+}
+
+// A build server cancels a job, or its user presses Ctrl+C: the compilers it started end with
+// it, rather than running on with the projects' files open, and the log is free again.
+void Tst_cli::interruptEndsTheCompilers()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows ends a program's compilers through its job object");
+#else
+    QFETCH(int, jobs);
+    QFETCH(int, interrupt);
+    TestFixture fx;
+    for (const QString name : {"A", "B"}) {
+        fx.write(name + "/m.bas", "' STANDIN:HANG", T);
+        fx.write(name + "/P.vbp",
+                 "Type=Exe\r\nModule=m; m.bas\r\nExeName32=\"" + name.toUtf8() + ".exe\"\r\n", T);
+    }
+    // The compilers building this fixture's projects, found by their command lines.
+    const auto compilers = [&fx] {
+        int count = 0;
+        for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+            QFile cmdline("/proc/" + pid + "/cmdline");
+            if (pid.toInt() <= 0 || !cmdline.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray arguments = cmdline.readAll();
+            if (arguments.contains("/make") && arguments.contains(fx.root().toUtf8()))
+                ++count;
+        }
+        return count;
+    };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("MARELDO_VB6", VB6_STANDIN);
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    // As a terminal's foreground job has it, whatever this test inherited (a background job
+    // ignores Ctrl+C).
+    run.setChildProcessModifier([interrupt] { ::signal(interrupt, SIG_DFL); });
+    run.start(MARELDO_CLI, {"build", "--jobs", QString::number(jobs), "--log", fx.path("saida.txt"),
+                            fx.path("A/P.vbp"), fx.path("B/P.vbp")});
+    QVERIFY(run.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(compilers(), jobs, 10000);
+    ::kill(static_cast<pid_t>(run.processId()), interrupt);
+    QVERIFY(run.waitForFinished(10000));
+    QCOMPARE(run.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(run.exitCode(), interrupt);
+    QCOMPARE(QString::fromUtf8(run.readAllStandardError()),
+             "mareldo-cli build: interrupted; the compilers it started were ended\n");
+    QCOMPARE(compilers(), 0);
+    QVERIFY(!QFile::exists(fx.path("saida.txt.lock")));
+#endif
 }
 
 void Tst_cli::buildSelectedOnly()

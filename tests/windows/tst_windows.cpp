@@ -13,6 +13,7 @@
 #include "TestFixture.h"
 #include "ui/WindowPosition.h"
 
+#include <QProcess>
 #include <QtTest>
 
 #include <windows.h>
@@ -106,6 +107,7 @@ private Q_SLOTS:
     void buildStartsHiddenWithEachArgumentWhole();
     void openCommandStartsNormal();
     void timedOutBuildEndsWhatTheCompilerStarted();
+    void endedProgramLeavesNoCompilerBehind();
 };
 
 void Tst_windows::initTestCase()
@@ -349,6 +351,28 @@ void Tst_windows::timedOutBuildEndsWhatTheCompilerStarted()
     const QList<Start> recorded = startsRecordedIn(starts);
     QCOMPARE(recorded.size(), 2);
     QCOMPARE(recorded[1].arguments, QStringList{"/hang"});
+    QVERIFY2(processEnds(recorded[0].pid, 10000), "the compiler is ended");
+    QVERIFY2(processEnds(recorded[1].pid, 10000), "the program it started is ended too");
+}
+
+// A build server cancels its job by ending mareldo-cli outright: the compiler and what it started
+// end with it, rather than running on with the project's files open.
+void Tst_windows::endedProgramLeavesNoCompilerBehind()
+{
+    TestFixture fx;
+    const QString starts = native(fx.path("starts.txt"));
+    const QString vbp = project(fx, "Trava", "' STANDIN:CHILD\r\n' STANDIN:HANG");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("MARELDO_VB6", VB6_STANDIN);
+    environment.insert("STANDIN_STARTS", starts);
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.start(MARELDO_CLI, {"build", "--log", native(fx.path("saida.txt")), native(vbp)});
+    QVERIFY(run.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(startsRecordedIn(starts).size(), 2, 20000);
+    run.kill();
+    QVERIFY(run.waitForFinished(10000));
+    const QList<Start> recorded = startsRecordedIn(starts);
     QVERIFY2(processEnds(recorded[0].pid, 10000), "the compiler is ended");
     QVERIFY2(processEnds(recorded[1].pid, 10000), "the program it started is ended too");
 }
