@@ -1,0 +1,78 @@
+#include "builder/JobQueue.h"
+
+#include "builder/BuildResultRule.h"
+
+#include <algorithm>
+#include <utility>
+
+JobQueue::JobQueue(const QList<ParallelBuild::Job>& jobs)
+    : m_jobs(jobs), m_outcomes(static_cast<std::size_t>(jobs.size())),
+      m_waiting(static_cast<std::size_t>(jobs.size())),
+      m_dependents(static_cast<std::size_t>(jobs.size()))
+{
+    for (int job = 0; job < jobs.size(); ++job) {
+        m_waiting[job] = jobs[job].waitsFor.size();
+        for (const int dependency : jobs[job].waitsFor)
+            m_dependents[dependency].append(job);
+        if (m_waiting[job] == 0)
+            m_free.insert(job);
+    }
+}
+
+int JobQueue::takeFree()
+{
+    const int job = *m_free.begin();
+    m_free.erase(m_free.begin());
+    return job;
+}
+
+ParallelBuild::Outcome JobQueue::notBuilt(const QString& why)
+{
+    ParallelBuild::Outcome outcome;
+    outcome.result = BuildResultRule::Erro;
+    outcome.failure = why;
+    return outcome;
+}
+
+void JobQueue::settle(int job, ParallelBuild::Outcome outcome)
+{
+    std::vector<std::pair<int, ParallelBuild::Outcome>> work;
+    work.emplace_back(job, std::move(outcome));
+    while (!work.empty()) {
+        auto [ended, how] = std::move(work.back());
+        work.pop_back();
+        m_outcomes[ended] = std::move(how);
+        ++m_settled;
+        for (const int dependent : m_dependents[ended]) {
+            if (--m_waiting[dependent] > 0)
+                continue;
+            const QList<int>& dependencies = m_jobs[dependent].waitsFor;
+            const auto failed =
+                std::find_if(dependencies.cbegin(), dependencies.cend(), [this](int dependency) {
+                    return m_outcomes[dependency]->result != BuildResultRule::Ok;
+                });
+            if (failed == dependencies.cend())
+                m_free.insert(dependent);
+            else
+                work.emplace_back(
+                    dependent, notBuilt(ParallelBuild::dependencyFailedText(m_jobs[*failed].path)));
+        }
+    }
+}
+
+void JobQueue::settleRest(const ParallelBuild::Outcome& outcome)
+{
+    for (std::optional<ParallelBuild::Outcome>& known : m_outcomes) {
+        if (!known)
+            known = outcome;
+    }
+    m_free.clear();
+    m_settled = m_jobs.size();
+}
+
+int JobQueue::nextInOrder()
+{
+    if (m_told >= m_jobs.size() || !m_outcomes[m_told])
+        return -1;
+    return m_told++;
+}
