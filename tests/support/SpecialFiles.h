@@ -12,9 +12,8 @@
 #include <sys/stat.h>
 #endif
 
-// A pipe and a link to /dev/zero, made in a test's folder: names that are no regular file, which
-// Mareldo refuses to read. A Windows folder holds neither, so there a folder of that name is made,
-// which Mareldo refuses in the same way.
+// Fixtures for reads that must be refused. makePipe makes a named pipe, makeEndlessLink a
+// symbolic link to /dev/zero; on Windows each makes a subfolder under the name instead.
 inline bool makePipe(const QString& path)
 {
 #ifdef Q_OS_WIN
@@ -33,9 +32,9 @@ inline bool makeEndlessLink(const QString& path)
 #endif
 }
 
-// While one lives, replacing the file at `path` fails: on POSIX writing stops after
-// `bytes` bytes (a file size limit, which holds even for root); on Windows the file is held open
-// so that it cannot be replaced.
+// A fixture for writes that must fail: while the object lives, the file at `path` cannot be
+// replaced. POSIX: RLIMIT_FSIZE is lowered to `bytes`, which binds root as well. Windows: a handle
+// on the file that shares no write access.
 class FailingWrites
 {
 public:
