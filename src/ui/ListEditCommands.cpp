@@ -46,8 +46,7 @@ void ListEditCommands::sl_AdicionaProjetos()
         // Either way the analysis writes its notes into the output log, which must be ours.
         if (!arquivos.isEmpty()) {
             const LongCommand running(m_window);
-            const bool umSo = escolhidos.size() == 1 && arquivos.size() == 1;
-            if (running.ownsLog() && umSo)
+            if (running.ownsLog() && escolhidos.size() == 1 && arquivos.size() == 1)
                 m_window.sl_AnalisaProjeto(arquivos.front());
             else if (running.ownsLog())
                 sl_AdicionaVarios(arquivos);
