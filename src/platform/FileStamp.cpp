@@ -44,7 +44,12 @@ qint64 nowNs()
 bool isRecent(const FileStamp& stamp, qint64 seenAtNs)
 {
     constexpr qint64 margin = 2'000'000'000;
-    return std::max(stamp.modifiedNs, stamp.changedNs) >= seenAtNs - margin;
+    // A time ahead of the clock (clock skew, a share whose clock runs ahead) says nothing about a
+    // write in progress, and taking it as one would read a list again for every entry.
+    const auto recent = [seenAtNs](qint64 time) {
+        return time >= seenAtNs - margin && time <= seenAtNs;
+    };
+    return recent(stamp.modifiedNs) || recent(stamp.changedNs);
 }
 
 } // namespace FileStamps

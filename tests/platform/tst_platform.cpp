@@ -1019,7 +1019,10 @@ void Tst_platform::recentStamps_data()
     QTest::newRow("changed a second before") << 60'000LL << 1'000LL << true;
     QTest::newRow("modified a second before") << 1'000LL << 60'000LL << true;
     QTest::newRow("both three seconds before") << 3'000LL << 3'000LL << false;
-    QTest::newRow("stamped in the future") << -5'000LL << 60'000LL << true;
+    // Clock skew: a future time never makes a file too recent to trust.
+    QTest::newRow("modified in the future") << -5'000LL << 60'000LL << false;
+    QTest::newRow("both in the future") << -3'600'000LL << -3'600'000LL << false;
+    QTest::newRow("modified in the future, changed just now") << -5'000LL << 500LL << true;
 }
 
 void Tst_platform::recentStamps()
