@@ -5,7 +5,8 @@
 class MainWindowContext;
 
 // Marks a long command for as long as it runs, and holds the output log for it. When another
-// Mareldo holds the log, the user is told and ownsLog() is false: the command must not start.
+// Mareldo holds the log, or a lock left behind cannot be removed, the user is told and ownsLog()
+// is false: the command must not start.
 class LongCommand
 {
 public:
@@ -19,5 +20,5 @@ public:
 private:
     MainWindowContext& m_window;
     OutputLogLock m_logLock;
-    bool m_ownsLog;
+    bool m_ownsLog = false;
 };
