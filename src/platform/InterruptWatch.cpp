@@ -1,5 +1,7 @@
 #include "platform/InterruptWatch.h"
 
+#include "platform/ProcessJob.h"
+
 #include <atomic>
 
 #ifndef Q_OS_WIN
@@ -17,7 +19,9 @@ std::atomic<int> g_received{0};
 
 #ifndef Q_OS_WIN
 
-constexpr std::array kSignals{SIGINT, SIGTERM, SIGHUP};
+// SIGPIPE: whoever reads the output (`| head`) has gone. Writing on cannot help, so the run
+// ends as an interrupted one does rather than with its compilers, lock and scratch left behind.
+constexpr std::array kSignals{SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 // The handler may only write to a pipe: the event loop reads the other end.
 std::array<int, 2> g_pipe{-1, -1};
 std::array<struct sigaction, kSignals.size()> g_previous{};
@@ -26,7 +30,12 @@ void onInterrupt(int signal)
 {
     int expected = 0;
     if (!g_received.compare_exchange_strong(expected, signal)) {
-        // Asked twice: the program ends now, as it would have without the watch.
+        // Every later write to a closed output fails the same way: that is no second request.
+        if (signal == SIGPIPE)
+            return;
+        // Asked twice: the program ends now, as it would have without the watch, but not
+        // before the compilers, which would outlive it.
+        ProcessJob::killAllNow();
         ::signal(signal, SIG_DFL);
         ::raise(signal);
         return;
@@ -74,8 +83,14 @@ InterruptWatch::~InterruptWatch()
 {
     if (!m_notifier)
         return;
-    for (std::size_t i = 0; i < kSignals.size(); ++i)
-        ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+        // Once the output has gone, what is still written on the way out fails quietly: the
+        // program ends by that signal when its caller asks (endIfInterrupted).
+        if (kSignals[i] == SIGPIPE && g_received.load() == SIGPIPE)
+            ::signal(SIGPIPE, SIG_IGN);
+        else
+            ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    }
     delete m_notifier;
     for (int& end : g_pipe) {
         ::close(end);

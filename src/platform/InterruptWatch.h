@@ -4,10 +4,11 @@
 
 class QSocketNotifier;
 
-// While one exists, an interrupt (Ctrl+C at a terminal, or a build server cancelling its job
-// with SIGTERM or SIGHUP) no longer ends the program at once: interrupted() is told from the
-// event loop, so that the compilers it started can be ended first. A second interrupt ends the
-// program at once. One at a time per program.
+// While one exists, an interrupt (Ctrl+C at a terminal, a build server cancelling its job with
+// SIGTERM or SIGHUP, or the reader of the output gone: SIGPIPE) no longer ends the program at
+// once: interrupted() is told from the event loop, so that the compilers it started can be ended
+// first. A second interrupt kills the compilers and ends the program at once. One at a time per
+// program.
 //
 // Windows has no such signals for the programs a console runs: there the job object of each
 // build ends the compilers when the program ends, however it ends, and this watch tells nothing.

@@ -3,6 +3,8 @@
 #include <QProcess>
 
 #ifndef Q_OS_WIN
+#include <array>
+#include <atomic>
 #include <csignal>
 #include <unistd.h>
 #endif
@@ -103,10 +105,45 @@ void ProcessJob::terminate(QProcess& process)
         process.kill();
 }
 
+void ProcessJob::killAllNow() noexcept {}
+
 #else
 
+namespace {
+
+// The process groups of the programs running now, where a signal handler can reach them: a
+// fixed table of lock-free slots, 0 when free. A program started while every slot is taken is
+// still ended the ordinary way.
+std::array<std::atomic<pid_t>, 1024> g_groups{};
+
+void remember(pid_t group)
+{
+    for (std::atomic<pid_t>& slot : g_groups) {
+        pid_t free = 0;
+        if (slot.compare_exchange_strong(free, group))
+            return;
+    }
+}
+
+void forget(pid_t group)
+{
+    if (group <= 0)
+        return;
+    for (std::atomic<pid_t>& slot : g_groups) {
+        pid_t expected = group;
+        if (slot.compare_exchange_strong(expected, 0))
+            return;
+    }
+}
+
+} // namespace
+
 ProcessJob::ProcessJob() = default;
-ProcessJob::~ProcessJob() = default;
+
+ProcessJob::~ProcessJob()
+{
+    forget(m_group);
+}
 
 bool ProcessJob::startHidden(QProcess& process)
 {
@@ -114,7 +151,16 @@ bool ProcessJob::startHidden(QProcess& process)
     // Wine a wrapper's children would live on otherwise.
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.start(QIODevice::NotOpen);
-    return process.waitForStarted(-1);
+    if (!process.waitForStarted(-1))
+        return false;
+    forget(m_group);
+    m_group = static_cast<pid_t>(process.processId());
+    remember(m_group);
+    // Once the program has ended its number may be given to another: forgotten at once.
+    QObject::connect(
+        &process, &QProcess::finished, &process, [group = m_group] { forget(group); },
+        Qt::SingleShotConnection);
+    return true;
 }
 
 void ProcessJob::terminate(QProcess& process)
@@ -127,6 +173,16 @@ void ProcessJob::terminate(QProcess& process)
     ::kill(-group, SIGTERM);
     process.waitForFinished(static_cast<int>(kGracePeriod.count()));
     ::kill(-group, SIGKILL);
+    forget(group);
+}
+
+void ProcessJob::killAllNow() noexcept
+{
+    for (const std::atomic<pid_t>& slot : g_groups) {
+        const pid_t group = slot.load();
+        if (group > 0)
+            ::kill(-group, SIGKILL);
+    }
 }
 
 #endif

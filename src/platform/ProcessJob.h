@@ -12,7 +12,7 @@ class ProcessJob
 {
 public:
     ProcessJob();
-    ~ProcessJob(); // NOLINT(performance-trivially-destructible): closes a handle on Windows
+    ~ProcessJob();
     ProcessJob(const ProcessJob&) = delete;
     ProcessJob& operator=(const ProcessJob&) = delete;
 
@@ -25,8 +25,15 @@ public:
 
     static constexpr std::chrono::milliseconds kGracePeriod{2'000};
 
+    // Kills every process of every job still running, without a grace period, with only the
+    // calls a signal handler may make: for a program that must end at once. (Windows ends a
+    // job's processes when the program ends, however it ends.)
+    static void killAllNow() noexcept;
+
 private:
 #ifdef Q_OS_WIN
     void* m_job = nullptr;
+#else
+    int m_group = 0; // the process group of the last program started, while it runs
 #endif
 };
