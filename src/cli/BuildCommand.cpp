@@ -8,8 +8,10 @@
 #include "builder/ParallelBuild.h"
 #include "builder/ProjectBuild.h"
 #include "cli/CliApplication.h"
+#include "cli/CliCommand.h"
 #include "cli/CliOutputFiles.h"
 #include "cli/CliTargets.h"
+#include "cli/CommandArguments.h"
 #include "cli/JUnitReport.h"
 #include "cli/OrderCommand.h"
 #include "cli/StatusCommand.h"
@@ -19,7 +21,6 @@
 #include "platform/OutputLog.h"
 #include "projectlist/ProjectListModel.h"
 
-#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QJsonArray>
@@ -49,44 +50,29 @@ struct BuildOptions
     int shards = 1; // how many shares
 };
 
-std::optional<BuildOptions> parseOptions(const QStringList& arguments, QTextStream& err)
+std::optional<BuildOptions> parseOptions(const CommandArguments& parser, QTextStream& err)
 {
-    QCommandLineParser parser;
-    const QCommandLineOption selected(QStringLiteral("selected"));
-    const QCommandLineOption json(QStringLiteral("json"));
-    const QCommandLineOption junit(QStringLiteral("junit"), QString(), QStringLiteral("FILE"));
-    const QCommandLineOption log(QStringLiteral("log"), QString(), QStringLiteral("FILE"));
-    const QCommandLineOption timeout(QStringLiteral("timeout"), QString(),
-                                     QStringLiteral("SECONDS"));
-    const QCommandLineOption order(QStringLiteral("order"), QString(), QStringLiteral("ORDER"));
-    const QCommandLineOption cascade(QStringLiteral("cascade"));
-    const QCommandLineOption jobs(QStringLiteral("jobs"), QString(), QStringLiteral("N"));
-    const QCommandLineOption level(QStringLiteral("level"), QString(), QStringLiteral("K"));
-    const QCommandLineOption shard(QStringLiteral("shard"), QString(), QStringLiteral("I/N"));
-    parser.addOptions({selected, json, junit, log, timeout, order, cascade, jobs, level, shard});
     const auto fail = [&err](const QString& why) {
         err << "mareldo-cli build: " << why << '\n';
         return std::nullopt;
     };
-    if (!parser.parse(QStringList{QStringLiteral("mareldo-cli build")} + arguments))
-        return fail(parser.errorText());
-    if (parser.positionalArguments().isEmpty())
-        return fail(QStringLiteral("no target given; see mareldo-cli --help"));
+    if (parser.operands().isEmpty())
+        return fail(QStringLiteral("no target given; see mareldo-cli build --help"));
     BuildOptions options;
-    options.selected = parser.isSet(selected);
-    options.json = parser.isSet(json);
-    options.junit = parser.value(junit);
-    options.logFile = parser.value(log);
-    options.targets = parser.positionalArguments();
-    options.cascade = parser.isSet(cascade);
-    if (parser.isSet(level)) {
+    options.selected = parser.isSet("selected");
+    options.json = parser.isSet("json");
+    options.junit = parser.value("junit");
+    options.logFile = parser.value("log");
+    options.targets = parser.operands();
+    options.cascade = parser.isSet("cascade");
+    if (parser.isSet("level")) {
         bool ok = false;
-        options.level = parser.value(level).toInt(&ok);
+        options.level = parser.value("level").toInt(&ok);
         if (!ok || *options.level < 0)
             return fail(QStringLiteral("--level takes a level from 0"));
     }
-    if (parser.isSet(shard)) {
-        const QStringList parts = parser.value(shard).split(QLatin1Char('/'));
+    if (parser.isSet("shard")) {
+        const QStringList parts = parser.value("shard").split(QLatin1Char('/'));
         bool okShard = false;
         bool okShards = false;
         options.shard = parts.value(0).toInt(&okShard);
@@ -97,23 +83,23 @@ std::optional<BuildOptions> parseOptions(const QStringList& arguments, QTextStre
         if (!options.level)
             return fail(QStringLiteral("--shard goes with --level"));
     }
-    if (parser.isSet(jobs)) {
+    if (parser.isSet("jobs")) {
         bool ok = false;
-        options.jobs = parser.value(jobs).toInt(&ok);
+        options.jobs = parser.value("jobs").toInt(&ok);
         if (!ok || options.jobs < 1 || options.jobs > 64)
             return fail(QStringLiteral("--jobs takes a number of compilers from 1 to 64"));
     }
     if (options.cascade && !options.selected)
         return fail(QStringLiteral("--cascade goes with --selected"));
-    if (parser.isSet(order)) {
-        if (parser.value(order) != QLatin1String("list") &&
-            parser.value(order) != QLatin1String("references"))
+    if (parser.isSet("order")) {
+        if (parser.value("order") != QLatin1String("list") &&
+            parser.value("order") != QLatin1String("references"))
             return fail(QStringLiteral("--order takes list or references"));
-        options.byReferences = parser.value(order) == QLatin1String("references");
+        options.byReferences = parser.value("order") == QLatin1String("references");
     }
-    if (parser.isSet(timeout)) {
+    if (parser.isSet("timeout")) {
         bool ok = false;
-        const double seconds = parser.value(timeout).toDouble(&ok);
+        const double seconds = parser.value("timeout").toDouble(&ok);
         if (!ok || !std::isfinite(seconds) || seconds <= 0 || seconds > 1e7)
             return fail(QStringLiteral("--timeout takes a number of seconds above 0"));
         options.timeout = std::chrono::milliseconds(qRound64(seconds * 1000));
@@ -244,11 +230,55 @@ QList<int> listOrder(int count)
 
 namespace BuildCommand {
 
-int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
+const CliCommand& command()
+{
+    const auto option = [](const char* name, const char* value, const char* description) {
+        return CliOption{{QString::fromLatin1(name)},
+                         QString::fromLatin1(value),
+                         QString::fromLatin1(description)};
+    };
+    static const CliCommand build{
+        QStringLiteral("build"),
+        {QStringLiteral("[--selected [--cascade]] [--json] [--junit FILE] [--log FILE]"),
+         QStringLiteral("[--timeout SECONDS] [--order list|references] [--jobs N]"),
+         QStringLiteral("[--level K [--shard I/N]] TARGET...")},
+        QStringLiteral("Analyse as status does, then build every project (with --selected, those "
+                       "the analysis checked) one after another, printing each result as it ends. "
+                       "With --jobs N up to N compilers run at once, each project after the "
+                       "projects it references; a project whose dependency failed is not built. "
+                       "The compiler is MARELDO_VB6 when set."),
+        {option("selected", "", "Build only the projects the analysis checked."),
+         option("cascade", "", "With --selected, add what a dependency makes stale."),
+         option("json", "", "Print one JSON document once every build has ended."),
+         option("junit", "FILE", "Write a JUnit XML report to FILE."),
+         option("log", "FILE", "Write the output log to FILE instead of saida.txt."),
+         option("timeout", "SECONDS", "End a build after SECONDS (default 1000.05)."),
+         option("order", "list|references", "Build in list order, or each after its references."),
+         option("jobs", "N", "Run up to N compilers at once (1 to 64)."),
+         option("level", "K", "Build only the projects of dependency level K."),
+         option("shard", "I/N", "With --level, build only the I-th of N shares of it.")},
+        &run};
+    return build;
+}
+
+int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
 {
     const std::optional<BuildOptions> options = parseOptions(arguments, err);
     if (!options)
         return CliApplication::UsageOrInput;
+    const QString name = QStringLiteral("build");
+    const std::optional<QList<CliTarget>> targets = CliTargets::read(options->targets, err, name);
+    if (!targets)
+        return CliApplication::UsageOrInput;
+    const OutputLog chosen = CliOutputFiles::chosenLog(options->logFile);
+    QList<CliOutputFiles::WrittenFile> written{{CliOutputFiles::kOutputLog, chosen.path()}};
+    if (!options->junit.isEmpty())
+        written.append({kReport, options->junit});
+    if (const QString problem = CliOutputFiles::sameFileProblem(written, *targets);
+        !problem.isEmpty()) {
+        err << "mareldo-cli build: " << problem << '\n';
+        return CliApplication::UsageOrInput;
+    }
 
     // A report that cannot be written is known before any build runs.
     if (!options->junit.isEmpty()) {
@@ -258,19 +288,18 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
             return CliApplication::UsageOrInput;
         }
     }
-    const auto held = CliOutputFiles::HeldLog::take(options->logFile, err, QStringLiteral("build"));
+    const auto held = CliOutputFiles::HeldLog::take(chosen, err, name);
     if (!held)
         return CliApplication::UsageOrInput;
     const OutputLog& log = held->log();
     StderrNameReporter reporter(err);
     ProjectListModel rows;
     bool unreadable = false;
-    const bool analysed =
-        CliTargets::analyse(options->targets, log, reporter, err, QStringLiteral("build"),
-                            options->cascade, [&](const ProjectRow& row) {
-                                unreadable = unreadable || row.readFailed;
-                                rows.sl_AdicionaItem(row);
-                            });
+    const bool analysed = CliTargets::analyse(*targets, log, reporter, err, name, options->cascade,
+                                              [&](const ProjectRow& row) {
+                                                  unreadable = unreadable || row.readFailed;
+                                                  rows.sl_AdicionaItem(row);
+                                              });
     if (!analysed)
         return CliApplication::UsageOrInput;
 

@@ -1,6 +1,9 @@
 #include "cli/CliApplication.h"
 
 #include "cli/BuildCommand.h"
+#include "cli/CliCommand.h"
+#include "cli/CliHelp.h"
+#include "cli/CommandArguments.h"
 #include "cli/FindCommand.h"
 #include "cli/OrderCommand.h"
 #include "cli/StatusCommand.h"
@@ -9,46 +12,38 @@
 
 #include <cstdio>
 
+namespace {
+
+// Every command the program knows, in the order its help lists them.
+const QList<const CliCommand*>& commands()
+{
+    static const QList<const CliCommand*> all{
+        &StatusCommand::command(), &BuildCommand::command(), &OrderCommand::orderCommand(),
+        &OrderCommand::planCommand(), &FindCommand::command()};
+    return all;
+}
+
+} // namespace
+
 namespace CliApplication {
 
 QString usage()
 {
-    return QStringLiteral(
-        "Usage: mareldo-cli COMMAND [OPTIONS] ...\n"
-        "\n"
-        "Commands:\n"
-        "  status [--json] [--log FILE] [--cascade] TARGET...\n"
-        "      Analyse every project of the targets (list files .vbc, project group files\n"
-        "      .vbg or project files .vbp) and print one line per project: status, checked,\n"
-        "      type, name, path, error. --cascade also makes stale a project whose\n"
-        "      dependency in the list is to be rebuilt or has a newer compiled file.\n"
-        "  build [--selected [--cascade]] [--json] [--junit FILE] [--log FILE]\n"
-        "        [--timeout SECONDS] [--order list|references] [--jobs N]\n"
-        "        [--level K [--shard I/N]] TARGET...\n"
-        "      Analyse as status does, then build every project (with --selected, those the\n"
-        "      analysis checked) one after another, printing each result as it ends.\n"
-        "      --order references builds each project after the projects it references.\n"
-        "      --jobs N runs up to N compilers at once, each project after those it\n"
-        "      references; a project whose dependency failed is not built. --level K\n"
-        "      builds the projects of one level alone, --shard I/N the I-th of N shares\n"
-        "      of it (dealt round-robin in list order).\n"
-        "      --junit writes a JUnit XML report; --timeout limits each build (default\n"
-        "      1000.05 seconds). The compiler is MARELDO_VB6 when set.\n"
-        "  order [--json] TARGET...\n"
-        "      Print the projects in build order, each with the projects it waits for.\n"
-        "  plan [--json] TARGET...\n"
-        "      Print the dependency levels: level 0 waits for no project of the targets,\n"
-        "      level k only for projects of lower levels; one line per level.\n"
-        "  find DIR\n"
-        "      Print the project files under DIR, in the order they are found.\n"
-        "\n"
-        "Options:\n"
-        "  --help       Show this text.\n"
-        "  --version    Show the version.\n"
-        "\n"
-        "Exit codes: 0 success, 1 a build that did not end \"ok\", 2 bad usage or a target that\n"
-        "cannot be read. An interrupted build (Ctrl+C, SIGTERM, SIGHUP) ends the compilers it\n"
-        "started, then ends by the same signal; a second interrupt ends it at once.\n");
+    const QList<CliOption> options{
+        {{QStringLiteral("h"), QStringLiteral("help")},
+         {},
+         QStringLiteral("Show this help; after a command, that command's help.")},
+        {{QStringLiteral("version")}, {}, QStringLiteral("Show the version.")}};
+    return QStringLiteral("Usage: mareldo-cli COMMAND [OPTIONS] ...\n\nCommands:\n") +
+           CliHelp::overview(commands()) + QStringLiteral("\nOptions:\n") +
+           CliHelp::options(options) + QLatin1Char('\n') +
+           CliHelp::paragraph(QStringLiteral(
+               "Exit codes: 0 success, 1 a build that did not end \"ok\" or a project that could "
+               "not be read, 2 bad usage, a target that cannot be read, or a log or report that "
+               "cannot be written or would be a file the run reads. An interrupted build (Ctrl+C, "
+               "SIGTERM, SIGHUP) ends the "
+               "compilers it started, then ends by the same signal; a second interrupt ends it at "
+               "once."));
 }
 
 int run(const QStringList& arguments)
@@ -70,16 +65,21 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         out << "mareldo-cli " << MARELDO_VERSION << '\n';
         return Success;
     }
-    if (command == QLatin1String("status"))
-        return StatusCommand::run(rest, out, err);
-    if (command == QLatin1String("build"))
-        return BuildCommand::run(rest, out, err);
-    if (command == QLatin1String("order"))
-        return OrderCommand::run(rest, out, err);
-    if (command == QLatin1String("plan"))
-        return OrderCommand::run(rest, out, err, OrderCommand::Output::Levels);
-    if (command == QLatin1String("find"))
-        return FindCommand::run(rest, out, err);
+    for (const CliCommand* known : commands()) {
+        if (known->name != command)
+            continue;
+        CommandArguments parsed(*known);
+        if (!parsed.parse(rest)) {
+            err << "mareldo-cli " << command << ": " << parsed.errorText() << '\n';
+            return UsageOrInput;
+        }
+        // Help is all that is done: no log is taken, nothing is read.
+        if (parsed.helpAsked()) {
+            out << CliHelp::command(*known);
+            return Success;
+        }
+        return known->run(parsed, out, err);
+    }
     err << "mareldo-cli: "
         << (command.isEmpty() ? QStringLiteral("no command given")
                               : QStringLiteral("unknown command '%1'").arg(command))

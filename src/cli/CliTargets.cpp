@@ -74,6 +74,17 @@ QList<CliTarget> load(const QStringList& paths)
     return targets;
 }
 
+std::optional<QList<CliTarget>> read(const QStringList& paths, QTextStream& err,
+                                     const QString& command)
+{
+    try {
+        return load(paths);
+    } catch (const MareldoError& error) {
+        err << "mareldo-cli " << command << ": " << error.description() << '\n';
+        return std::nullopt;
+    }
+}
+
 QStringList projectPaths(const QList<CliTarget>& targets)
 {
     QStringList paths;
@@ -93,13 +104,13 @@ QStringList projectPaths(const QList<CliTarget>& targets)
     return paths;
 }
 
-bool analyse(const QStringList& paths, const OutputLog& log, StderrNameReporter& reporter,
+bool analyse(const QList<CliTarget>& targets, const OutputLog& log, StderrNameReporter& reporter,
              QTextStream& err, const QString& command, bool cascade,
              const std::function<void(const ProjectRow&)>& onRow)
 {
     if (cascade) {
         QList<ProjectRow> rows;
-        if (!analyse(paths, log, reporter, err, command, false,
+        if (!analyse(targets, log, reporter, err, command, false,
                      [&rows](const ProjectRow& row) { rows.append(row); }))
             return false;
         QStringList tags;
@@ -118,7 +129,6 @@ bool analyse(const QStringList& paths, const OutputLog& log, StderrNameReporter&
         reporter.setProject(path);
     };
     try {
-        const QList<CliTarget> targets = load(paths);
         log.remove();
         for (const CliTarget& target : targets)
             ProjectListWalk::sl_AvisaContagem(target.path, target.contagem, log);

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class OutputLog;
 class QTextStream;
@@ -30,16 +31,21 @@ namespace CliTargets {
 // target when one is not a project or list file, cannot be read, or its count is not a number.
 QList<CliTarget> load(const QStringList& paths);
 
+// Loads the targets as load() does. A target that cannot be used is told on `err` in one line,
+// and nothing is returned.
+std::optional<QList<CliTarget>> read(const QStringList& paths, QTextStream& err,
+                                     const QString& command);
+
 // The project paths the targets name, in order, as the lists give them ("ERRO" for a missing
 // entry), without reading the projects.
 QStringList projectPaths(const QList<CliTarget>& targets);
 
-// Loads the targets, deletes the output log as opening a list does, and classifies every
-// project in order; a project that cannot be read is a row with its reason. A failure of the
-// run itself (a target, the output log) is told on `err` in one line ("(Projeto: path)" when a
-// project was being read) and gives false. With `cascade` the rows come once all are read, a
+// Deletes the output log as opening a list does, and classifies every project of the targets in
+// order; a project that cannot be read is a row with its reason. A failure of the run itself (a
+// target, the output log) is told on `err` in one line ("(Projeto: path)" when a project was
+// being read) and gives false. With `cascade` the rows come once all are read, a
 // project stale when one it depends on is (StaleCascade).
-bool analyse(const QStringList& paths, const OutputLog& log, StderrNameReporter& reporter,
+bool analyse(const QList<CliTarget>& targets, const OutputLog& log, StderrNameReporter& reporter,
              QTextStream& err, const QString& command, bool cascade,
              const std::function<void(const ProjectRow&)>& onRow);
 

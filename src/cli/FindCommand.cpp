@@ -2,6 +2,8 @@
 
 #include "analysis/clsVBPParser.h"
 #include "cli/CliApplication.h"
+#include "cli/CliCommand.h"
+#include "cli/CommandArguments.h"
 #include "platform/MareldoError.h"
 #include "platform/PathLookup.h"
 
@@ -10,15 +12,27 @@
 
 namespace FindCommand {
 
-int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
+const CliCommand& command()
 {
-    if (arguments.size() != 1 || arguments[0].startsWith(QLatin1String("--"))) {
-        err << "mareldo-cli find: give exactly one folder; see mareldo-cli --help\n";
+    static const CliCommand find{
+        QStringLiteral("find"),
+        {QStringLiteral("DIR")},
+        QStringLiteral("Print the project files under DIR, in the order they are found."),
+        {},
+        &run};
+    return find;
+}
+
+int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
+{
+    const QStringList operands = arguments.operands();
+    if (operands.size() != 1) {
+        err << "mareldo-cli find: give exactly one folder; see mareldo-cli find --help\n";
         return CliApplication::UsageOrInput;
     }
-    const QString folder = PathLookup::locate(arguments[0]);
+    const QString folder = PathLookup::locate(operands[0]);
     if (folder.isEmpty() || !PathLookup::folderExists(folder)) {
-        err << "mareldo-cli find: " << arguments[0] << ": " << MareldoError::pathNotFoundText()
+        err << "mareldo-cli find: " << operands[0] << ": " << MareldoError::pathNotFoundText()
             << '\n';
         return CliApplication::UsageOrInput;
     }

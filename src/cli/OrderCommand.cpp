@@ -1,10 +1,9 @@
 #include "cli/OrderCommand.h"
 
 #include "cli/CliApplication.h"
+#include "cli/CliCommand.h"
 #include "cli/CliTargets.h"
-#include "platform/MareldoError.h"
-
-#include <QCommandLineParser>
+#include "cli/CommandArguments.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,6 +23,37 @@ QJsonArray groupsJson(const BuildOrder& graph, const QList<QList<int>>& groups)
 
 namespace OrderCommand {
 
+const CliCommand& orderCommand()
+{
+    static const CliCommand order{
+        QStringLiteral("order"),
+        {QStringLiteral("[--json] TARGET...")},
+        QStringLiteral("Print the projects in build order, each with the projects it waits for."),
+        {{{QStringLiteral("json")},
+          {},
+          QStringLiteral("Print one JSON document instead of lines.")}},
+        [](const CommandArguments& arguments, QTextStream& out, QTextStream& err) {
+            return run(arguments, out, err, Output::Order);
+        }};
+    return order;
+}
+
+const CliCommand& planCommand()
+{
+    static const CliCommand plan{
+        QStringLiteral("plan"),
+        {QStringLiteral("[--json] TARGET...")},
+        QStringLiteral("Print the dependency levels: level 0 waits for no project of the targets, "
+                       "level k only for projects of lower levels; one line per level."),
+        {{{QStringLiteral("json")},
+          {},
+          QStringLiteral("Print one JSON document instead of lines.")}},
+        [](const CommandArguments& arguments, QTextStream& out, QTextStream& err) {
+            return run(arguments, out, err, Output::Levels);
+        }};
+    return plan;
+}
+
 bool reportProblems(const BuildOrder& graph, QTextStream& err, const QString& command)
 {
     for (const QList<int>& group : graph.duplicateOutputs()) {
@@ -39,30 +69,21 @@ bool reportProblems(const BuildOrder& graph, QTextStream& err, const QString& co
     return !graph.duplicateOutputs().isEmpty() || !graph.cycles().isEmpty();
 }
 
-int run(const QStringList& arguments, QTextStream& out, QTextStream& err, Output output)
+int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err, Output output)
 {
     const QString command =
         output == Output::Levels ? QStringLiteral("plan") : QStringLiteral("order");
-    QCommandLineParser parser;
-    const QCommandLineOption json(QStringLiteral("json"));
-    parser.addOption(json);
-    if (!parser.parse(QStringList{QStringLiteral("mareldo-cli ") + command} + arguments)) {
-        err << "mareldo-cli " << command << ": " << parser.errorText() << '\n';
+    if (arguments.operands().isEmpty()) {
+        err << "mareldo-cli " << command << ": no target given; see mareldo-cli " << command
+            << " --help\n";
         return CliApplication::UsageOrInput;
     }
-    if (parser.positionalArguments().isEmpty()) {
-        err << "mareldo-cli " << command << ": no target given; see mareldo-cli --help\n";
+    const std::optional<QList<CliTarget>> targets =
+        CliTargets::read(arguments.operands(), err, command);
+    if (!targets)
         return CliApplication::UsageOrInput;
-    }
-    QStringList paths;
-    try {
-        paths = CliTargets::projectPaths(CliTargets::load(parser.positionalArguments()));
-    } catch (const MareldoError& error) {
-        err << "mareldo-cli " << command << ": " << error.description() << '\n';
-        return CliApplication::UsageOrInput;
-    }
 
-    const BuildOrder graph = BuildOrder::read(paths);
+    const BuildOrder graph = BuildOrder::read(CliTargets::projectPaths(*targets));
     bool problems = false;
     QJsonArray unread;
     for (int i = 0; i < graph.count(); ++i) {
@@ -87,7 +108,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, Output
             byLevel.resize(levels[i] + 1);
         byLevel[levels[i]].append(i);
     }
-    if (parser.isSet(json)) {
+    if (arguments.isSet("json")) {
         QJsonObject document{
             {QStringLiteral("cycles"), groupsJson(graph, graph.cycles())},
             {QStringLiteral("duplicates"), groupsJson(graph, graph.duplicateOutputs())},

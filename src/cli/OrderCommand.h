@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+struct CliCommand;
+class CommandArguments;
 class QTextStream;
 
 // mareldo-cli order: the projects of the targets in the order their references call for; and
@@ -12,8 +14,10 @@ namespace OrderCommand {
 
 enum class Output { Order, Levels };
 
-int run(const QStringList& arguments, QTextStream& out, QTextStream& err,
-        Output output = Output::Order);
+const CliCommand& orderCommand();
+const CliCommand& planCommand();
+
+int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err, Output output);
 
 // Tells on `err` what keeps the order from being sure: projects that build the same file name,
 // projects that wait for one another. True when there was something to tell.

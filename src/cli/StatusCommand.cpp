@@ -2,13 +2,14 @@
 
 #include "analysis/ProjectStatus.h"
 #include "cli/CliApplication.h"
+#include "cli/CliCommand.h"
 #include "cli/CliOutputFiles.h"
 #include "cli/CliTargets.h"
+#include "cli/CommandArguments.h"
 #include "cli/StderrNameReporter.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
 
-#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,28 +27,40 @@ struct StatusOptions
     bool cascade = false;
 };
 
-std::optional<StatusOptions> parseOptions(const QStringList& arguments, QTextStream& err)
+std::optional<StatusOptions> parseOptions(const CommandArguments& arguments, QTextStream& err)
 {
-    QCommandLineParser parser;
-    const QCommandLineOption json(QStringLiteral("json"));
-    const QCommandLineOption log(QStringLiteral("log"), QString(), QStringLiteral("FILE"));
-    const QCommandLineOption cascade(QStringLiteral("cascade"));
-    parser.addOptions({json, log, cascade});
-    if (!parser.parse(QStringList{QStringLiteral("mareldo-cli status")} + arguments)) {
-        err << "mareldo-cli status: " << parser.errorText() << '\n';
+    if (arguments.operands().isEmpty()) {
+        err << "mareldo-cli status: no target given; see mareldo-cli status --help\n";
         return std::nullopt;
     }
-    if (parser.positionalArguments().isEmpty()) {
-        err << "mareldo-cli status: no target given; see mareldo-cli --help\n";
-        return std::nullopt;
-    }
-    return StatusOptions{parser.isSet(json), parser.value(log), parser.positionalArguments(),
-                         parser.isSet(cascade)};
+    return StatusOptions{arguments.isSet("json"), arguments.value("log"), arguments.operands(),
+                         arguments.isSet("cascade")};
 }
 
 } // namespace
 
 namespace StatusCommand {
+
+const CliCommand& command()
+{
+    static const CliCommand status{
+        QStringLiteral("status"),
+        {QStringLiteral("[--json] [--log FILE] [--cascade] TARGET...")},
+        QStringLiteral("Analyse every project of the targets (list files .vbc, project group files "
+                       ".vbg or project files .vbp) and print one line per project: status, "
+                       "checked, type, name, path, error."),
+        {{{QStringLiteral("json")},
+          {},
+          QStringLiteral("Print one JSON document, the log's lines with it.")},
+         {{QStringLiteral("log")},
+          QStringLiteral("FILE"),
+          QStringLiteral("Write the output log to FILE instead of saida.txt.")},
+         {{QStringLiteral("cascade")},
+          {},
+          QStringLiteral("Also take for stale a project whose dependency is stale or newer.")}},
+        &run};
+    return status;
+}
 
 QString formatLine(const ProjectRow& row)
 {
@@ -65,14 +78,24 @@ QJsonObject toJson(const ProjectRow& row)
         {QStringLiteral("type"), row.tipo},        {QStringLiteral("error"), row.erro}};
 }
 
-int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
+int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
 {
     const std::optional<StatusOptions> options = parseOptions(arguments, err);
     if (!options)
         return CliApplication::UsageOrInput;
+    const QString name = QStringLiteral("status");
+    const std::optional<QList<CliTarget>> targets = CliTargets::read(options->targets, err, name);
+    if (!targets)
+        return CliApplication::UsageOrInput;
+    const OutputLog chosen = CliOutputFiles::chosenLog(options->logFile);
+    if (const QString problem = CliOutputFiles::sameFileProblem(
+            {{CliOutputFiles::kOutputLog, chosen.path()}}, *targets);
+        !problem.isEmpty()) {
+        err << "mareldo-cli status: " << problem << '\n';
+        return CliApplication::UsageOrInput;
+    }
 
-    const auto held =
-        CliOutputFiles::HeldLog::take(options->logFile, err, QStringLiteral("status"));
+    const auto held = CliOutputFiles::HeldLog::take(chosen, err, name);
     if (!held)
         return CliApplication::UsageOrInput;
     const OutputLog& log = held->log();
@@ -81,22 +104,21 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     QJsonArray projects;
     QElapsedTimer sinceFlush;
     sinceFlush.start();
-    const bool analysed =
-        CliTargets::analyse(options->targets, log, reporter, err, QStringLiteral("status"),
-                            options->cascade, [&](const ProjectRow& row) {
-                                unreadable = unreadable || row.readFailed;
-                                if (options->json) {
-                                    projects.append(toJson(row));
-                                } else {
-                                    out << formatLine(row) << '\n';
-                                    // Lines reach a pipe as they come, a few
-                                    // times a second rather than one write each.
-                                    if (sinceFlush.hasExpired(kFlushMs)) {
-                                        out.flush();
-                                        sinceFlush.restart();
-                                    }
-                                }
-                            });
+    const bool analysed = CliTargets::analyse(*targets, log, reporter, err, name, options->cascade,
+                                              [&](const ProjectRow& row) {
+                                                  unreadable = unreadable || row.readFailed;
+                                                  if (options->json) {
+                                                      projects.append(toJson(row));
+                                                  } else {
+                                                      out << formatLine(row) << '\n';
+                                                      // Lines reach a pipe as they come, a few
+                                                      // times a second rather than one write each.
+                                                      if (sinceFlush.hasExpired(kFlushMs)) {
+                                                          out.flush();
+                                                          sinceFlush.restart();
+                                                      }
+                                                  }
+                                              });
     out.flush();
     if (!analysed)
         return CliApplication::UsageOrInput;

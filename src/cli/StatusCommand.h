@@ -3,13 +3,16 @@
 #include <QJsonObject>
 #include <QStringList>
 
+struct CliCommand;
+class CommandArguments;
 struct ProjectRow;
 class QTextStream;
 
 // mareldo-cli status: the analysis of opening a list, without the window.
 namespace StatusCommand {
 
-int run(const QStringList& arguments, QTextStream& out, QTextStream& err);
+const CliCommand& command();
+int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err);
 
 // One project as a line: status, checked, type, name, path, error, separated by tabs.
 QString formatLine(const ProjectRow& row);

@@ -83,6 +83,10 @@ private Q_SLOTS:
     void nameFailuresGoToStandardError();
     void findPrintsProjectsInSearchOrder();
     void helpAndVersion();
+    void everyCommandAnswersHelp_data();
+    void everyCommandAnswersHelp();
+    void outputFilesNeverReplaceInputs_data();
+    void outputFilesNeverReplaceInputs();
     void windowsListUnderAWinePrefix();
     void buildPrintsEachResultAndWritesJUnit();
     void twoRunsSharingALog();
@@ -534,6 +538,10 @@ void Tst_cli::badUsageAndUnreadableTargets_data()
     QTest::newRow("find without folder") << QStringList{"find"} << "one folder";
     QTest::newRow("find on a missing folder")
         << QStringList{"find", "/nowhere"} << "Path not found";
+    QTest::newRow("unknown option of build") << QStringList{"build", "--fast", "x.vbc"} << "'fast'";
+    QTest::newRow("unknown option of order") << QStringList{"order", "--fast", "x.vbc"} << "'fast'";
+    QTest::newRow("unknown option of plan") << QStringList{"plan", "-x", "x.vbc"} << "'x'";
+    QTest::newRow("unknown option of find") << QStringList{"find", "--fast", "/tmp"} << "'fast'";
 }
 
 void Tst_cli::badUsageAndUnreadableTargets()
@@ -741,6 +749,151 @@ void Tst_cli::helpAndVersion()
     const CliRun version = runCli({"--version"});
     QCOMPARE(version.code, 0);
     QCOMPARE(version.out, QStringLiteral("mareldo-cli %1\n").arg(MARELDO_VERSION));
+}
+
+void Tst_cli::everyCommandAnswersHelp_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QStringList>("options"); // as the help spells each, before its description
+    const QList<std::pair<QString, QStringList>> commands{
+        {"status", {"--json", "--log FILE", "--cascade"}},
+        {"build",
+         {"--selected", "--cascade", "--json", "--junit FILE", "--log FILE", "--timeout SECONDS",
+          "--order list|references", "--jobs N", "--level K", "--shard I/N"}},
+        {"order", {"--json"}},
+        {"plan", {"--json"}},
+        {"find", {}},
+    };
+    for (const auto& [command, options] : commands) {
+        for (const char* flag : {"--help", "-h"})
+            QTest::addRow("%s %s", qPrintable(command), flag) << command << flag << options;
+    }
+}
+
+// A command asked for its help shows it and starts nothing: given a log and a stale project, the
+// log stays as it was and nothing is analysed or built.
+void Tst_cli::everyCommandAnswersHelp()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, flag);
+    QFETCH(QStringList, options);
+    TestFixture fx;
+    writeProjects(fx);
+    const QString log = fx.write("saida.txt", "old\r\n", T);
+    const QString list = fx.write("l.vbc", listFile(1, {fx.path("Stale/Stale.vbp")}));
+    QStringList arguments{command};
+    if (command == "status" || command == "build")
+        arguments += {"--log", log};
+    arguments += {flag, command == "find" ? fx.root() : list};
+    const CliRun run = runWithCompiler(VB6_STANDIN, arguments);
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.err, QString());
+    QVERIFY2(run.out.startsWith("mareldo-cli " + command + " "), qPrintable(run.out));
+    const QStringList lines = run.out.split('\n');
+    for (const QString& option : options + QStringList{"-h, --help"}) {
+        const QRegularExpression described("^  " + QRegularExpression::escape(option) + "  +\\S");
+        QVERIFY2(lines.filter(described).size() == 1, qPrintable(option + " in:\n" + run.out));
+    }
+    // The program's help shows the same synopsis.
+    const QString synopsis = lines.first().mid(QStringLiteral("mareldo-cli ").size());
+    QVERIFY2(runCli({"--help"}).out.contains("\n  " + synopsis + "\n"), qPrintable(synopsis));
+
+    QFile kept(log);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("old\r\n"));
+    QCOMPARE(QFileInfo(fx.path("Stale/Stale.dll")).lastModified(),
+             QDateTime::fromSecsSinceEpoch(T + 10));
+}
+
+void Tst_cli::outputFilesNeverReplaceInputs_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "%" is the fixture's folder
+    QTest::addColumn<QString>("outputDir");     // the default log's folder, "" for the usual one
+    QTest::addColumn<QString>("kept");          // a file the run must leave as it was
+    QTest::addColumn<QStringList>("named");     // what the refusal names; none: the run goes on
+
+    QTest::newRow("log is the list")
+        << QStringList{"status", "--log", "%/l.vbc", "%/l.vbc"} << ""
+        << "l.vbc" << QStringList{"output log %/l.vbc", "target %/l.vbc"};
+    QTest::newRow("log is the list spelled otherwise")
+        << QStringList{"build", "--log", "%/./L.VBC", "%/l.vbc"} << ""
+        << "l.vbc" << QStringList{"output log %/./L.VBC", "target %/l.vbc"};
+#ifndef Q_OS_WIN
+    QTest::newRow("log is a link to the list")
+        << QStringList{"status", "--log", "%/link.vbc", "%/l.vbc"} << ""
+        << "l.vbc" << QStringList{"output log %/link.vbc", "target %/l.vbc"};
+#endif
+    QTest::newRow("log is a project of the list")
+        << QStringList{"status", "--log", "%/P/p.VBP", "%/l.vbc"} << ""
+        << "P/P.vbp" << QStringList{"output log %/P/p.VBP", "project %/P/P.vbp of %/l.vbc"};
+    QTest::newRow("log is the project built")
+        << QStringList{"build", "--log", "%/P/P.vbp", "%/P/P.vbp"} << ""
+        << "P/P.vbp" << QStringList{"output log %/P/P.vbp", "target %/P/P.vbp"};
+    QTest::newRow("report is the list")
+        << QStringList{"build", "--log", "%/saida.txt", "--junit", "%/l.vbc", "%/l.vbc"} << ""
+        << "l.vbc" << QStringList{"JUnit report %/l.vbc", "target %/l.vbc"};
+    QTest::newRow("report is the log")
+        << QStringList{"build", "--log", "%/out.txt", "--junit", "%/OUT.txt", "%/P/P.vbp"} << ""
+        << "out.txt" << QStringList{"JUnit report %/OUT.txt", "output log %/out.txt"};
+    QTest::newRow("report is the default log")
+        << QStringList{"build", "--junit", "%/logs/saida.txt", "%/P/P.vbp"} << "%/logs"
+        << "logs/saida.txt"
+        << QStringList{"JUnit report %/logs/saida.txt", "output log %/logs/saida.txt"};
+    QTest::newRow("report is a project of a group")
+        << QStringList{"build", "--log", "%/saida.txt", "--junit", "%/Q/Q.vbp", "%/g.vbg"} << ""
+        << "Q/Q.vbp" << QStringList{"JUnit report %/Q/Q.vbp", "of %/g.vbg"};
+    QTest::newRow("log and report beside the list")
+        << QStringList{"build", "--log", "%/saida.txt", "--junit", "%/junit.xml", "%/l.vbc"} << ""
+        << "l.vbc" << QStringList{};
+}
+
+// A log is deleted and a report replaced: neither may be a file the run reads, nor the other one.
+// The refusal comes before anything is deleted or written.
+void Tst_cli::outputFilesNeverReplaceInputs()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, outputDir);
+    QFETCH(QString, kept);
+    QFETCH(QStringList, named);
+    TestFixture fx;
+    for (const QString name : {"P", "Q"}) {
+        fx.write(name + "/m.bas", "x", T);
+        fx.write(name + "/" + name + ".vbp",
+                 "Type=Exe\r\nModule=M; m.bas\r\nExeName32=\"" + name.toUtf8() + ".exe\"\r\n", T);
+    }
+    fx.write("l.vbc", listFile(1, {fx.path("P/P.vbp")}), T);
+    fx.write("g.vbg", "VBGROUP 5.0\r\nProject=Q\\Q.vbp\r\n", T);
+    fx.write("out.txt", "an earlier run's log\r\n", T);
+    fx.write("logs/saida.txt", "an earlier run's log\r\n", T);
+#ifndef Q_OS_WIN
+    QVERIFY(QFile::link(fx.path("l.vbc"), fx.path("link.vbc")));
+#endif
+    QFile before(fx.path(kept));
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    for (QString& argument : arguments)
+        argument.replace("%", fx.root());
+    const QByteArray oldOutputDir = qgetenv("MARELDO_OUTPUT_DIR");
+    if (!outputDir.isEmpty())
+        qputenv("MARELDO_OUTPUT_DIR", outputDir.replace("%", fx.root()).toUtf8());
+    const CliRun run = runWithCompiler(VB6_STANDIN, arguments);
+    qputenv("MARELDO_OUTPUT_DIR", oldOutputDir);
+
+    if (named.isEmpty()) {
+        QCOMPARE(run.code, 0);
+        QCOMPARE(run.err, QString());
+    } else {
+        QCOMPARE(run.code, 2);
+        QCOMPARE(run.out, QString());
+        QCOMPARE(run.err.count('\n'), 1);
+        for (QString name : named)
+            QVERIFY2(run.err.contains(name.replace("%", fx.root())), qPrintable(run.err));
+    }
+    QFile after(fx.path(kept));
+    QVERIFY2(after.open(QIODevice::ReadOnly), qPrintable(kept));
+    QCOMPARE(after.readAll(), bytes);
+    QCOMPARE(QFileInfo(fx.path(kept)).lastModified(), QDateTime::fromSecsSinceEpoch(T));
 }
 
 // App references Mid as a project and Base by its compiled file in other letter case; Mid uses
