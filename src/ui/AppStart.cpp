@@ -1,5 +1,6 @@
 #include "ui/AppStart.h"
 
+#include "platform/InterruptWatch.h"
 #include "ui/frmMareldo.h"
 #include "ui/LocalizedTexts.h"
 
@@ -38,10 +39,29 @@ int run(QApplication& app)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/mareldo.png")));
     installQtTranslation(app);
 
-    frmMareldo window;
-    window.Load(frmMareldo::fl_ListaDaLinhaDeComando(QApplication::arguments()));
-    window.show();
-    return QApplication::exec();
+    int code = 0;
+    {
+        // The window ends like a command line build: Ctrl+C in its terminal, a session ending
+        // it (SIGTERM, SIGHUP), or a closed output must not leave its compilers running and the
+        // log locked.
+        InterruptWatch interrupts;
+        frmMareldo window;
+        QObject::connect(&interrupts, &InterruptWatch::interrupted, &window, [&window] {
+            // As the user closing it: a running command ends at its next step, a running
+            // compiler at once, and the place is saved. Then every event loop ends, those of
+            // the command's dialogs too.
+            window.close();
+            QCoreApplication::exit(1);
+        });
+        window.Load(frmMareldo::fl_ListaDaLinhaDeComando(QApplication::arguments()));
+        window.show();
+        if (InterruptWatch::received() == 0)
+            code = QApplication::exec();
+    }
+    // Everything of the run is undone by now; the program ends as its caller expects of an
+    // interrupted one.
+    InterruptWatch::endIfInterrupted();
+    return code;
 }
 
 } // namespace AppStart

@@ -2,7 +2,8 @@
 
 class QApplication;
 
-// The window program's start: names, language, the main window's start-up, the event loop.
+// The window program's start: names, language, the main window's start-up, the event loop, and
+// its end, by the signal that interrupted it if one did.
 namespace AppStart {
 
 int run(QApplication& app);
