@@ -1,36 +1,11 @@
 #include "cli/CliOutputFiles.h"
 
 #include "cli/CliTargets.h"
+#include "cli/FileIdentity.h"
 #include "platform/PathLookup.h"
-#include "platform/WinPath.h"
 
 #include <QFileInfo>
-#include <QHash>
 #include <QTextStream>
-
-namespace {
-
-// The file a path leads to as the program finds it: looked up without regard to letter case,
-// links followed, made absolute; a new name by its folder so found and the name.
-QString fileKey(const QString& path)
-{
-    const QString target = PathLookup::writeTarget(path);
-    if (target.isEmpty())
-        return WinPath::sameFileKey(path); // a drive no prefix maps: only its text is known
-    const QFileInfo info(target);
-    QString key = info.canonicalFilePath();
-    if (key.isEmpty()) {
-        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-        key =
-            (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
-    }
-#ifdef Q_OS_WIN
-    key = key.toCaseFolded(); // the system finds one file whatever the letter case
-#endif
-    return key;
-}
-
-} // namespace
 
 namespace CliOutputFiles {
 
@@ -41,28 +16,41 @@ OutputLog chosenLog(const QString& option)
 
 QString sameFileProblem(const QList<WrittenFile>& written, const QList<CliTarget>& targets)
 {
-    // Every file the run reads, by the file it leads to; the first path to reach one names it.
-    QHash<QString, QString> read;
-    const auto note = [&read](const QString& path, const QString& described) {
-        const QString key = fileKey(path);
-        if (!read.contains(key))
-            read.insert(key, described);
+    const auto sameFile = [](const QString& one, const QString& other) {
+        return QStringLiteral("%1 and %2 are the same file").arg(one, other);
+    };
+    QList<std::pair<FileIdentity, QString>> writtenFiles;
+    // What the first written file that is `file` is called; empty when none is.
+    const auto writtenAs = [&writtenFiles](const FileIdentity& file) {
+        for (const auto& [identity, described] : std::as_const(writtenFiles)) {
+            if (identity.isSameFile(file))
+                return described;
+        }
+        return QString();
+    };
+    for (const WrittenFile& file : written) {
+        const FileIdentity identity(file.path);
+        const QString described = QStringLiteral("the %1 %2").arg(file.what, file.path);
+        if (const QString other = writtenAs(identity); !other.isEmpty())
+            return sameFile(described, other);
+        writtenFiles.append({identity, described});
+    }
+    const auto clash = [&](const QString& path, const QString& described) {
+        const QString other = writtenAs(FileIdentity(path));
+        return other.isEmpty() ? QString() : sameFile(other, described);
     };
     for (const CliTarget& target : targets) {
-        note(target.path, QStringLiteral("the target %1").arg(target.path));
+        if (QString problem = clash(target.path, QStringLiteral("the target %1").arg(target.path));
+            !problem.isEmpty())
+            return problem;
         if (!target.isList && !target.isGroup)
             continue;
-        for (const QString& project : CliTargets::projectPaths({target}))
-            note(project, QStringLiteral("the project %1 of %2").arg(project, target.path));
-    }
-    QHash<QString, QString> writtenBefore;
-    for (const WrittenFile& file : written) {
-        const QString key = fileKey(file.path);
-        const QString described = QStringLiteral("the %1 %2").arg(file.what, file.path);
-        const QString other = writtenBefore.value(key, read.value(key));
-        if (!other.isEmpty())
-            return QStringLiteral("%1 and %2 are the same file").arg(described, other);
-        writtenBefore.insert(key, described);
+        for (const QString& project : CliTargets::projectPaths({target})) {
+            if (QString problem = clash(
+                    project, QStringLiteral("the project %1 of %2").arg(project, target.path));
+                !problem.isEmpty())
+                return problem;
+        }
     }
     return QString();
 }
