@@ -1,6 +1,7 @@
 #include "builder/ProjectBuild.h"
 
 #include "analysis/clsVBPParser.h"
+#include "builder/BuildErrors.h"
 #include "builder/BuildResultRule.h"
 #include "builder/ReportRegion.h"
 #include "platform/MareldoError.h"
@@ -13,12 +14,27 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 qint64 logSize(const OutputLog& log)
 {
     const QString onDisk = PathLookup::locate(log.path());
     return onDisk.isEmpty() ? 0 : QFileInfo(onDisk).size();
+}
+
+bool tellsOfFailure(const QString& report)
+{
+    const QStringList lines = report.split(QStringLiteral("\r\n"));
+    return std::any_of(lines.cbegin(), lines.cend(), BuildErrors::fl_EhFalha);
+}
+
+// What a failed compiler's report held, in one line: its first error, else its first line.
+QString reportGist(const QString& report)
+{
+    const QString gist = BuildErrors::fl_Resumo(report);
+    return gist.isEmpty() ? QStringLiteral("its report says nothing") : gist;
 }
 
 } // namespace
@@ -41,6 +57,7 @@ QString ProjectBuild::run(const QString& projectPath)
 {
     m_cancelled = false;
     m_lastReport.clear();
+    m_lastFailure.clear();
     m_lastExitCode = -1;
     const qint64 logStart = logSize(m_log);
     sl_Inicia(projectPath);
@@ -52,6 +69,7 @@ void ProjectBuild::start(const QString& projectPath)
 {
     m_cancelled = false;
     m_lastReport.clear();
+    m_lastFailure.clear();
     m_lastExitCode = -1;
     m_startedProject = projectPath;
     m_startedLogStart = logSize(m_log);
@@ -150,7 +168,8 @@ void ProjectBuild::cancel()
 
 QString ProjectBuild::fl_LeResultado(const QString& projectPath, qint64 logStart)
 {
-    m_lastExitCode = m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    const bool crashed = m_process.exitStatus() != QProcess::NormalExit;
+    m_lastExitCode = crashed ? -1 : m_process.exitCode();
     const bool exitedWell = m_lastExitCode == 0;
     try {
         clsVBPParser parser(m_log, m_nameReporter);
@@ -159,18 +178,44 @@ QString ProjectBuild::fl_LeResultado(const QString& projectPath, qint64 logStart
         // with the same compiled-file name cannot pass for this one's.
         const ReportRegion region(m_log, logStart, parser.NomeBinario);
         m_lastReport = region.shown();
+        if (!exitedWell) {
+            // A report that tells of the failure says why; otherwise the exit code has to.
+            if (!tellsOfFailure(m_lastReport))
+                failByExitCode(crashed, QStringLiteral(": ") + reportGist(m_lastReport));
+            return BuildResultRule::Erro;
+        }
         QString result = BuildResultRule::fl_DecideComSaida(region.result(), m_lastReport,
                                                             parser.NomeBinario, exitedWell);
         // A report no rule can read is failed, and the result window says why.
-        if (exitedWell && result == BuildResultRule::Erro &&
+        if (result == BuildResultRule::Erro &&
             !BuildResultRule::fl_IdiomaReconhecido(m_lastReport, parser.NomeBinario))
             m_log.append(QStringLiteral("The compiler's report for %1 is in a language Mareldo "
                                         "does not know: the build counts as failed.")
                              .arg(parser.NomeBinario));
         return result;
     } catch (const MareldoError& error) {
+        // The exit code decides first: a compiler that failed is a failure, report or not.
+        if (!exitedWell) {
+            failByExitCode(crashed,
+                           QStringLiteral(" and left no report (%1)").arg(error.description()));
+            return BuildResultRule::Erro;
+        }
         if (m_undecided)
             m_undecided(error.description());
         return QString();
+    }
+}
+
+void ProjectBuild::failByExitCode(bool crashed, const QString& detail)
+{
+    m_lastFailure =
+        (crashed ? QStringLiteral("The compiler crashed")
+                 : QStringLiteral("The compiler ended with exit code %1").arg(m_lastExitCode)) +
+        detail;
+    // The log says it too, for whoever reads the report rather than the row.
+    try {
+        m_log.append(m_lastFailure);
+    } catch (const MareldoError&) {
+        // the row still says it
     }
 }

@@ -31,6 +31,8 @@ public:
     ProjectBuild(CompilerCommand compiler, OutputLog log, QObject* parent = nullptr);
 
     void setTimeLimit(std::chrono::milliseconds limit) { m_limit = limit; }
+    // Where the next build's compiler reports.
+    void setOutputLog(OutputLog log) { m_log = std::move(log); }
     // Told when the result cannot be decided (the report is missing, empty or unreadable).
     void setUndecidedReporter(std::function<void(const QString&)> reporter);
     void setNameFailureReporter(NameFailureReporter* reporter) { m_nameReporter = reporter; }
@@ -47,6 +49,9 @@ public:
 
     // What the compiler and the analysis wrote to the output log during the last build.
     const QString& lastReport() const { return m_lastReport; }
+    // Why the last build failed when its compiler did not end well and its report does not tell
+    // of a failure: the exit code (or the crash) and what the report held; empty otherwise.
+    const QString& lastFailure() const { return m_lastFailure; }
     // The compiler's exit code in the last build; -1 when it crashed or was ended.
     int lastExitCode() const { return m_lastExitCode; }
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
@@ -67,6 +72,7 @@ private:
     void sl_Encerra();
     QString fl_LeResultado(const QString& projectPath, qint64 logStart);
     void sl_TerminaSemEsperar(const QString& failure);
+    void failByExitCode(bool crashed, const QString& detail);
 
     CompilerCommand m_compiler;
     OutputLog m_log;
@@ -76,6 +82,7 @@ private:
     ProcessJob m_job;
     QProcess m_process;
     QString m_lastReport;
+    QString m_lastFailure;
     int m_lastExitCode = -1;
     bool m_cancelled = false;
     // The build begun by start(): its project, where its report begins, and its limit.

@@ -107,6 +107,8 @@ private Q_SLOTS:
     void buildSelectedTryAgain();
     void emptyListAndNothingChecked();
     void parallelJobsThatWaitForEachOther();
+    void batchLeavesDependentsOfAFailureUnbuilt();
+    void jobsWritingOneFileNeverRunAtOnce();
 };
 
 void Tst_build::resultRule_data()
@@ -497,29 +499,48 @@ void Tst_build::hugeReportIsReadInABoundedWindow()
 
 void Tst_build::exitCodeAndLanguageDecideWithTheReport_data()
 {
-    QTest::addColumn<QByteArray>("report"); // what the compiler writes to /out
-    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("report"); // what the compiler writes to /out; null: nothing
+    QTest::addColumn<int>("exitCode");      // -1: the compiler crashes
     QTest::addColumn<QString>("result");
     QTest::addColumn<bool>("unknownLanguage"); // the log says so
+    QTest::addColumn<QString>("failure");      // why, when the exit code decided
     QTest::newRow("English success")
-        << QByteArray("Build of 'P.exe' succeeded.") << 0 << "ok" << false;
+        << QByteArray("Build of 'P.exe' succeeded.") << 0 << "ok" << false << "";
     // A compiler that failed but left a success behind (a linker failing after the report).
     QTest::newRow("success reported, exit code 1")
-        << QByteArray("Build of 'P.exe' succeeded.") << 1 << "erro" << false;
+        << QByteArray("Build of 'P.exe' succeeded.") << 1 << "erro" << false
+        << "The compiler ended with exit code 1: Build of 'P.exe' succeeded.";
     QTest::newRow("German success")
-        << QByteArray("'P.exe' wurde erfolgreich erstellt.") << 0 << "ok" << false;
+        << QByteArray("'P.exe' wurde erfolgreich erstellt.") << 0 << "ok" << false << "";
     QTest::newRow("Spanish success")
         << QByteArray("La generaci\xC3\xB3n de 'P.exe' ha tenido \xC3\xA9xito.") << 0 << "ok"
-        << false;
+        << false << "";
     QTest::newRow("Spanish in the ANSI code page")
-        << QByteArray("La generaci\xF3n de 'P.exe' ha tenido \xE9xito.") << 0 << "ok" << false;
+        << QByteArray("La generaci\xF3n de 'P.exe' ha tenido \xE9xito.") << 0 << "ok" << false
+        << "";
     QTest::newRow("German success for another project")
-        << QByteArray("'Q.exe' wurde erfolgreich erstellt.") << 0 << "erro" << false;
+        << QByteArray("'Q.exe' wurde erfolgreich erstellt.") << 0 << "erro" << false << "";
     QTest::newRow("German compile error")
         << QByteArray("Kompilierungsfehler in Datei 'C:\\P\\m.bas', Zeile 3 : Syntaxfehler") << 0
-        << "erro" << false;
+        << "erro" << false << "";
     QTest::newRow("a language not known")
-        << QByteArray("Compilation de 'P.exe' r\xE9ussie.") << 0 << "erro" << true;
+        << QByteArray("Compilation de 'P.exe' r\xE9ussie.") << 0 << "erro" << true << "";
+    // The exit code decides first: a failed compiler is a failure whatever its report holds.
+    QTest::newRow("exit code 3, no report")
+        << QByteArray() << 3 << "erro" << false
+        << "The compiler ended with exit code 3 and left no report (File not found)";
+    QTest::newRow("exit code 3, an empty report")
+        << QByteArray("") << 3 << "erro" << false
+        << "The compiler ended with exit code 3: its report says nothing";
+    // The report's error says why; the exit code is told beside it (JSON, JUnit).
+    QTest::newRow("exit code 2, a compile error")
+        << QByteArray("Compile Error in File 'm.bas', Line 0 : Syntax error") << 2 << "erro"
+        << false << "";
+    QTest::newRow("crashed, no report")
+        << QByteArray() << -1 << "erro" << false
+        << "The compiler crashed and left no report (File not found)";
+    // An exit code of 0 and no report: nothing tells the result.
+    QTest::newRow("exit code 0, no report") << QByteArray() << 0 << "" << false << "";
 }
 
 void Tst_build::exitCodeAndLanguageDecideWithTheReport()
@@ -531,19 +552,33 @@ void Tst_build::exitCodeAndLanguageDecideWithTheReport()
     QFETCH(int, exitCode);
     QFETCH(QString, result);
     QFETCH(bool, unknownLanguage);
+    QFETCH(QString, failure);
     TestFixture fx;
     fx.write("report.txt", "\r\n" + report + "\r\n");
     // As the real compiler is started: /make PROJECT /out LOG.
-    const QString script =
-        fx.write("compiler.sh", "#!/bin/sh\ncat '" + fx.path("report.txt").toUtf8() +
-                                    "' >> \"$4\"\nexit " + QByteArray::number(exitCode) + "\n");
+    const QByteArray writes =
+        report.isNull() ? QByteArray() : "cat '" + fx.path("report.txt").toUtf8() + "' >> \"$4\"\n";
+    const QByteArray ends = exitCode < 0 ? QByteArray("kill -KILL $$\n")
+                                         : "exit " + QByteArray::number(exitCode) + "\n";
+    const QString script = fx.write("compiler.sh", "#!/bin/sh\n" + writes + ends);
     QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     CompilerCommand compiler;
     compiler.program = script;
     ProjectBuild build(compiler, fx.log());
-    QCOMPARE(build.run(project(fx, "P", "P.exe")), result);
-    const bool said = fx.log().lines().last().contains("in a language Mareldo does not know");
-    QCOMPARE(said, unknownLanguage);
+    QStringList undecided;
+    build.setUndecidedReporter([&undecided](const QString& why) { undecided.append(why); });
+    const QString vbp = project(fx, "P", "P.exe");
+    // A compiled file from before, so that reading the project notes nothing in the log.
+    fx.write("P/P.exe", "MZ", T + 10);
+    QCOMPARE(build.run(vbp), result);
+    QCOMPARE(build.lastFailure(), failure);
+    QCOMPARE(undecided.isEmpty(), !result.isEmpty());
+    const QStringList log = fx.log().lines();
+    QCOMPARE(!log.isEmpty() && log.last().contains("in a language Mareldo does not know"),
+             unknownLanguage);
+    // Whoever reads the log rather than the row learns it too.
+    if (!failure.isEmpty())
+        QCOMPARE(log.last(), failure);
 #endif
 }
 
@@ -646,8 +681,10 @@ void Tst_build::buildAll()
     QVERIFY2(b.rows.row(1).erro.contains(": Syntax error"), qPrintable(b.rows.row(1).erro));
     QCOMPARE(b.rows.row(0).erro, QString());
     QCOMPARE(b.host.resultShown, 1);
-    // The project file that is not there cannot be read again after its build: not decided.
-    QCOMPARE(b.host.summaries, QStringList{"2 built, 1 failed, 1 not decided"});
+    // The compiler fails on a project file that is not there, and its exit code says so.
+    QCOMPARE(b.host.summaries, QStringList{"2 built, 2 failed, 0 not decided"});
+    QVERIFY2(b.rows.row(3).erro.startsWith("The compiler ended with exit code 1"),
+             qPrintable(b.rows.row(3).erro));
     QCOMPARE(b.host.statusTexts, (QStringList{"Compiling 'P.vbp' ...", "Compiling 'P.vbp' ...",
                                               "Compiling 'P.vbp' ...", "Compiling '' ..."}));
     QCOMPARE(b.host.progressMaximum, 4);
@@ -782,8 +819,10 @@ void Tst_build::parallelJobsThatWaitForEachOther()
     TestFixture fx;
     const QString lib = project(fx, "Lib", "Lib.exe");
     const QString app = project(fx, "App", "App.exe");
-    const QList<ParallelBuild::Job> jobs{
-        {lib, {}}, {fx.path("X/P.vbp"), {2}}, {fx.path("Y/P.vbp"), {1}}, {app, {0, 0}}};
+    const QList<ParallelBuild::Job> jobs{{lib, {}, {}},
+                                         {fx.path("X/P.vbp"), {2}, {}},
+                                         {fx.path("Y/P.vbp"), {1}, {}},
+                                         {app, {0, 0}, {}}};
     ParallelBuild parallel(standin(), fx.log(), 2, 10s);
     QList<int> order;
     QStringList results;
@@ -795,6 +834,63 @@ void Tst_build::parallelJobsThatWaitForEachOther()
     const QString never = "erro " + ParallelBuild::waitsForItselfText();
     QCOMPARE(results, (QStringList{"ok", never, never, "ok"}));
     QCOMPARE(fx.log().lines().filter("succeeded").size(), 2);
+}
+
+// A row whose dependency failed earlier in the batch is not built, as with several compilers:
+// built against the old library it would hide the failure.
+void Tst_build::batchLeavesDependentsOfAFailureUnbuilt()
+{
+    TestFixture fx;
+    const QString base = project(fx, "Base", "Base.dll", "x = <STANDIN:FAIL>");
+    fx.write("User/m.bas", "Attribute VB_Name = \"m\"\r\n", T);
+    const QString user =
+        fx.write("User/User.vbp",
+                 "Type=OleDll\r\nReference=*\\A..\\Base\\P.vbp\r\nModule=m; m.bas\r\n"
+                 "ExeName32=\"User.dll\"\r\n",
+                 T);
+    const QString solo = project(fx, "Solo", "Solo.exe");
+    Batch b(fx, {base, user, solo});
+    b.batch.sl_CompilaTudo();
+    QCOMPARE(b.keys(), (QStringList{"erro+", "erro+", "ok"}));
+    QCOMPARE(b.rows.row(1).erro, "Not built: " + base + " did not build");
+    QVERIFY(!QFile::exists(fx.path("User/User.dll")));
+    QVERIFY(QFile::exists(fx.path("Solo/Solo.exe")));
+    QCOMPARE(b.batch.fl_Resumo(), QString("1 built, 2 failed, 0 not decided"));
+}
+
+// Two projects that write the same compiled file would overwrite each other's output half-way:
+// they are built one after the other, while a third builds beside them.
+void Tst_build::jobsWritingOneFileNeverRunAtOnce()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("a shell script plays the compiler here");
+#else
+    TestFixture fx;
+    // As the real compiler is started: /make PROJECT /out LOG. The folder above the project's
+    // stands for its compiled file; a compiler that finds it taken notes the overlap.
+    const QString script =
+        fx.write("compiler.sh", "#!/bin/sh\nshared=$(dirname \"$(dirname \"$2\")\")\n"
+                                "mkdir \"$shared/busy\" || echo \"$2\" >> \"" +
+                                    fx.path("overlaps").toUtf8() +
+                                    "\"\nsleep 0.3\nrmdir \"$shared/busy\"\n"
+                                    "echo \"Build of 'P.exe' succeeded.\" >> \"$4\"\n");
+    QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    CompilerCommand compiler;
+    compiler.program = script;
+    const QList<ParallelBuild::Job> jobs{
+        {project(fx, "X/a", "P.exe"), {}, ParallelBuild::outputKey(fx.path("X/P.exe"))},
+        {project(fx, "X/b", "P.exe"), {}, ParallelBuild::outputKey(fx.path("x/p.EXE"))},
+        {project(fx, "Y/c", "P.exe"), {}, ParallelBuild::outputKey(fx.path("Y/P.exe"))}};
+    ParallelBuild parallel(compiler, fx.log(), 2, 10s);
+    QStringList results;
+    parallel.run(
+        jobs, [&](int, const ParallelBuild::Outcome& outcome) { results.append(outcome.result); });
+    QCOMPARE(results, (QStringList{"ok", "ok", "ok"}));
+    // The projects whose compilers found their compiled file taken.
+    QFile overlaps(fx.path("overlaps"));
+    QVERIFY2(!overlaps.exists(),
+             overlaps.open(QIODevice::ReadOnly) ? overlaps.readAll().constData() : "");
+#endif
 }
 
 QTEST_GUILESS_MAIN(Tst_build)
