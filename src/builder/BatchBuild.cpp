@@ -5,6 +5,7 @@
 #include "analysis/ProjectStatus.h"
 #include "builder/BatchHost.h"
 #include "builder/BuildResultRule.h"
+#include "builder/ParallelBuild.h"
 #include "builder/ProjectBuild.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
@@ -34,6 +35,8 @@ QString BatchBuild::fl_TextoStatus(int row) const
 
 bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
 {
+    if (const int failed = m_failures.firstFailed(row); failed >= 0)
+        return notBuilt(row, failed);
     m_host.bringIntoView(row);
     m_rows.setStatusKey(row, StatusKey::Compilando);
     m_host.repaint(row);
@@ -53,11 +56,14 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
         return true;
     m_rows.setStatusKey(row, resultado);
     m_rows.setChecked(row, resultado != BuildResultRule::Ok);
+    m_failures.record(row, resultado == BuildResultRule::Ok);
     // The column shows why this build failed, not an older analysis's text.
     if (resultado == BuildResultRule::Ok)
         m_rows.setErro(row, QString());
     else if (resultado == BuildResultRule::Erro)
-        m_rows.setErro(row, BuildErrors::fl_Resumo(m_builder.lastReport()));
+        m_rows.setErro(row, m_builder.lastFailure().isEmpty()
+                                ? BuildErrors::fl_Resumo(m_builder.lastReport())
+                                : m_builder.lastFailure());
     if (resultado == BuildResultRule::Ok)
         ++m_construidos;
     else if (resultado == BuildResultRule::Erro)
@@ -68,6 +74,30 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
     QCoreApplication::processEvents();
     m_host.repaint(row);
     return marcado;
+}
+
+// A row that references a row this batch failed to build is failed without a compiler, as a
+// build with several compilers does: built against the old library it would hide the failure.
+bool BatchBuild::notBuilt(int row, int failedDependency)
+{
+    m_rows.setStatusKey(row, BuildResultRule::Erro);
+    m_rows.setChecked(row, true);
+    m_rows.setErro(row, ParallelBuild::dependencyFailedText(m_rows.row(failedDependency).tag));
+    m_failures.record(row, false);
+    ++m_comErro;
+    m_host.repaint(row);
+    return true;
+}
+
+QList<int> BatchBuild::dependenciesOf(int row)
+{
+    if (!m_graph) {
+        QStringList paths;
+        for (int i = 0; i < m_rows.count(); ++i)
+            paths.append(m_rows.row(i).tag);
+        m_graph = BuildOrder::read(paths);
+    }
+    return row < m_graph->count() ? m_graph->dependencies(row) : QList<int>{};
 }
 
 void BatchBuild::sl_CompilaTudo()
@@ -113,6 +143,8 @@ void BatchBuild::sl_ZeraContagem()
 {
     m_falhou = false;
     m_construidos = m_comErro = m_semResultado = 0;
+    m_graph.reset();
+    m_failures = FailedDependencies([this](int row) { return dependenciesOf(row); });
 }
 
 QString BatchBuild::fl_Resumo() const

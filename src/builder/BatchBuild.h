@@ -1,10 +1,13 @@
 #pragma once
 
+#include "analysis/BuildOrder.h"
+#include "builder/FailedDependencies.h"
 #include "platform/OutputLog.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class BatchHost;
 class ProjectBuild;
@@ -40,6 +43,8 @@ private:
     void sl_ZeraContagem();
     void sl_MostraResumo();
     void sl_ConstroiMarcados();
+    bool notBuilt(int row, int failedDependency);
+    QList<int> dependenciesOf(int row);
 
     ProjectListModel& m_rows;
     BatchHost& m_host;
@@ -49,6 +54,9 @@ private:
     int m_construidos = 0;
     int m_comErro = 0;
     int m_semResultado = 0;
+    // The references between the rows, read when a build of the batch first fails.
+    std::optional<BuildOrder> m_graph;
+    FailedDependencies m_failures{[this](int row) { return dependenciesOf(row); }};
     QString m_compilingText = QStringLiteral("Compiling");
     QString m_tryAgainText = QStringLiteral("Try Again");
     QString m_summaryText = QStringLiteral("%1 built, %2 failed, %3 not decided");

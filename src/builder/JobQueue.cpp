@@ -19,10 +19,19 @@ JobQueue::JobQueue(const QList<ParallelBuild::Job>& jobs)
     }
 }
 
+std::set<int>::const_iterator JobQueue::firstStartable() const
+{
+    return std::find_if(m_free.cbegin(), m_free.cend(),
+                        [this](int job) { return !m_busyOutputs.contains(m_jobs[job].output); });
+}
+
 int JobQueue::takeFree()
 {
-    const int job = *m_free.begin();
-    m_free.erase(m_free.begin());
+    const auto startable = firstStartable();
+    const int job = *startable;
+    m_free.erase(startable);
+    if (!m_jobs[job].output.isEmpty())
+        m_busyOutputs.insert(m_jobs[job].output);
     return job;
 }
 
@@ -36,6 +45,7 @@ ParallelBuild::Outcome JobQueue::notBuilt(const QString& why)
 
 void JobQueue::settle(int job, ParallelBuild::Outcome outcome)
 {
+    m_busyOutputs.remove(m_jobs[job].output);
     std::vector<std::pair<int, ParallelBuild::Outcome>> work;
     work.emplace_back(job, std::move(outcome));
     while (!work.empty()) {

@@ -3,6 +3,7 @@
 #include "builder/ParallelBuild.h"
 
 #include <QList>
+#include <QSet>
 
 #include <optional>
 #include <set>
@@ -10,14 +11,15 @@
 
 // What is left of a parallel run: which jobs are free to start, and the outcomes so far. A job is
 // free once every job it waits for has ended; one whose dependency did not build ends unbuilt at
-// once, as building it against an old library would hide the failure, and so on down.
+// once, as building it against an old library would hide the failure, and so on down. A free job
+// does not start while another job that writes the same compiled file runs.
 class JobQueue
 {
 public:
     explicit JobQueue(const QList<ParallelBuild::Job>& jobs);
 
-    bool hasFree() const { return !m_free.empty(); }
-    // The earliest free job, which is no longer free.
+    bool hasFree() const { return firstStartable() != m_free.end(); }
+    // The earliest free job that may start now, which is no longer free.
     int takeFree();
     // Records how a job ended; what waited for it only may become free.
     void settle(int job, ParallelBuild::Outcome outcome);
@@ -33,11 +35,14 @@ public:
     static ParallelBuild::Outcome notBuilt(const QString& why);
 
 private:
+    std::set<int>::const_iterator firstStartable() const;
+
     const QList<ParallelBuild::Job>& m_jobs;
     std::vector<std::optional<ParallelBuild::Outcome>> m_outcomes;
     std::vector<qsizetype> m_waiting;     // dependencies each job still waits for
     std::vector<QList<int>> m_dependents; // the jobs that wait for each job
     std::set<int> m_free;
+    QSet<QString> m_busyOutputs; // the compiled files of the running jobs
     qsizetype m_settled = 0;
     int m_told = 0;
 };

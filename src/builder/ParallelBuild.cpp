@@ -1,17 +1,20 @@
 #include "builder/ParallelBuild.h"
 
 #include "analysis/NameFailureReporter.h"
+#include "builder/BuildResultRule.h"
 #include "builder/JobQueue.h"
 #include "builder/ProjectBuild.h"
 #include "platform/MareldoError.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -35,20 +38,22 @@ private:
     QString m_project;
 };
 
-// One of the compilers that run side by side, with its own report file.
+// One of the compilers that run side by side. Each job reports into a file of its own, kept until
+// its report reaches the output log.
 struct Compiler
 {
-    OutputLog report;
+    QString scratch;
     std::unique_ptr<JobNameReporter> names;
     std::unique_ptr<ProjectBuild> build;
     int job = -1; // the job it builds, -1 when idle
+    QString reportFile;
     QString undecided;
     QElapsedTimer timer;
 
-    Compiler(const CompilerCommand& command, const QString& reportPath,
-             std::chrono::milliseconds limit, const ParallelBuild::NameFailure& nameFailure)
-        : report(reportPath), names(std::make_unique<JobNameReporter>(nameFailure)),
-          build(std::make_unique<ProjectBuild>(command, report))
+    Compiler(const CompilerCommand& command, QString scratchFolder, std::chrono::milliseconds limit,
+             const ParallelBuild::NameFailure& nameFailure)
+        : scratch(std::move(scratchFolder)), names(std::make_unique<JobNameReporter>(nameFailure)),
+          build(std::make_unique<ProjectBuild>(command, OutputLog(QString())))
     {
         build->setTimeLimit(limit);
         build->setNameFailureReporter(names.get());
@@ -58,7 +63,8 @@ struct Compiler
     {
         job = position;
         undecided.clear();
-        report.remove();
+        reportFile = QDir(scratch).filePath(QStringLiteral("report%1.txt").arg(position));
+        build->setOutputLog(OutputLog(reportFile));
         names->setProject(project);
         timer.start();
         build->start(project);
@@ -69,8 +75,11 @@ struct Compiler
     {
         ParallelBuild::Outcome outcome;
         outcome.result = result;
-        outcome.failure = failure.isEmpty() && result.isEmpty() ? undecided : failure;
-        outcome.report = report.lines().join(QStringLiteral("\r\n"));
+        outcome.failure = !failure.isEmpty() ? failure
+                          : result.isEmpty() ? undecided
+                                             : build->lastFailure();
+        outcome.report = build->lastReport();
+        outcome.reportFile = reportFile;
         outcome.exitCode = build->lastExitCode();
         outcome.seconds = static_cast<double>(timer.elapsed()) / 1000.0;
         outcome.built = true;
@@ -78,6 +87,11 @@ struct Compiler
         return outcome;
     }
 };
+
+QString logNotWrittenText(const QString& description)
+{
+    return QStringLiteral("The report could not be added to the output log: %1").arg(description);
+}
 
 } // namespace
 
@@ -112,9 +126,8 @@ void ParallelBuild::run(const QList<Job>& jobs,
     QTemporaryDir scratch;
     std::vector<std::unique_ptr<Compiler>> compilers;
     for (int i = 0; i < m_compilers; ++i) {
-        compilers.push_back(std::make_unique<Compiler>(
-            m_compiler, scratch.filePath(QStringLiteral("report%1.txt").arg(i)), m_limit,
-            m_nameFailure));
+        compilers.push_back(
+            std::make_unique<Compiler>(m_compiler, scratch.path(), m_limit, m_nameFailure));
         Compiler* compiler = compilers.back().get();
         compiler->build->setUndecidedReporter(
             [compiler](const QString& why) { compiler->undecided = why; });
@@ -123,17 +136,26 @@ void ParallelBuild::run(const QList<Job>& jobs,
     JobQueue queue(jobs);
     int running = 0;
     QEventLoop loop;
-    std::optional<QString> logFailure;
 
-    // Each report reaches the output log as soon as its job and every job before it have ended.
+    // Each report reaches the output log as soon as its job and every job before it have ended,
+    // copied as the compiler wrote it, a block at a time.
     const auto tell = [&] {
         for (int job = queue.nextInOrder(); job >= 0; job = queue.nextInOrder()) {
             const Outcome& outcome = queue.outcome(job);
-            if (!outcome.report.isEmpty()) {
-                for (const QString& line : outcome.report.split(QStringLiteral("\r\n")))
-                    m_log.append(line);
+            if (outcome.reportFile.isEmpty() || !QFile::exists(outcome.reportFile)) {
+                ended(job, outcome);
+                continue;
             }
-            ended(job, outcome);
+            try {
+                m_log.appendFileContents(outcome.reportFile);
+                ended(job, outcome);
+            } catch (const MareldoError& error) {
+                Outcome failed = outcome;
+                failed.result = BuildResultRule::Erro;
+                failed.failure = logNotWrittenText(error.description());
+                ended(job, failed);
+            }
+            QFile::remove(outcome.reportFile);
         }
     };
     const auto startFree = [&] {
@@ -169,14 +191,9 @@ void ParallelBuild::run(const QList<Job>& jobs,
                                      loop.quit();
                                  return;
                              }
-                             try {
-                                 queue.settle(job, std::move(outcome));
-                                 tell();
-                                 startFree();
-                             } catch (const MareldoError& error) {
-                                 logFailure = error.description();
-                                 loop.quit();
-                             }
+                             queue.settle(job, std::move(outcome));
+                             tell();
+                             startFree();
                          });
     }
     m_cancelled = false;
@@ -190,11 +207,16 @@ void ParallelBuild::run(const QList<Job>& jobs,
     };
     const auto cleared = qScopeGuard([this] { m_endRunning = nullptr; });
     startFree();
-    if (!queue.allGiven() && !logFailure && !m_cancelled)
+    if (!queue.allGiven() && !m_cancelled)
         loop.exec();
     if (m_cancelled)
         throw BuildCancelled{};
-    if (logFailure)
-        throw MareldoError(ErrorNumber::PathFileAccess, QStringLiteral("ParallelBuild"),
-                           *logFailure);
+}
+
+QString ParallelBuild::outputKey(const QString& compiledFile)
+{
+    if (compiledFile.isEmpty())
+        return {};
+    // Letter case aside, as the path layer looks files up.
+    return QDir::cleanPath(QFileInfo(compiledFile).absoluteFilePath()).toCaseFolded();
 }

@@ -20,13 +20,18 @@ public:
     {
         QString path;
         QList<int> waitsFor; // positions of the jobs it waits for
+        // The compiled file it writes, as outputKey() gives it: two jobs that write the same
+        // file never run at once. Empty when unknown.
+        QString output;
     };
 
     struct Outcome
     {
-        QString result;  // "ok", "erro" or "" as a single build gives
-        QString failure; // why, when the compiler could not run or a dependency failed
-        QString report;  // what the compiler and the analysis wrote for this build
+        QString result;     // "ok", "erro" or "" as a single build gives
+        QString failure;    // why, when the compiler could not run or a dependency failed
+        QString report;     // what the compiler and the analysis wrote for this build, as much
+                            // of it as a single build keeps
+        QString reportFile; // the whole of it, until it reaches the output log
         int exitCode = -1;
         double seconds = 0;
         bool built = false; // false when a dependency failed and it was not started
@@ -36,6 +41,8 @@ public:
                   std::chrono::milliseconds limit);
 
     static QString dependencyFailedText(const QString& dependency);
+    // The same text for every spelling of one compiled file's path.
+    static QString outputKey(const QString& compiledFile);
     static QString waitsForItselfText();
 
     // Told of a name that cannot be resolved while a job's project is read, with that project:
@@ -43,8 +50,8 @@ public:
     using NameFailure = std::function<void(const QString& project, const QString& description)>;
     void setNameFailureHandler(NameFailure handler) { m_nameFailure = std::move(handler); }
 
-    // Runs every job and returns when all have ended; `ended` is called in the jobs' order.
-    // Throws MareldoError when the output log or a report file cannot be written, and
+    // Runs every job and returns when all have ended; `ended` is called in the jobs' order. A
+    // job whose report cannot reach the output log (a full disk) fails with the reason. Throws
     // BuildCancelled after cancel().
     void run(const QList<Job>& jobs, const std::function<void(int, const Outcome&)>& ended);
     // Ends the running compilers and starts no more; what they were building is not told.

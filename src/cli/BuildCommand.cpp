@@ -5,6 +5,7 @@
 #include "builder/BuildErrors.h"
 #include "builder/BuildResultRule.h"
 #include "builder/CompilerCommand.h"
+#include "builder/FailedDependencies.h"
 #include "builder/ParallelBuild.h"
 #include "builder/ProjectBuild.h"
 #include "cli/CliApplication.h"
@@ -150,6 +151,14 @@ QList<int> levelShare(const BuildOrder& graph, int level, int shard, int shards)
     return share;
 }
 
+QStringList rowPaths(const ProjectListModel& rows)
+{
+    QStringList paths;
+    for (int i = 0; i < rows.count(); ++i)
+        paths.append(rows.row(i).tag);
+    return paths;
+}
+
 // What is told of each build: the row, its result, message and report, the compiler's exit
 // code, the seconds it took, and whether a compiler ran.
 using Record =
@@ -164,7 +173,8 @@ void buildInParallel(const BuildOptions& options, const QList<int>& sequence,
     for (const int i : sequence)
         jobOfRow.insert(i, static_cast<int>(jobOfRow.size()));
     for (const int i : sequence) {
-        ParallelBuild::Job job{rows.row(i).tag, {}};
+        ParallelBuild::Job job{
+            rows.row(i).tag, {}, ParallelBuild::outputKey(rows.row(i).compilado)};
         // A dependency that is not built in this run is taken as it is.
         for (const int dependency : graph.dependencies(i)) {
             if (jobOfRow.contains(dependency))
@@ -188,10 +198,16 @@ void buildInParallel(const BuildOptions& options, const QList<int>& sequence,
 }
 
 void buildOneAfterAnother(const BuildOptions& options, const QList<int>& sequence,
-                          const ProjectListModel& rows, const OutputLog& log,
-                          StderrNameReporter& reporter, InterruptWatch& interrupts,
-                          const Record& record)
+                          const ProjectListModel& rows, std::optional<BuildOrder>& graph,
+                          const OutputLog& log, StderrNameReporter& reporter,
+                          InterruptWatch& interrupts, const Record& record)
 {
+    // As with several compilers, a project whose dependency failed in this run is not built.
+    FailedDependencies failures([&](int i) {
+        if (!graph)
+            graph = BuildOrder::read(rowPaths(rows));
+        return graph->dependencies(i);
+    });
     ProjectBuild builder(CompilerCommand::fl_ComandoCompilador(), log);
     builder.setTimeLimit(options.timeout);
     builder.setNameFailureReporter(&reporter);
@@ -199,6 +215,13 @@ void buildOneAfterAnother(const BuildOptions& options, const QList<int>& sequenc
     builder.setUndecidedReporter([&undecided](const QString& why) { undecided = why; });
     QObject::connect(&interrupts, &InterruptWatch::interrupted, &builder, &ProjectBuild::cancel);
     for (const int i : sequence) {
+        if (const int failed = failures.firstFailed(i); failed >= 0) {
+            failures.record(i, false);
+            record(i, BuildResultRule::Erro,
+                   ParallelBuild::dependencyFailedText(rows.row(failed).tag), QString(), -1, 0,
+                   false);
+            continue;
+        }
         reporter.setProject(rows.row(i).tag);
         undecided.clear();
         QElapsedTimer timer;
@@ -207,12 +230,13 @@ void buildOneAfterAnother(const BuildOptions& options, const QList<int>& sequenc
         QString failure;
         try {
             result = builder.run(rows.row(i).tag);
-            failure = result.isEmpty() ? undecided : QString();
+            failure = result.isEmpty() ? undecided : builder.lastFailure();
         } catch (const MareldoError& error) {
             // A compiler that cannot start or does not end fails this project; the run goes on.
             result = BuildResultRule::Erro;
             failure = error.description();
         }
+        failures.record(i, result == BuildResultRule::Ok);
         record(i, result, buildMessage(result, failure, builder.lastReport()), builder.lastReport(),
                builder.lastExitCode(), static_cast<double>(timer.elapsed()) / 1000.0, true);
     }
@@ -306,10 +330,7 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
     // Parallel builds wait for the projects each one references, whatever the order.
     std::optional<BuildOrder> graph;
     if (options->byReferences || options->jobs > 1 || options->level) {
-        QStringList paths;
-        for (int i = 0; i < rows.count(); ++i)
-            paths.append(rows.row(i).tag);
-        graph = BuildOrder::read(paths);
+        graph = BuildOrder::read(rowPaths(rows));
         OrderCommand::reportProblems(*graph, err, QStringLiteral("build"));
         if (!graph->cycles().isEmpty())
             return CliApplication::Failed;
@@ -352,7 +373,8 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
         if (options->jobs > 1)
             buildInParallel(*options, sequence, rows, *graph, log, reporter, interrupts, record);
         else
-            buildOneAfterAnother(*options, sequence, rows, log, reporter, interrupts, record);
+            buildOneAfterAnother(*options, sequence, rows, graph, log, reporter, interrupts,
+                                 record);
     } catch (const BuildCancelled&) {
         err << "mareldo-cli build: interrupted; the compilers it started were ended\n";
         return CliApplication::Interrupted;

@@ -55,6 +55,29 @@ void OutputLog::append(const QString& line) const
     TextFile::appendLine(m_path, line, QStringLiteral("OutputLog"));
 }
 
+void OutputLog::appendFileContents(const QString& path) const
+{
+    const QString source = QStringLiteral("OutputLog");
+    QFile from(path);
+    if (!from.open(QIODevice::ReadOnly))
+        throw MareldoError(ErrorNumber::PathFileAccess, source, from.errorString());
+    QFile to(PathLookup::writeTarget(m_path));
+    if (!to.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw MareldoError(ErrorNumber::PathFileAccess, source, to.errorString());
+    constexpr qint64 kBlockBytes = 1 << 20;
+    for (;;) {
+        const QByteArray block = from.read(kBlockBytes);
+        if (from.error() != QFileDevice::NoError)
+            throw MareldoError(ErrorNumber::PathFileAccess, source, from.errorString());
+        if (block.isEmpty())
+            break;
+        if (to.write(block) != block.size())
+            throw MareldoError(ErrorNumber::DiskFull, source, to.errorString());
+    }
+    if (!to.flush())
+        throw MareldoError(ErrorNumber::DiskFull, source, to.errorString());
+}
+
 void OutputLog::remove() const
 {
     const QString onDisk = PathLookup::locate(m_path);

@@ -21,6 +21,9 @@ public:
 
     // Throws MareldoError when the log cannot be opened for appending or written.
     void append(const QString& line) const;
+    // Appends the bytes of another file (a compiler's own report) as they are, a block at a
+    // time; throws MareldoError when either cannot be read or written.
+    void appendFileContents(const QString& path) const;
     // Deletes the log when it exists; throws MareldoError when it cannot.
     void remove() const;
     // The log's lines, empty when there is no log.

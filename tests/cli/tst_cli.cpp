@@ -106,6 +106,8 @@ private Q_SLOTS:
     void parallelBuildsKeepTheOrderOfTheLog();
     void parallelBuildLeavesDependentsOfAFailureUnbuilt();
     void parallelNameFailuresNameTheirProject();
+    void parallelReportsReachTheLogWhole();
+    void parallelBuildGoesOnWhenTheLogIsFull();
     void planLevelsAndShards();
 };
 
@@ -1164,34 +1166,48 @@ void Tst_cli::parallelBuildsKeepTheOrderOfTheLog()
     QCOMPARE(names, (QStringList{"Top.vbp", "Right.vbp", "Left.vbp", "Base.vbp", "Solo.vbp"}));
 }
 
+// One compiler or two: a project whose dependency failed is not built, and the rows and the log
+// read alike.
 void Tst_cli::parallelBuildLeavesDependentsOfAFailureUnbuilt()
 {
     TestFixture fx;
     const QString list = writeDiamond(fx, "x = <STANDIN:FAIL>\r\n");
     const QString log = fx.path("saida.txt");
-    const CliRun run = runWithCompiler(
-        VB6_STANDIN, {"build", "--order", "references", "--jobs", "2", "--log", log, list});
-    QCOMPARE(run.code, 1);
-    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 5);
-    QVERIFY(lines[0].startsWith("erro\tyes\tDLL\tBase.vbp\t"));
-    const QString notBuilt = "\tNot built: " + fx.path("%1/%1.vbp") + " did not build";
-    for (const QString& line : lines.mid(1)) {
-        if (line.contains("Solo.vbp"))
-            QVERIFY(line.startsWith("ok\t"));
-        else if (line.contains("Top.vbp"))
-            QVERIFY2(
-                line.startsWith("erro\tyes\tDLL\tTop.vbp\t") &&
-                    (line.endsWith(notBuilt.arg("Right")) || line.endsWith(notBuilt.arg("Left"))),
-                qPrintable(line));
-        else
-            QVERIFY2(line.startsWith("erro\tyes\t") && line.endsWith(notBuilt.arg("Base")),
-                     qPrintable(line));
+    QString firstOut;
+    QByteArray firstLog;
+    for (const QString jobs : {"1", "2"}) {
+        makeDiamondStale(fx);
+        const CliRun run = runWithCompiler(
+            VB6_STANDIN, {"build", "--order", "references", "--jobs", jobs, "--log", log, list});
+        QCOMPARE(run.code, 1);
+        const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        QVERIFY(lines[0].startsWith("erro\tyes\tDLL\tBase.vbp\t"));
+        const QString notBuilt = "\tNot built: " + fx.path("%1/%1.vbp") + " did not build";
+        for (const QString& line : lines.mid(1)) {
+            if (line.contains("Solo.vbp"))
+                QVERIFY(line.startsWith("ok\t"));
+            else if (line.contains("Top.vbp"))
+                QVERIFY2(line.startsWith("erro\tyes\tDLL\tTop.vbp\t") &&
+                             (line.endsWith(notBuilt.arg("Right")) ||
+                              line.endsWith(notBuilt.arg("Left"))),
+                         qPrintable(line));
+            else
+                QVERIFY2(line.startsWith("erro\tyes\t") && line.endsWith(notBuilt.arg("Base")),
+                         qPrintable(line));
+        }
+        // Nothing was built against the failed library.
+        QCOMPARE(QFileInfo(fx.path("Left/Left.dll")).lastModified(),
+                 QDateTime::fromSecsSinceEpoch(T + 10));
+        QVERIFY(!fileBytes(log).contains("Left.dll"));
+        if (firstOut.isEmpty()) {
+            firstOut = run.out;
+            firstLog = fileBytes(log);
+        } else {
+            QCOMPARE(run.out, firstOut);
+            QCOMPARE(fileBytes(log), firstLog);
+        }
     }
-    // Nothing was built against the failed library.
-    QCOMPARE(QFileInfo(fx.path("Left/Left.dll")).lastModified(),
-             QDateTime::fromSecsSinceEpoch(T + 10));
-    QVERIFY(!fileBytes(log).contains("Left.dll"));
 }
 
 // A project file that a listing cannot see fails every name it holds, once when it is analysed
@@ -1218,6 +1234,97 @@ void Tst_cli::parallelNameFailuresNameTheirProject()
     QCOMPARE(told[0].filter(fx.path("A/.A.vbp")).size(), told[0].size() / 3);
     QVERIFY(told[0].filter(fx.path("B/B.vbp")).isEmpty());
     QCOMPARE(told[1], told[0]);
+}
+
+// A runaway compiler's report of many megabytes reaches the log whole with two compilers as with
+// one, and the row and the JUnit report keep the same bounded part of it.
+void Tst_cli::parallelReportsReachTheLogWhole()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("a shell script plays the compiler here");
+#else
+    TestFixture fx;
+    QByteArray report = "Compile Error in File 'm.bas', Line 0 : Syntax error\r\n";
+    while (report.size() < 20'000'000)
+        report += "a line that a runaway compiler writes over and over again\r\n";
+    report += "Build of 'P.exe' failed.\r\n";
+    fx.write("report.txt", report);
+    const QString script =
+        fx.write("compiler.sh",
+                 "#!/bin/sh\ncat '" + fx.path("report.txt").toUtf8() + "' >> \"$4\"\nexit 1\n");
+    QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    fx.write("P/m.bas", "x", T);
+    fx.write("P/P.exe", "MZ", T + 10); // reading the project notes nothing in the log
+    const QString list = fx.write(
+        "l.vbc",
+        listFile(
+            1, {fx.write("P/P.vbp", "Type=Exe\r\nModule=M; m.bas\r\nExeName32=\"P.exe\"\r\n", T)}));
+    const QString log = fx.path("saida.txt");
+    const QString junit = fx.path("junit.xml");
+    // JUnit's times differ from run to run; nothing else may.
+    const auto timeless = [](QByteArray xml) {
+        return QString::fromUtf8(xml).remove(QRegularExpression(" time=\"[^\"]*\""));
+    };
+    const CliRun one =
+        runWithCompiler(script, {"build", "--jobs", "1", "--log", log, "--junit", junit, list});
+    const QByteArray oneLog = fileBytes(log);
+    const QString oneJunit = timeless(fileBytes(junit));
+    const CliRun two =
+        runWithCompiler(script, {"build", "--jobs", "2", "--log", log, "--junit", junit, list});
+    QCOMPARE(one.code, 1);
+    QCOMPARE(two.code, 1);
+    QCOMPARE(two.out, one.out);
+    QVERIFY(one.out.contains("m.bas") && one.out.contains("Syntax error"));
+    QVERIFY(oneLog.startsWith(report));
+    QVERIFY(fileBytes(log) == oneLog);
+    QVERIFY(timeless(fileBytes(junit)) == oneJunit);
+    QVERIFY(oneJunit.size() < 3'000'000);
+#endif
+}
+
+// A log that cannot take the reports (a full disk) fails the rows whose reports it cannot take,
+// and the run ends as usual: no scratch folder and no lock are left behind.
+void Tst_cli::parallelBuildGoesOnWhenTheLogIsFull()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the scratch folder is looked for through TMPDIR");
+#else
+    TestFixture fx;
+    QStringList paths;
+    for (int i = 0; i < 6; ++i) {
+        const QString name = QStringLiteral("P%1").arg(i);
+        fx.write(name + "/m.bas", "x", T + 20);
+        paths.append(fx.write(
+            name + "/" + name + ".vbp",
+            "Type=Exe\r\nModule=M; m.bas\r\nExeName32=\"" + name.toUtf8() + ".exe\"\r\n", T));
+    }
+    const QString list = fx.write("l.vbc", listFile(paths.size(), paths));
+    const QString log = fx.path("saida.txt");
+    const QStringList arguments{"build", "--jobs", "2", "--log", log, list};
+    // Built twice, so that the analysis notes nothing and the log holds the reports alone.
+    QCOMPARE(runWithCompiler(VB6_STANDIN, arguments).code, 0);
+    QCOMPARE(runWithCompiler(VB6_STANDIN, arguments).code, 0);
+    const qint64 whole = QFileInfo(log).size();
+
+    const QString scratch = fx.mkdir("tmp");
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", scratch.toUtf8());
+    const auto restore = qScopeGuard([&oldTemp] { qputenv("TMPDIR", oldTemp); });
+    CliRun full;
+    {
+        const FailingWrites limit(log, whole / 2);
+        full = runWithCompiler(VB6_STANDIN, arguments);
+    }
+    QCOMPARE(full.code, 1);
+    const QStringList lines = full.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), paths.size());
+    QVERIFY2(lines.first().startsWith("ok\t"), qPrintable(full.out));
+    QVERIFY2(lines.last().startsWith("erro\tyes\t") &&
+                 lines.last().contains("The report could not be added to the output log: "),
+             qPrintable(full.out));
+    QVERIFY2(QDir(scratch).isEmpty(), qPrintable(QDir(scratch).entryList().join(' ')));
+    QVERIFY(!QFile::exists(log + ".lock"));
+#endif
 }
 
 // Level 0: Base and Solo; level 1: five users of Base, listed among them; level 2: Top.
