@@ -100,10 +100,14 @@ void frmMareldo::Load(const QString& commandLine)
     sl_DefineTituloBase(LocalizedTexts::text(LocalizedTexts::WindowTitle));
     sl_CarregaImagens();
     m_build.sl_CalculaComandoCompilador();
-    if (!commandLine.isEmpty())
-        m_listFile.sl_AbreNaPartida(QString(commandLine).remove(QLatin1Char('"')));
     sl_RestauraPosicao();
     sl_AplicaIdioma();
+    if (commandLine.isEmpty())
+        return;
+    // Opening the list may show the result window or a message: over the main window, shown
+    // first at its saved place, never alone at the screen's corner before it.
+    show();
+    m_listFile.sl_AbreNaPartida(QString(commandLine).remove(QLatin1Char('"')));
 }
 
 void frmMareldo::sl_PreparaJanela()

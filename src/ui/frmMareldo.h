@@ -35,8 +35,8 @@ public:
     void setOutputLog(const OutputLog& log) { m_log = log; }
     const OutputLog& outputLog() const { return m_log; }
 
-    // The start-up sequence: set-up, title, images, the list of the command line, the saved
-    // place and the texts, all before the window is first shown.
+    // The start-up sequence: set-up, title, images, the saved place and the texts; then, when
+    // the command line names a list, the window is shown and the list opened.
     void Load(const QString& commandLine);
 
     // The command line as one text with its double quotes removed.

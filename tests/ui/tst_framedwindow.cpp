@@ -1,4 +1,5 @@
 #include "ui/frmMareldo.h"
+#include "ui/frmResultado.h"
 #include "ui/Twips.h"
 #include "ui/WindowPosition.h"
 #include "WindowFixture.h"
@@ -6,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QtTest>
@@ -20,6 +22,7 @@ private Q_SLOTS:
     void initTestCase();
     void sameGeometryAtEveryStart_data();
     void sameGeometryAtEveryStart();
+    void startUpResultOverThePlacedWindow();
     void listStaysAboveStatusBar();
     void smallestWindowKeepsItsControlsInView();
 
@@ -66,6 +69,56 @@ void Tst_framedwindow::sameGeometryAtEveryStart()
         window.setPrompts(&w.prompts);
         window.setOutputLog(w.fx.log());
         window.Load(QString());
+        QVERIFY2(shownInItsFrame(window), "the window manager put no frame around the window");
+        QTRY_COMPARE(twips(window.frameGeometry()), expected);
+        window.close();
+        QCOMPARE(WindowPosition(w.settings).restore(), expected);
+    }
+}
+
+// A list whose analysis writes messages shows the result window at the start. The main window
+// is shown first, at its saved place, and the result window over it; closing both three times
+// leaves the saved place as it was.
+void Tst_framedwindow::startUpResultOverThePlacedWindow()
+{
+    Window w;
+    // A project whose source is missing: its analysis writes a message.
+    w.fx.write("P/P.vbp", "Type=Exe\r\nModule=m; m.bas\r\nExeName32=\"P.exe\"\r\n");
+    const QString list = w.fx.write("l.vbc", "[DadosProjetos]\r\nCount=1\r\n[Projetos]\r\nprj01=" +
+                                                 w.fx.path("P/P.vbp").toUtf8() + "\r\n");
+    const QRect expected(3000, 2400, 9990, 7800);
+    WindowPosition(w.settings).save(expected);
+    const auto twips = [&w](const QRect& pixels) {
+        return QRect(w.twips(pixels.x()), w.twips(pixels.y()), w.twips(pixels.width()),
+                     w.twips(pixels.height()));
+    };
+    for (int start = 1; start <= 3; ++start) {
+        frmMareldo window(&w.settings); // the real dialogs
+        window.setOutputLog(w.fx.log());
+        // What the main window was when the result window showed; then the result is closed.
+        bool resultShown = false;
+        bool mainShownFirst = false;
+        QRect mainAtResult;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, &watch, [&] {
+            auto* shown = qobject_cast<frmResultado*>(QApplication::activeModalWidget());
+            if (!shown || !shown->isVisible() || resultShown)
+                return;
+            resultShown = true;
+            mainShownFirst = window.isVisible() && shown->parentWidget() == &window;
+            // The frame the window manager gives may come a moment after the window; the
+            // comparison after the wait tells whether it came right.
+            [[maybe_unused]] const bool framed =
+                QTest::qWaitFor([&] { return twips(window.frameGeometry()) == expected; }, 2000);
+            mainAtResult = twips(window.frameGeometry());
+            shown->accept();
+        });
+        watch.start(20);
+        window.Load(list);
+        watch.stop();
+        QVERIFY2(resultShown, "no result window showed at the start");
+        QVERIFY2(mainShownFirst, "the result window showed before the main window");
+        QCOMPARE(mainAtResult, expected);
         QVERIFY2(shownInItsFrame(window), "the window manager put no frame around the window");
         QTRY_COMPARE(twips(window.frameGeometry()), expected);
         window.close();

@@ -495,7 +495,8 @@ void Tst_ui::toolbarPictures()
 
 void Tst_ui::startUp()
 {
-    // A quoted list path with a space: opened and analysed before the window shows.
+    // A quoted list path with a space: opened and analysed once the window shows, so that any
+    // window of the start-up shows over it.
     Window w;
     w.fx.write("My Lists/P/P.vbp", "Type=Exe\r\nModule=M; m.bas\r\nExeName32=\"P.exe\"\r\n", T);
     w.fx.write("My Lists/P/m.bas", "x", T + 20);
@@ -509,7 +510,7 @@ void Tst_ui::startUp()
     QCOMPARE(w.window.windowTitle(), QString("VB Compilation Manager - demo list.vbc"));
     QCOMPARE(w.window.model()->count(), 1);
     QCOMPARE(w.window.model()->row(0).statusKey, QString("compilavel"));
-    QVERIFY(!w.window.isVisible());
+    QVERIFY(w.window.isVisible());
     QVERIFY(w.prompts.results.isEmpty()); // nothing was written to the log
 
     Window none;
