@@ -87,7 +87,7 @@ struct Holder
             return QStringLiteral("process %1, which made it, no longer runs").arg(pid);
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            return QStringLiteral("it cannot be read (%1)").arg(file.errorString());
+            return QStringLiteral("it cannot be read: %1").arg(file.errorString());
         return file.size() == 0 ? QStringLiteral("it is empty")
                                 : QStringLiteral("it names no process");
     }
