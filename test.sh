@@ -31,6 +31,39 @@ for argument in "$@"; do
     esac
 done
 
+# Each stage says its name; at the end, however the run ends, every stage's time is printed, and
+# the stage that failed is named last, so that CI's last lines say what failed and where the time
+# went.
+stage_names=()
+stage_seconds=()
+stage_started=
+stage() {
+    stage_end
+    stage_names+=("$1")
+    stage_started=$(date +%s)
+    echo "== $1"
+}
+stage_end() {
+    if [[ -n $stage_started ]]; then
+        stage_seconds+=($(($(date +%s) - stage_started)))
+    fi
+    stage_started=
+}
+report_stages() {
+    local code=$?
+    stage_end
+    echo "== Time of each stage"
+    local i
+    for i in "${!stage_names[@]}"; do
+        printf '%6s s  %s\n' "${stage_seconds[$i]:-?}" "${stage_names[$i]}"
+    done
+    if [[ $code -ne 0 && ${#stage_names[@]} -gt 0 ]]; then
+        echo "== FAILED in: ${stage_names[-1]} (exit code $code); its output is above"
+    fi
+}
+trap report_stages EXIT
+
+stage "Installing what is missing"
 ./scripts/install-deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -46,43 +79,43 @@ run_suite() {
     ctest --preset "$preset" --parallel "$jobs"
 }
 
-echo "== Format"
+stage "Format"
 find src tests tools fuzz bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
     xargs -0 clang-format --dry-run --Werror
 
-echo "== Build and tests"
+stage "Build and tests"
 run_suite default
 
-echo "== Static checks"
+stage "Static checks"
 run-clang-tidy -p build -quiet -j "$jobs" "$PWD/src/" >/tmp/mareldo-clang-tidy.log 2>&1 || {
     grep -E "(warning|error):" /tmp/mareldo-clang-tidy.log | sort -u >&2
     echo "clang-tidy found the above; the whole output is in /tmp/mareldo-clang-tidy.log" >&2
     exit 1
 }
 
-echo "== Build and tests under the address and undefined-behaviour sanitizers"
+stage "Build and tests under the address and undefined-behaviour sanitizers"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite asan
 
 if $wine; then
-    echo "== Building through the real Wine"
+    stage "Building through the real Wine"
     bash tests/wine/wine-e2e.sh build/bin/mareldo-cli
 fi
 
 if $windows; then
-    echo "== The Windows build, every test program under Wine, the window under Wine"
+    stage "The Windows build, every test program under Wine, the window under Wine"
     ./scripts/install-deps.sh --windows
     ./scripts/build-qt-windows.sh
     bash tests/wine/windows-tests.sh
-    echo "== The Windows installer and zip, installed and removed under Wine"
+    stage "The Windows installer and zip, installed and removed under Wine"
     cmake --build --preset windows --target windows-installer package
     bash tests/package/windows-installer-tests.sh \
         "build-windows/mareldo-$version-win64-setup.exe" "build-windows/mareldo-$version-win64.zip"
 fi
 
 if $packages; then
-    echo "== The Debian package, installed on this machine and purged again"
+    stage "The Debian package, installed on this machine and purged again"
     ./scripts/install-deps.sh --packages
     cmake --preset release >/dev/null
     cmake --build --preset release --parallel "$jobs" --target package
@@ -90,6 +123,6 @@ if $packages; then
 fi
 
 if $fuzz; then
-    echo "== Fuzzing the readers, 60 seconds each"
+    stage "Fuzzing the readers, 60 seconds each"
     bash fuzz/run.sh 60
 fi

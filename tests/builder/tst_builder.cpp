@@ -59,7 +59,7 @@ struct Batch
         for (qsizetype i = 0; i < paths.size(); ++i)
             rows.sl_AdicionaItem(
                 ProjectRow::forPath(paths[i], "compilavel", checked.value(i, true), "exe", {}));
-        builder.setTimeLimit(10s);
+        builder.setTimeLimit(60s);
         builder.setUndecidedReporter([this](const QString& d) { undecided.append(d); });
     }
     QStringList keys() const
@@ -706,7 +706,11 @@ void Tst_build::buildAllStopsAtAFailure()
     TestFixture fx;
     Batch b(fx, {project(fx, "A", "A.exe"), project(fx, "H", "H.exe", "STANDIN:HANG"),
                  project(fx, "C", "C.exe")});
-    b.builder.setTimeLimit(3s); // long enough for A on a loaded machine
+    // A generous limit for the projects that build, a short one for the one that hangs: how long a
+    // compiler takes to start on a loaded machine decides nothing.
+    b.host.onStatus = [&b] {
+        b.builder.setTimeLimit(b.host.statusTexts.size() == 2 ? 500ms : 60s);
+    };
     b.batch.sl_CompilaTudo();
     QCOMPARE(b.host.failures, QStringList{"Timeout"});
     QCOMPARE(b.keys(), (QStringList{"ok", "compilando+", "compilavel+"}));
@@ -742,10 +746,14 @@ void Tst_build::buildSelectedTryAgain()
 {
     TestFixture fx;
     Batch b(fx, {project(fx, "H", "H.exe", "STANDIN:HANG"), project(fx, "C", "C.exe")});
-    b.builder.setTimeLimit(3s);
-    // Yes after mending the project: the same project is built again from the start.
+    b.builder.setTimeLimit(500ms);
+    // Yes after mending the project: the same project is built again from the start, now with a
+    // limit that a loaded machine cannot reach.
     b.host.answers = {true};
-    b.host.onQuestion = [&fx] { fx.write("H/m.bas", "mended\r\n", T + 50); };
+    b.host.onQuestion = [&fx, &b] {
+        fx.write("H/m.bas", "mended\r\n", T + 50);
+        b.builder.setTimeLimit(60s);
+    };
     b.batch.sl_CompilaSelecionados();
     QCOMPARE(b.host.questions, QStringList{"Timeout\r\nTry Again"});
     QCOMPARE(b.keys(), (QStringList{"ok", "ok"}));

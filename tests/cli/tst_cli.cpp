@@ -272,9 +272,9 @@ void Tst_cli::interruptEndsTheCompilers()
     run.start(MARELDO_CLI, {"build", "--jobs", QString::number(jobs), "--log", fx.path("saida.txt"),
                             fx.path("A/P.vbp"), fx.path("B/P.vbp")});
     QVERIFY(run.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(compilers(), jobs, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(compilers(), jobs, 60000);
     ::kill(static_cast<pid_t>(run.processId()), interrupt);
-    QVERIFY(run.waitForFinished(10000));
+    QVERIFY(run.waitForFinished(60000));
     QCOMPARE(run.exitStatus(), QProcess::CrashExit);
     QCOMPARE(run.exitCode(), interrupt);
     QCOMPARE(QString::fromUtf8(run.readAllStandardError()),

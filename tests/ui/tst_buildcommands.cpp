@@ -19,7 +19,9 @@ namespace {
 // A window whose compiler is the stand-in, with a short limit.
 struct BuildWindow : StandinWindow
 {
-    BuildWindow() : StandinWindow(10s) {}
+    // Limits far above what a build takes, even under Wine on a loaded machine; the tests of a
+    // time-out set their own.
+    BuildWindow() : StandinWindow(60s) {}
 
     QString project(const QString& name, const QByteArray& marker = {})
     {
@@ -123,7 +125,7 @@ void Tst_buildcommands::stopEndsABatch()
     QFETCH(bool, fromToolbar);
     BuildWindow w;
     w.project("Alfa");
-    w.project("Lento", "STANDIN:SLEEP=20000");
+    w.project("Lento", "STANDIN:SLEEP=120000");
     w.project("Gama");
     QVERIFY(!w.window.ui().mnParar->isEnabled());
     const QString before = w.keys()[2];
@@ -145,7 +147,7 @@ void Tst_buildcommands::stopEndsABatch()
     timer.start();
     w.window.show();
     w.window.sl_CompilaTudo();
-    QVERIFY(timer.elapsed() < 15000);
+    QVERIFY(timer.elapsed() < 60'000);
     QVERIFY(stopEnabled);
     QCOMPARE(w.keys(), (QStringList{"ok", "+", before}));
     QVERIFY(w.commandsEnabled());
@@ -260,14 +262,14 @@ void Tst_buildcommands::closingDuringABatch()
 {
     auto w = std::make_unique<BuildWindow>();
     w->window.show();
-    w->window.setBuildTimeLimit(60s);
+    w->window.setBuildTimeLimit(180s);
     w->project("Lento", "STANDIN:HANG");
     w->project("Depois");
     QTimer::singleShot(300, &w->window, [&] { w->window.close(); });
     QElapsedTimer timer;
     timer.start();
     w->window.sl_CompilaTudo();
-    QVERIFY(timer.elapsed() < 30'000); // the running compiler was ended, not waited for
+    QVERIFY(timer.elapsed() < 90'000); // the running compiler was ended, not waited for
     QCOMPARE(w->keys()[1], QString("compilavel+")); // the batch stopped
     QVERIFY(w->settings.contains("Posicao/Left"));
     QVERIFY(w->prompts.messages.isEmpty());

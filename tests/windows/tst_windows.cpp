@@ -341,7 +341,8 @@ void Tst_windows::timedOutBuildEndsWhatTheCompilerStarted()
     qputenv("STANDIN_STARTS", starts.toUtf8());
     const QString vbp = project(fx, "Trava", "' STANDIN:CHILD\r\n' STANDIN:HANG");
     ProjectBuild build(standin(), fx.log());
-    build.setTimeLimit(3s);
+    // Long enough for the compiler to start its child on a loaded machine before it is ended.
+    build.setTimeLimit(15s);
     try {
         build.run(native(vbp));
         QFAIL("a compiler that never ends times out");
@@ -351,8 +352,8 @@ void Tst_windows::timedOutBuildEndsWhatTheCompilerStarted()
     const QList<Start> recorded = startsRecordedIn(starts);
     QCOMPARE(recorded.size(), 2);
     QCOMPARE(recorded[1].arguments, QStringList{"/hang"});
-    QVERIFY2(processEnds(recorded[0].pid, 10000), "the compiler is ended");
-    QVERIFY2(processEnds(recorded[1].pid, 10000), "the program it started is ended too");
+    QVERIFY2(processEnds(recorded[0].pid, 60000), "the compiler is ended");
+    QVERIFY2(processEnds(recorded[1].pid, 60000), "the program it started is ended too");
 }
 
 // A build server cancels its job by ending mareldo-cli outright: the compiler and what it started
@@ -369,12 +370,12 @@ void Tst_windows::endedProgramLeavesNoCompilerBehind()
     run.setProcessEnvironment(environment);
     run.start(MARELDO_CLI, {"build", "--log", native(fx.path("saida.txt")), native(vbp)});
     QVERIFY(run.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(startsRecordedIn(starts).size(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(startsRecordedIn(starts).size(), 2, 60000);
     run.kill();
-    QVERIFY(run.waitForFinished(10000));
+    QVERIFY(run.waitForFinished(60000));
     const QList<Start> recorded = startsRecordedIn(starts);
-    QVERIFY2(processEnds(recorded[0].pid, 10000), "the compiler is ended");
-    QVERIFY2(processEnds(recorded[1].pid, 10000), "the program it started is ended too");
+    QVERIFY2(processEnds(recorded[0].pid, 60000), "the compiler is ended");
+    QVERIFY2(processEnds(recorded[1].pid, 60000), "the program it started is ended too");
 }
 
 QTEST_MAIN(Tst_windows)

@@ -1,6 +1,7 @@
 # The check helpers the Wine and package scripts share; sourced, after setting `checks_name`.
-# Each check prints "ok - WHAT" or "FAIL - WHAT" with its details; finish prints the count and
-# the time and exits 1 when a check failed.
+# Each check prints "ok - WHAT" or "FAIL - WHAT" with its details; finish repeats every failure
+# with its details, so that the last lines of a long run say what failed, prints the count and the
+# time, and exits 1 when a check failed.
 
 now() { date +%s.%N; }
 seconds_since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }'; }
@@ -8,18 +9,21 @@ script_start=$(now)
 
 passed=0
 failed=0
+failures=()
 pass() {
     passed=$((passed + 1))
     echo "ok   - $1"
 }
 fail() {
     failed=$((failed + 1))
-    echo "FAIL - $1"
+    local text="FAIL - $1"
     shift
     local detail
     for detail in "$@"; do
-        printf '       %s\n' "$detail"
+        text+=$'\n'"$(printf '%s\n' "$detail" | sed 's/^/       /')"
     done
+    failures+=("$text")
+    echo "$text"
 }
 # check WHAT COMMAND...: passes when the command succeeds.
 check() {
@@ -28,6 +32,10 @@ check() {
     if "$@"; then pass "$what"; else fail "$what"; fi
 }
 finish() {
+    if [[ $failed -gt 0 ]]; then
+        echo "== $checks_name: what failed"
+        printf '%s\n' "${failures[@]}"
+    fi
     echo "time: whole script $(seconds_since "$script_start") s"
     echo "$checks_name: $passed passed, $failed failed"
     [[ $failed -eq 0 ]]

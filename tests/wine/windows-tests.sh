@@ -100,7 +100,8 @@ tests_start=$(now)
 if DISPLAY= ctest --preset windows --parallel 2 --timeout 900 >"$tmp/ctest.txt" 2>&1; then
     pass "every test program under Wine: $(grep -E 'tests passed' "$tmp/ctest.txt")"
 else
-    fail "every test program under Wine" "$(grep -E 'tests passed|Failed|\*\*\*' "$tmp/ctest.txt")"
+    fail "every test program under Wine" \
+        "$(grep -E 'tests passed|\*\*\*|FAIL!|Loc: \[' "$tmp/ctest.txt" | head -60)"
     sed 's/^/       | /' "$tmp/ctest.txt" | tail -80
 fi
 grep -E '^ *[0-9]+/[0-9]+ Test' "$tmp/ctest.txt"
