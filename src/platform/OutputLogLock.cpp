@@ -107,8 +107,9 @@ bool OutputLogLock::removeLeftLock(const QString& why)
     // remove the first one's new lock.
     QLockFile removing(m_lock.fileName() + QStringLiteral(".rmlock"));
     removing.setStaleLockTime(0);
-    if (!removing.tryLock(0))
+    if (!removing.tryLock(0) && removing.error() == QLockFile::LockFailedError)
         return true; // another run is taking it over: try again as if it held the log
+    // (Where not even that lock can be made, removing the left one fails too, and says why.)
     const Holder again = Holder::of(m_lock);
     if (!again.exists || (again.readable && !again.provablyGone()))
         return true;
