@@ -71,8 +71,8 @@ complete_line() {
 cases=(
     "mareldo-cli |--help --version build find order plan status "
     "mareldo-cli st|status "
-    "mareldo-cli status --|--cascade --json --log "
-    "mareldo-cli build --|--cascade --jobs --json --junit --level --log --order --selected --shard --timeout "
+    "mareldo-cli status --|--cascade --help --json --log "
+    "mareldo-cli build --|--cascade --help --jobs --json --junit --level --log --order --selected --shard --timeout "
     "mareldo-cli build --order |list references "
     "mareldo-cli status |a.vbc b.vbp d.vbg sub "
     "mareldo-cli build --json |a.vbc b.vbp d.vbg sub "
