@@ -1,4 +1,5 @@
 #include "cli/CliApplication.h"
+#include "RunningCompilers.h"
 #include "SpecialFiles.h"
 #include "TestFixture.h"
 
@@ -249,19 +250,7 @@ void Tst_cli::interruptEndsTheCompilers()
         fx.write(name + "/P.vbp",
                  "Type=Exe\r\nModule=m; m.bas\r\nExeName32=\"" + name.toUtf8() + ".exe\"\r\n", T);
     }
-    // The compilers building this fixture's projects, found by their command lines.
-    const auto compilers = [&fx] {
-        int count = 0;
-        for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
-            QFile cmdline("/proc/" + pid + "/cmdline");
-            if (pid.toInt() <= 0 || !cmdline.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray arguments = cmdline.readAll();
-            if (arguments.contains("/make") && arguments.contains(fx.root().toUtf8()))
-                ++count;
-        }
-        return count;
-    };
+    const auto compilers = [&fx] { return runningCompilers(fx.root()); };
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("MARELDO_VB6", VB6_STANDIN);
     QProcess run;

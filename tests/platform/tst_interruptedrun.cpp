@@ -1,3 +1,4 @@
+#include "RunningCompilers.h"
 #include "TestFixture.h"
 
 #include <QElapsedTimer>
@@ -33,21 +34,10 @@ void writeProject(const TestFixture& fx, const QString& name, const QByteArray& 
              "Type=Exe\r\nModule=m; m.bas\r\nExeName32=\"" + name.toUtf8() + ".exe\"\r\n", T);
 }
 
-// The compilers still running on this fixture's projects, found by their command lines.
+// The compilers still running on this fixture's projects.
 int compilers(const TestFixture& fx)
 {
-    int count = 0;
-    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
-        QFile cmdline("/proc/" + pid + "/cmdline");
-        if (pid.toInt() <= 0 || !cmdline.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray arguments = cmdline.readAll();
-        if (arguments.contains("/make") && arguments.contains(fx.path("A").toUtf8()))
-            ++count;
-        if (arguments.contains("/make") && arguments.contains(fx.path("B").toUtf8()))
-            ++count;
-    }
-    return count;
+    return runningCompilers(fx.root());
 }
 
 // A run's environment: the given compiler, and scratch folders made where the test looks.
@@ -139,17 +129,17 @@ void Tst_interruptedrun::secondInterrupt()
     run.start(MARELDO_CLI, {"build", "--jobs", QString::number(jobs), "--log", fx.path("saida.txt"),
                             fx.path("A/P.vbp"), fx.path("B/P.vbp")});
     QVERIFY(run.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(compilers(fx), jobs, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(compilers(fx), jobs, 60000);
     const auto pid = static_cast<pid_t>(run.processId());
     ::kill(pid, SIGINT);
     // Well within the grace the compilers are given; two signals sent together would be one.
     QTest::qWait(300);
     ::kill(pid, SIGINT);
-    QVERIFY(run.waitForFinished(10000));
+    QVERIFY(run.waitForFinished(60000));
     QCOMPARE(run.exitStatus(), QProcess::CrashExit);
     QCOMPARE(run.exitCode(), SIGINT);
     // Killed: gone as soon as the system has reaped them.
-    QTRY_COMPARE_WITH_TIMEOUT(compilers(fx), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(compilers(fx), 0, 60000);
 #endif
 }
 

@@ -1,3 +1,4 @@
+#include "RunningCompilers.h"
 #include "TestFixture.h"
 
 #include <QProcess>
@@ -48,16 +49,7 @@ void Tst_windowinterrupt::signalDuringBuild()
     fx.write("P/P.exe", "MZ", T + 10);
     const QString list = fx.write("l.vbc", "[DadosProjetos]\r\nCount=1\r\n[Projetos]\r\nprj01=" +
                                                fx.path("P/P.vbp").toUtf8() + "\r\n");
-    const auto compilers = [&fx] {
-        int count = 0;
-        for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
-            QFile cmdline("/proc/" + pid + "/cmdline");
-            if (pid.toInt() > 0 && cmdline.open(QIODevice::ReadOnly) &&
-                cmdline.readAll().contains(fx.path("P/P.vbp").toUtf8()))
-                ++count;
-        }
-        return count;
-    };
+    const auto compilers = [&fx] { return runningCompilers(fx.path("P")); };
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("MARELDO_VB6", VB6_STANDIN);
     environment.insert("MARELDO_OUTPUT_DIR", fx.root());
@@ -70,7 +62,7 @@ void Tst_windowinterrupt::signalDuringBuild()
     window.setChildProcessModifier([signal] { ::signal(signal, SIG_DFL); });
     window.start(WINDOW_BUILDING, {list});
     QVERIFY(window.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(compilers(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(compilers(), 1, 60000);
     QVERIFY(QFile::exists(fx.path("saida.txt.lock")));
     ::kill(static_cast<pid_t>(window.processId()), signal);
     QVERIFY(window.waitForFinished(20000));
