@@ -54,13 +54,16 @@ start_xvfb() {
         sleep 0.2
     done
 }
-# The first window whose title matches, waited for up to 60 s.
+# The first window whose title matches, waited for up to 60 s; options after the title go to
+# `xdotool search` (--onlyvisible: among the windows that are shown).
 window_named() {
-    local id
+    local title=$1 id
+    shift
     for _ in $(seq 120); do
-        id=$(xdotool search --name "$1" 2>/dev/null | head -1)
+        id=$(xdotool search "$@" --name "$title" 2>/dev/null | head -1)
         [[ -n $id ]] && break
         sleep 0.5
     done
     echo "$id"
 }
+visible_window_named() { window_named "$1" --onlyvisible; }

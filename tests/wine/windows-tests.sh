@@ -163,8 +163,9 @@ shot mareldo-wine-2-rows
 xdotool windowactivate --sync "$main" >/dev/null 2>&1
 sleep 0.5
 xdotool key ctrl+shift+b
-# The project that is gone stops the batch with a message box naming the failure.
-box=$(window_named '^Mareldo$')
+# The batch runs to its end, failures and all, and shows the result window; no message box holds
+# it on the project that is gone.
+result=$(visible_window_named '^Result$')
 sleep 1
 shot mareldo-wine-3-built
 if [[ -f $top/examples/Novo/Novo.exe ]] &&
@@ -179,11 +180,13 @@ if grep -q "Util.dll' failed" "$log"; then
 else
     fail "the project with a missing source fails, and the log says so"
 fi
-if [[ -n $box ]]; then
-    pass "the project that is gone stops the batch with a message box"
-    press_return_in "$box"
+if [[ -n $result ]] && grep -q "The compiler ended with exit code" "$log" &&
+    [[ -z $(xdotool search --onlyvisible --name '^Mareldo$' 2>/dev/null) ]]; then
+    pass "the project that is gone fails by the compiler's exit code, and the batch ends with the result window"
+    press_return_in "$result"
 else
-    fail "the project that is gone stops the batch with a message box"
+    fail "the project that is gone fails by the compiler's exit code, and the batch ends with the result window" \
+        "result window: ${result:-none}" "$(cat "$log" 2>/dev/null)"
 fi
 echo "screenshots: $(ls "$artefacts"/*.png | tr '\n' ' ')"
 echo "time: window under Wine $(seconds_since "$gui_start") s"
