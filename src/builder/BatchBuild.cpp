@@ -62,7 +62,7 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
         m_rows.setErro(row, QString());
     else if (resultado == BuildResultRule::Erro)
         m_rows.setErro(row, m_builder.lastFailure().isEmpty()
-                                ? BuildErrors::fl_Resumo(m_builder.lastReport())
+                                ? BuildErrors::firstErrorText(m_builder.lastReport())
                                 : m_builder.lastFailure());
     if (resultado == BuildResultRule::Ok)
         ++m_construidos;
@@ -91,12 +91,8 @@ bool BatchBuild::notBuilt(int row, int failedDependency)
 
 QList<int> BatchBuild::dependenciesOf(int row)
 {
-    if (!m_graph) {
-        QStringList paths;
-        for (int i = 0; i < m_rows.count(); ++i)
-            paths.append(m_rows.row(i).tag);
-        m_graph = BuildOrder::read(paths);
-    }
+    if (!m_graph)
+        m_graph = BuildOrder::read(m_rows.paths());
     return row < m_graph->count() ? m_graph->dependencies(row) : QList<int>{};
 }
 
@@ -127,7 +123,7 @@ void BatchBuild::sl_CompilaFaixa(int first, int end)
             m_host.setProgressValue(row - first + 1);
         }
         if (m_falhou && !m_host.stopRequested())
-            m_host.showResult(fl_Resumo());
+            m_host.showResult(summaryLine());
         else
             sl_MostraResumo();
         m_host.setProgressValue(0);
@@ -147,7 +143,7 @@ void BatchBuild::sl_ZeraContagem()
     m_failures = FailedDependencies([this](int row) { return dependenciesOf(row); });
 }
 
-QString BatchBuild::fl_Resumo() const
+QString BatchBuild::summaryLine() const
 {
     return m_summaryText.arg(m_construidos).arg(m_comErro).arg(m_semResultado);
 }
@@ -155,7 +151,7 @@ QString BatchBuild::fl_Resumo() const
 void BatchBuild::sl_MostraResumo()
 {
     if (!m_host.stopRequested() && m_construidos + m_comErro + m_semResultado > 0)
-        m_host.showSummary(fl_Resumo());
+        m_host.showSummary(summaryLine());
 }
 
 // Runs a step; when it fails the user is asked whether to run it again from its beginning.
@@ -210,7 +206,7 @@ void BatchBuild::sl_ConstroiMarcados()
         m_host.setProgressValue(construidos);
     }
     if (m_falhou && !m_host.stopRequested() &&
-        !fl_TentaDeNovo([this] { m_host.showResult(fl_Resumo()); }))
+        !fl_TentaDeNovo([this] { m_host.showResult(summaryLine()); }))
         return;
     if (!m_falhou)
         sl_MostraResumo();

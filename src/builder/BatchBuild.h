@@ -23,7 +23,7 @@ public:
     void setTexts(const QString& compiling, const QString& tryAgain, const QString& summary);
 
     // "N built, M failed, K not decided" of the last batch.
-    QString fl_Resumo() const;
+    QString summaryLine() const;
 
     void sl_CompilaTudo();
     void sl_CompilaSelecionados();

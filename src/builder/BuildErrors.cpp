@@ -113,14 +113,14 @@ QList<BuildError> fl_Le(const QString& report)
     return errors;
 }
 
-bool fl_EhFalha(const QString& line)
+bool isFailureLine(const QString& line)
 {
     static const QRegularExpression failed(QStringLiteral("^Build of '.*' failed\\.$"));
     const QString trimmed = line.trimmed();
     return !fl_Le(trimmed).isEmpty() || failed.match(trimmed).hasMatch();
 }
 
-QString fl_Resumo(const QString& report)
+QString firstErrorText(const QString& report)
 {
     const QList<BuildError> errors = fl_Le(report);
     if (!errors.isEmpty())

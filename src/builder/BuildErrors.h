@@ -30,10 +30,10 @@ QList<BuildError> fl_Le(const QString& report);
 int fl_LinhaNoArquivo(const QStringList& fileLines, int codeViewLine);
 
 // Whether a line of the report tells of a failure: an error it can read, or a build that failed.
-bool fl_EhFalha(const QString& line);
+bool isFailureLine(const QString& line);
 
 // The text for the row after a failed build: the first error's, else the report's first line
 // that is not empty.
-QString fl_Resumo(const QString& report);
+QString firstErrorText(const QString& report);
 
 } // namespace BuildErrors

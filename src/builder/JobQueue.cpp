@@ -51,21 +51,17 @@ void JobQueue::settle(int job, ParallelBuild::Outcome outcome)
     while (!work.empty()) {
         auto [ended, how] = std::move(work.back());
         work.pop_back();
+        m_failures.record(ended, how.result == BuildResultRule::Ok);
         m_outcomes[ended] = std::move(how);
         ++m_settled;
         for (const int dependent : m_dependents[ended]) {
             if (--m_waiting[dependent] > 0)
                 continue;
-            const QList<int>& dependencies = m_jobs[dependent].waitsFor;
-            const auto failed =
-                std::find_if(dependencies.cbegin(), dependencies.cend(), [this](int dependency) {
-                    return m_outcomes[dependency]->result != BuildResultRule::Ok;
-                });
-            if (failed == dependencies.cend())
+            if (const int failed = m_failures.firstFailed(dependent); failed < 0)
                 m_free.insert(dependent);
             else
                 work.emplace_back(
-                    dependent, notBuilt(ParallelBuild::dependencyFailedText(m_jobs[*failed].path)));
+                    dependent, notBuilt(ParallelBuild::dependencyFailedText(m_jobs[failed].path)));
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "builder/FailedDependencies.h"
 #include "builder/ParallelBuild.h"
 
 #include <QList>
@@ -43,6 +44,7 @@ private:
     std::vector<QList<int>> m_dependents; // the jobs that wait for each job
     std::set<int> m_free;
     QSet<QString> m_busyOutputs; // the compiled files of the running jobs
+    FailedDependencies m_failures{[this](int job) { return m_jobs[job].waitsFor; }};
     qsizetype m_settled = 0;
     int m_told = 0;
 };

@@ -27,13 +27,13 @@ qint64 logSize(const OutputLog& log)
 bool tellsOfFailure(const QString& report)
 {
     const QStringList lines = report.split(QStringLiteral("\r\n"));
-    return std::any_of(lines.cbegin(), lines.cend(), BuildErrors::fl_EhFalha);
+    return std::any_of(lines.cbegin(), lines.cend(), BuildErrors::isFailureLine);
 }
 
 // What a failed compiler's report held, in one line: its first error, else its first line.
 QString reportGist(const QString& report)
 {
-    const QString gist = BuildErrors::fl_Resumo(report);
+    const QString gist = BuildErrors::firstErrorText(report);
     return gist.isEmpty() ? QStringLiteral("its report says nothing") : gist;
 }
 

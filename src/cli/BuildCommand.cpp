@@ -131,7 +131,7 @@ QString buildMessage(const QString& result, const QString& failure, const QStrin
         return failure;
     if (result.isEmpty())
         return {};
-    const QString first = BuildErrors::fl_Resumo(report);
+    const QString first = BuildErrors::firstErrorText(report);
     return first.isEmpty() ? QStringLiteral("Build failed") : first;
 }
 
@@ -149,14 +149,6 @@ QList<int> levelShare(const BuildOrder& graph, int level, int shard, int shards)
             share.append(i);
     }
     return share;
-}
-
-QStringList rowPaths(const ProjectListModel& rows)
-{
-    QStringList paths;
-    for (int i = 0; i < rows.count(); ++i)
-        paths.append(rows.row(i).tag);
-    return paths;
 }
 
 // What is told of each build: the row, its result, message and report, the compiler's exit
@@ -205,7 +197,7 @@ void buildOneAfterAnother(const BuildOptions& options, const QList<int>& sequenc
     // As with several compilers, a project whose dependency failed in this run is not built.
     FailedDependencies failures([&](int i) {
         if (!graph)
-            graph = BuildOrder::read(rowPaths(rows));
+            graph = BuildOrder::read(rows.paths());
         return graph->dependencies(i);
     });
     ProjectBuild builder(CompilerCommand::fl_ComandoCompilador(), log);
@@ -306,9 +298,10 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
 
     // A report that cannot be written is known before any build runs.
     if (!options->junit.isEmpty()) {
-        if (const QString problem = CliOutputFiles::fl_ProblemaDeEscrita(options->junit);
+        if (const QString problem = CliOutputFiles::writeProblem(options->junit);
             !problem.isEmpty()) {
-            err << "mareldo-cli build: " << CliOutputFiles::fl_NaoGrava(kReport, problem) << '\n';
+            err << "mareldo-cli build: " << CliOutputFiles::cannotWriteText(kReport, problem)
+                << '\n';
             return CliApplication::UsageOrInput;
         }
     }
@@ -330,7 +323,7 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
     // Parallel builds wait for the projects each one references, whatever the order.
     std::optional<BuildOrder> graph;
     if (options->byReferences || options->jobs > 1 || options->level) {
-        graph = BuildOrder::read(rowPaths(rows));
+        graph = BuildOrder::read(rows.paths());
         OrderCommand::reportProblems(*graph, err, QStringLiteral("build"));
         if (!graph->cycles().isEmpty())
             return CliApplication::Failed;
@@ -399,7 +392,7 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
             JUnitReport::sl_Grava(options->junit, cases);
         } catch (const MareldoError& error) {
             err << "mareldo-cli build: "
-                << CliOutputFiles::fl_NaoGrava(kReport, error.description()) << '\n';
+                << CliOutputFiles::cannotWriteText(kReport, error.description()) << '\n';
             return CliApplication::UsageOrInput;
         }
     }

@@ -55,7 +55,7 @@ QString sameFileProblem(const QList<WrittenFile>& written, const QList<CliTarget
     return QString();
 }
 
-QString fl_ProblemaDeEscrita(const QString& path)
+QString writeProblem(const QString& path)
 {
     const QString target = PathLookup::writeTarget(path);
     if (target.isEmpty())
@@ -77,7 +77,7 @@ QString fl_ProblemaDeEscrita(const QString& path)
     return QString();
 }
 
-QString fl_NaoGrava(const QString& what, const QString& problem)
+QString cannotWriteText(const QString& what, const QString& problem)
 {
     return QStringLiteral("could not write the %1 to %2").arg(what, problem);
 }
@@ -85,8 +85,8 @@ QString fl_NaoGrava(const QString& what, const QString& problem)
 std::unique_ptr<HeldLog> HeldLog::take(const OutputLog& log, QTextStream& err,
                                        const QString& command)
 {
-    if (const QString problem = fl_ProblemaDeEscrita(log.path()); !problem.isEmpty()) {
-        err << "mareldo-cli " << command << ": " << fl_NaoGrava(kOutputLog, problem) << '\n';
+    if (const QString problem = writeProblem(log.path()); !problem.isEmpty()) {
+        err << "mareldo-cli " << command << ": " << cannotWriteText(kOutputLog, problem) << '\n';
         return nullptr;
     }
     std::unique_ptr<HeldLog> held(new HeldLog(log));

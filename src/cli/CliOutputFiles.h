@@ -38,11 +38,11 @@ QString sameFileProblem(const QList<WrittenFile>& written, const QList<CliTarget
 // regular file or a new name in an existing folder, and it and its folder writable. A device, a
 // pipe or a folder is refused, as writing there would destroy or block on something that is not
 // ours.
-QString fl_ProblemaDeEscrita(const QString& path);
+QString writeProblem(const QString& path);
 
 // The line that says a file of the run cannot be written: what it is, then the problem (which
 // starts with the path).
-QString fl_NaoGrava(const QString& what, const QString& problem);
+QString cannotWriteText(const QString& what, const QString& problem);
 
 // The output log of a run, held from before the analysis to the end of the builds.
 class HeldLog

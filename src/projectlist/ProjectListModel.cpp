@@ -189,3 +189,12 @@ void ProjectListModel::emitRowChanged(int position)
 {
     Q_EMIT dataChanged(index(position, 0), index(position, ColumnCount - 1));
 }
+
+QStringList ProjectListModel::paths() const
+{
+    QStringList paths;
+    paths.reserve(m_rows.size());
+    for (const ProjectRow& row : m_rows)
+        paths.append(row.tag);
+    return paths;
+}

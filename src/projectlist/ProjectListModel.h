@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -39,6 +40,8 @@ public:
 
     const ProjectRow& row(int position) const { return m_rows.at(position); }
     int count() const { return static_cast<int>(m_rows.size()); }
+    // Every row's project path as given, in list order.
+    QStringList paths() const;
 
     void setStatusKey(int position, const QString& key);
     void setChecked(int position, bool checked);

@@ -53,7 +53,7 @@ int run(QApplication& app)
             window.close();
             QCoreApplication::exit(1);
         });
-        window.Load(frmMareldo::fl_ListaDaLinhaDeComando(QApplication::arguments()));
+        window.Load(frmMareldo::listFromCommandLine(QApplication::arguments()));
         window.show();
         if (InterruptWatch::received() == 0)
             code = QApplication::exec();

@@ -154,10 +154,7 @@ void ListEditCommands::sl_OrdenaParaCompilar()
     if (m_window.longCommandRunning())
         return;
     ProjectListModel& rows = m_window.rows();
-    QStringList tags;
-    for (int i = 0; i < rows.count(); ++i)
-        tags.append(rows.row(i).tag);
-    const BuildOrder graph = BuildOrder::read(tags);
+    const BuildOrder graph = BuildOrder::read(rows.paths());
     const auto paths = [&graph](const QList<int>& group) {
         return graph.paths(group).join(QStringLiteral(", "));
     };

@@ -141,9 +141,7 @@ void ListFileCommands::sl_Salva(bool perguntaNome)
     }
     QProgressBar* progresso = m_window.pbCompilacao();
     progresso->setRange(0, rows.count());
-    QStringList caminhos;
-    for (int i = 0; i < rows.count(); ++i)
-        caminhos.append(rows.row(i).tag);
+    const QStringList caminhos = rows.paths();
     try {
         // The whole file is written at once and replaces the old one only when complete, so a
         // failed save never leaves a half-written list behind.
@@ -173,7 +171,7 @@ void ListFileCommands::sl_AvisaFalha(int texto, const QString& arquivo, const Ma
                                Prompts::Icon::Error);
 }
 
-void ListFileCommands::sl_AbreNaPartida(const QString& path)
+void ListFileCommands::openAtStart(const QString& path)
 {
     // A name given at start that is not there yet is a new list by that name: the first save
     // writes it, and no file is made before.

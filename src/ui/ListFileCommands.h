@@ -13,7 +13,7 @@ public:
 
     void sl_AbreLista(const QString& path);
     // The list named on the command line: opened, or a new empty list when no file is there.
-    void sl_AbreNaPartida(const QString& path);
+    void openAtStart(const QString& path);
     int fl_QtdProjetos();
     void sl_SalvaLista();
     // Always asks for the name, even when the list has a file.

@@ -87,7 +87,7 @@ void frmMareldo::setPrompts(Prompts* prompts)
     m_prompts = prompts ? prompts : m_ownPrompts.get();
 }
 
-QString frmMareldo::fl_ListaDaLinhaDeComando(const QStringList& arguments)
+QString frmMareldo::listFromCommandLine(const QStringList& arguments)
 {
     // The system hands the arguments over split; the list's path is the whole text after the
     // program's name.
@@ -107,7 +107,7 @@ void frmMareldo::Load(const QString& commandLine)
     // Opening the list may show the result window or a message: over the main window, shown
     // first at its saved place, never alone at the screen's corner before it.
     show();
-    m_listFile.sl_AbreNaPartida(QString(commandLine).remove(QLatin1Char('"')));
+    m_listFile.openAtStart(QString(commandLine).remove(QLatin1Char('"')));
 }
 
 void frmMareldo::sl_PreparaJanela()

@@ -40,7 +40,7 @@ public:
     void Load(const QString& commandLine);
 
     // The command line as one text with its double quotes removed.
-    static QString fl_ListaDaLinhaDeComando(const QStringList& arguments);
+    static QString listFromCommandLine(const QStringList& arguments);
 
     const frmMareldoUi& ui() const { return m_ui; }
     ProjectListModel* model() const { return m_model; }

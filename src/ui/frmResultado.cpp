@@ -55,7 +55,7 @@ void frmResultado::sl_DestacaFalhas()
     falha.setForeground(QColor(0xC0, 0x00, 0x00));
     for (QTextBlock block = m_txtResultado->document()->begin(); block.isValid();
          block = block.next()) {
-        if (!BuildErrors::fl_EhFalha(block.text()))
+        if (!BuildErrors::isFailureLine(block.text()))
             continue;
         QTextCursor cursor(block);
         cursor.select(QTextCursor::BlockUnderCursor);

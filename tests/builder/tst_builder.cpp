@@ -245,7 +245,7 @@ void Tst_build::buildsWithTheStandin()
     QVERIFY(build.lastReport().startsWith(
         "\r\nCompile Error in File '" + QDir::toNativeSeparators(fx.path("Bad/m.bas")) +
         "', Line 0 : Syntax error\r\nBuild of 'Bad.exe' failed."));
-    QCOMPARE(BuildErrors::fl_Resumo(build.lastReport()),
+    QCOMPARE(BuildErrors::firstErrorText(build.lastReport()),
              QDir::toNativeSeparators(fx.path("Bad/m.bas")) + ":2: Syntax error");
 
     // A form with its designer block: the report's line maps back to the file's.
@@ -257,7 +257,7 @@ void Tst_build::buildsWithTheStandin()
         fx.write("Form/F.vbp", "Type=Exe\r\nForm=frmMain.frm\r\nExeName32=\"F.exe\"\r\n");
     QCOMPARE(build.run(form), QString("erro"));
     QVERIFY(build.lastReport().contains("', Line 2 : Syntax error"));
-    QCOMPARE(BuildErrors::fl_Resumo(build.lastReport()),
+    QCOMPARE(BuildErrors::firstErrorText(build.lastReport()),
              QDir::toNativeSeparators(fx.path("Form/frmMain.frm")) + ":10: Syntax error");
 
     // Localized compilers report success in their own language.
@@ -647,11 +647,11 @@ void Tst_build::reportErrorsAreRead()
     QCOMPARE(errors[0].codeViewLine, 2);
     QCOMPARE(errors[0].fileLine, 4);
     QCOMPARE(errors[0].message, QString("Syntax error"));
-    QCOMPARE(BuildErrors::fl_Resumo(report), bas + ":4: Syntax error");
+    QCOMPARE(BuildErrors::firstErrorText(report), bas + ":4: Syntax error");
 
     const QString german = "\r\nKompilierungsfehler in Datei 'C:\\Nirgends\\m.bas', Zeile 7 : "
                            "Syntaxfehler\r\n";
-    QCOMPARE(BuildErrors::fl_Resumo(german),
+    QCOMPARE(BuildErrors::firstErrorText(german),
              QString("C:\\Nirgends\\m.bas: code line 7: Syntaxfehler"));
     const QList<BuildError> others =
         BuildErrors::fl_Le("Unexpected error occurred in code generator or linker.\r\n"
@@ -662,7 +662,7 @@ void Tst_build::reportErrorsAreRead()
     QCOMPARE(others[1].fl_Texto(),
              QString("Errors during load. Refer to 'C:\\P\\frmMain.log' for details."));
     // Nothing that parses: the report's first line that says anything.
-    QCOMPARE(BuildErrors::fl_Resumo("\r\n\r\nOut of memory\r\nBuild of 'P.exe' failed."),
+    QCOMPARE(BuildErrors::firstErrorText("\r\n\r\nOut of memory\r\nBuild of 'P.exe' failed."),
              QString("Out of memory"));
 }
 
@@ -863,7 +863,7 @@ void Tst_build::batchLeavesDependentsOfAFailureUnbuilt()
     QCOMPARE(b.rows.row(1).erro, "Not built: " + base + " did not build");
     QVERIFY(!QFile::exists(fx.path("User/User.dll")));
     QVERIFY(QFile::exists(fx.path("Solo/Solo.exe")));
-    QCOMPARE(b.batch.fl_Resumo(), QString("1 built, 2 failed, 0 not decided"));
+    QCOMPARE(b.batch.summaryLine(), QString("1 built, 2 failed, 0 not decided"));
 }
 
 // Two projects that write the same compiled file would overwrite each other's output half-way:

@@ -61,6 +61,14 @@ void verifyNothingLeft(const TestFixture& fx)
     QCOMPARE(scratch, QStringList());
 }
 
+// Each case runs with one compiler and with two.
+void oneAndTwoCompilers()
+{
+    QTest::addColumn<int>("jobs");
+    QTest::newRow("one compiler") << 1;
+    QTest::newRow("two compilers") << 2;
+}
+
 } // namespace
 
 void Tst_interruptedrun::initTestCase()
@@ -72,9 +80,7 @@ void Tst_interruptedrun::initTestCase()
 
 void Tst_interruptedrun::closedOutput_data()
 {
-    QTest::addColumn<int>("jobs");
-    QTest::newRow("one compiler") << 1;
-    QTest::newRow("two compilers") << 2;
+    oneAndTwoCompilers();
 }
 
 // `mareldo-cli build ... | true`: the reader is gone before the first row is written. The run
@@ -104,9 +110,7 @@ void Tst_interruptedrun::closedOutput()
 
 void Tst_interruptedrun::secondInterrupt_data()
 {
-    QTest::addColumn<int>("jobs");
-    QTest::newRow("one compiler") << 1;
-    QTest::newRow("two compilers") << 2;
+    oneAndTwoCompilers();
 }
 
 // Compilers that do not end when asked (a wrapper's programs under Wine): Ctrl+C, then Ctrl+C

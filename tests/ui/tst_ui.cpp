@@ -504,7 +504,7 @@ void Tst_ui::startUp()
     const QString list =
         w.fx.write("My Lists/demo list.vbc", "[DadosProjetos]\r\nCount=1\r\n[Projetos]\r\nprj01=" +
                                                  w.fx.path("My Lists/P/P.vbp").toUtf8());
-    const QString commandLine = frmMareldo::fl_ListaDaLinhaDeComando(
+    const QString commandLine = frmMareldo::listFromCommandLine(
         {"mareldo", "\"" + list.section(' ', 0, 0), list.section(' ', 1) + "\""});
     w.window.Load(commandLine);
     QCOMPARE(w.window.windowTitle(), QString("VB Compilation Manager - demo list.vbc"));
