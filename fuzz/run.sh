@@ -13,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$top/build-fuzz}
 seconds=${1:-60}
-targets=(${FUZZ_TARGETS:-fuzz_vbp_reader fuzz_ini fuzz_result_log fuzz_build_rule})
+read -r -a targets <<<"${FUZZ_TARGETS:-fuzz_vbp_reader fuzz_ini fuzz_result_log fuzz_build_rule}"
 
 case $seconds in
 '' | *[!0-9]*)

@@ -13,7 +13,7 @@ cli=$1
 completion=$top/packaging/linux/mareldo-cli.bash-completion
 manual=$top/packaging/linux/mareldo-cli.1
 
-checks_name=cli-completion-tests
+checks_name='cli-completion-tests'
 # shellcheck source=tests/wine/checks.sh
 source "$top/tests/wine/checks.sh"
 
@@ -27,7 +27,11 @@ source "$completion"
 # The commands' usage lines: two spaces, the command, its options.
 help=$("$cli" --help)
 usage_lines=$(sed -n '/^Commands:/,/^Options:/p' <<<"$help" | grep -E '^  [a-z]+( |$)')
-[[ -n $usage_lines ]] && pass "--help has usage lines" || fail "--help has usage lines" "$help"
+if [[ -n $usage_lines ]]; then
+    pass "--help has usage lines"
+else
+    fail "--help has usage lines" "$help"
+fi
 # The man page's text with its escaped hyphens read as hyphens.
 manual_text=$(sed 's/\\-/-/g' "$manual")
 
@@ -36,15 +40,19 @@ while read -r command rest; do
     grep -qF -- "$command " <<<"$(printf '%s\n' "${_mareldo_cli_words[@]}")" ||
         missing+=("completion: $command")
     grep -qE "^\.B(I)? $command( |$)" <<<"$manual_text" || missing+=("manual: $command")
-    for option in $(grep -oE -- '--[a-z][a-z-]*' <<<"$rest"); do
+    mapfile -t options < <(grep -oE -- '--[a-z][a-z-]*' <<<"$rest")
+    for option in "${options[@]}"; do
         printf '%s\n' "${_mareldo_cli_words[@]}" | grep -qE -- "^$command $option( |$)" ||
             missing+=("completion: $command $option")
         grep -qE -- "^\.BR? .*$option|^\.BI $option" <<<"$manual_text" ||
             missing+=("manual: $option")
     done
 done <<<"$usage_lines"
-[[ ${#missing[@]} -eq 0 ]] && pass "every command and option of --help is completed and documented" ||
+if [[ ${#missing[@]} -eq 0 ]]; then
+    pass "every command and option of --help is completed and documented"
+else
     fail "every command and option of --help is completed and documented" "${missing[@]}"
+fi
 
 # ---- What the completion offers ----------------------------------------------------------------
 
@@ -84,8 +92,11 @@ for row in "${cases[@]}"; do
     line=${row%%|*}
     expected=${row#*|}
     offered=$(complete_line "$line")
-    [[ $offered == "$expected" ]] && pass "'$line' offers: $expected" ||
+    if [[ $offered == "$expected" ]]; then
+        pass "'$line' offers: $expected"
+    else
         fail "'$line' offers: $expected" "offered: $offered"
+    fi
 done
 
 finish

@@ -14,7 +14,7 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 deb=$(realpath "$1")
 artefacts=$top/build-release/artefacts
 
-checks_name=deb-tests
+checks_name='deb-tests'
 # shellcheck source=tests/wine/checks.sh
 source "$top/tests/wine/checks.sh"
 
@@ -22,6 +22,7 @@ export LC_ALL=C.UTF-8
 unset WAYLAND_DISPLAY MARELDO_VB6 MARELDO_OUTPUT_DIR
 tmp=$(mktemp -d /tmp/mareldo-deb.XXXXXX)
 xvfb_pid=
+# shellcheck disable=SC2317 # run by the EXIT trap, unseen as the script ends in exit
 cleanup() {
     [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
     if dpkg-query -W -f='${Status}' mareldo 2>/dev/null | grep -q installed; then
@@ -34,14 +35,19 @@ trap cleanup EXIT
 # ---- The package as a file ----------------------------------------------------------------------
 
 # lintian's errors fail; its warnings are shown.
-lintian --fail-on error --tag-display-limit 0 "$deb" >"$tmp/lintian.txt" 2>&1 &&
-    pass "lintian reports no error" || fail "lintian reports no error" "$(cat "$tmp/lintian.txt")"
+if lintian --fail-on error --tag-display-limit 0 "$deb" >"$tmp/lintian.txt" 2>&1; then
+    pass "lintian reports no error"
+else
+    fail "lintian reports no error" "$(cat "$tmp/lintian.txt")"
+fi
 grep -E "^[WIP]:" "$tmp/lintian.txt" | sed 's/^/       | /'
 
 depends=$(dpkg-deb -f "$deb" Depends)
-[[ $depends == *libqt6widgets6* && $depends == *libc6* ]] &&
-    pass "Depends comes from the shared libraries: $depends" ||
+if [[ $depends == *libqt6widgets6* && $depends == *libc6* ]]; then
+    pass "Depends comes from the shared libraries: $depends"
+else
     fail "Depends comes from the shared libraries" "$depends"
+fi
 
 dpkg-deb -x "$deb" "$tmp/root"
 contents=(
@@ -59,8 +65,11 @@ missing=()
 for file in "${contents[@]}"; do
     [[ -f $tmp/root/$file ]] || missing+=("$file")
 done
-[[ ${#missing[@]} -eq 0 ]] && pass "the package holds the programs and the desktop files" ||
+if [[ ${#missing[@]} -eq 0 ]]; then
+    pass "the package holds the programs and the desktop files"
+else
     fail "the package holds the programs and the desktop files" "missing: ${missing[*]}"
+fi
 
 # Each icon of the theme is a PNG picture of its folder's size.
 wrong=()
@@ -68,17 +77,24 @@ for size in 16 22 24 32 48 64 128 256; do
     icon=$tmp/root/usr/share/icons/hicolor/${size}x$size/apps/mareldo.png
     file -b "$icon" 2>/dev/null | grep -q "PNG image data, $size x $size," || wrong+=("$size")
 done
-[[ ${#wrong[@]} -eq 0 ]] && pass "the icon in every hicolor size" ||
+if [[ ${#wrong[@]} -eq 0 ]]; then
+    pass "the icon in every hicolor size"
+else
     fail "the icon in every hicolor size" "wrong or missing: ${wrong[*]}"
+fi
 
 desktop=$tmp/root/usr/share/applications/org.mareldo.Mareldo.desktop
-desktop-file-validate "$desktop" >"$tmp/desktop.txt" 2>&1 && [[ ! -s $tmp/desktop.txt ]] &&
-    pass "desktop-file-validate finds nothing in the desktop entry" ||
+if desktop-file-validate "$desktop" >"$tmp/desktop.txt" 2>&1 && [[ ! -s $tmp/desktop.txt ]]; then
+    pass "desktop-file-validate finds nothing in the desktop entry"
+else
     fail "desktop-file-validate finds nothing in the desktop entry" "$(cat "$tmp/desktop.txt")"
-appstreamcli validate --no-net "$tmp/root/usr/share/metainfo/org.mareldo.Mareldo.metainfo.xml" \
-    >"$tmp/appstream.txt" 2>&1 &&
-    pass "appstreamcli validates the metainfo" ||
+fi
+if appstreamcli validate --no-net "$tmp/root/usr/share/metainfo/org.mareldo.Mareldo.metainfo.xml" \
+    >"$tmp/appstream.txt" 2>&1; then
+    pass "appstreamcli validates the metainfo"
+else
     fail "appstreamcli validates the metainfo" "$(cat "$tmp/appstream.txt")"
+fi
 
 # ---- Installed ----------------------------------------------------------------------------------
 
@@ -91,22 +107,30 @@ fi
 
 version=$(dpkg-deb -f "$deb" Version)
 output=$(cd / && mareldo-cli --version 2>&1)
-[[ $(command -v mareldo-cli) == /usr/bin/mareldo-cli && $output == "mareldo-cli $version" ]] &&
-    pass "mareldo-cli --version: $output" || fail "/usr/bin/mareldo-cli --version says $version" "$output"
+if [[ $(command -v mareldo-cli) == /usr/bin/mareldo-cli && $output == "mareldo-cli $version" ]]; then
+    pass "mareldo-cli --version: $output"
+else
+    fail "/usr/bin/mareldo-cli --version says $version" "$output"
+fi
 
 MANPAGER=cat MANWIDTH=100 man mareldo-cli >"$tmp/man.txt" 2>&1
-grep -q 'mareldo-cli - analyse and rebuild lists of VB6 projects' "$tmp/man.txt" &&
-    grep -q 'EXIT STATUS' "$tmp/man.txt" &&
-    pass "man mareldo-cli shows its page" || fail "man mareldo-cli shows its page" "$(head "$tmp/man.txt")"
+if grep -q 'mareldo-cli - analyse and rebuild lists of VB6 projects' "$tmp/man.txt" &&
+    grep -q 'EXIT STATUS' "$tmp/man.txt"; then
+    pass "man mareldo-cli shows its page"
+else
+    fail "man mareldo-cli shows its page" "$(head "$tmp/man.txt")"
+fi
 
 # The file type as the desktop sees it, with no per-user choice in the way.
 export XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/data
 type=$(XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype "$top/examples/demo.vbc" 2>&1)
 handler=$(xdg-mime query default "$type" 2>&1)
-[[ $type == application/x-mareldo-list && $handler == org.mareldo.Mareldo.desktop ]] &&
-    pass "a .vbc file is $type, opened by $handler" ||
+if [[ $type == application/x-mareldo-list && $handler == org.mareldo.Mareldo.desktop ]]; then
+    pass "a .vbc file is $type, opened by $handler"
+else
     fail "a .vbc file is application/x-mareldo-list, opened by org.mareldo.Mareldo.desktop" \
         "type: $type" "handler: $handler"
+fi
 rows=()
 for row in "vbp text/x-vb6-project" "vbg text/x-vb6-group"; do
     read -r extension expected <<<"$row"
@@ -114,8 +138,11 @@ for row in "vbp text/x-vb6-project" "vbg text/x-vb6-group"; do
     found=$(XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype "$tmp/Project.$extension" 2>&1)
     [[ $found == "$expected" ]] || rows+=(".$extension is $found")
 done
-[[ ${#rows[@]} -eq 0 ]] && pass ".vbp and .vbg are VB6 project and group files" ||
+if [[ ${#rows[@]} -eq 0 ]]; then
+    pass ".vbp and .vbg are VB6 project and group files"
+else
     fail ".vbp and .vbg are VB6 project and group files" "${rows[@]}"
+fi
 
 # The window, started as the menu starts it: the desktop entry's Exec line with the list for %f.
 start_xvfb "$tmp/xvfb.txt"

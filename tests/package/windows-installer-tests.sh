@@ -24,9 +24,11 @@ source "$top/tests/wine/checks.sh"
 
 # The files of the zip, the top folder left out.
 zipped=$(unzip -Z1 "$zip" 2>&1 | sed 's|^[^/]*/||' | grep -v '^$' | sort | tr '\n' ' ')
-[[ $zipped == 'mareldo-cli.exe mareldo.exe ' ]] &&
-    pass "the zip holds mareldo.exe and mareldo-cli.exe" ||
+if [[ $zipped == 'mareldo-cli.exe mareldo.exe ' ]]; then
+    pass "the zip holds mareldo.exe and mareldo-cli.exe"
+else
     fail "the zip holds mareldo.exe and mareldo-cli.exe" "$zipped"
+fi
 
 # ---- A fresh 64-bit prefix ----------------------------------------------------------------------
 
@@ -38,6 +40,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml=" # no dialogs offering to install Mono 
 export LC_ALL=C.UTF-8
 unset WAYLAND_DISPLAY MARELDO_VB6 MARELDO_OUTPUT_DIR QT_QPA_PLATFORM
 xvfb_pid=
+# shellcheck disable=SC2317 # run by the EXIT trap, unseen as the script ends in exit
 cleanup() {
     wineserver -k >/dev/null 2>&1
     [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
@@ -58,9 +61,12 @@ else
 fi
 echo "time: prefix set-up $(seconds_since "$prefix_start") s"
 
-# A registry value, as `reg query` prints it: the text after the type.
+# A registry value, as `reg query` prints it: the text after the type. KEY [NAME]; without a
+# name, the key's default value.
 registry_value() {
-    wine reg query "$1" ${2:+/v "$2"} ${2:-/ve} 2>/dev/null | tr -d '\r' |
+    local value=(/ve)
+    [[ -n ${2:-} ]] && value=(/v "$2")
+    wine reg query "$1" "${value[@]}" 2>/dev/null | tr -d '\r' |
         sed -n 's/^ *[^ ].*REG_[A-Z_]* *//p'
 }
 # A registry key exists.

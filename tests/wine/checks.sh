@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The check helpers the Wine and package scripts share; sourced, after setting `checks_name`.
 # Each check prints "ok - WHAT" or "FAIL - WHAT" with its details; finish repeats every failure
 # with its details, so that the last lines of a long run say what failed, prints the count and the
@@ -31,6 +32,7 @@ check() {
     shift
     if "$@"; then pass "$what"; else fail "$what"; fi
 }
+# shellcheck disable=SC2154 # checks_name is set by the script that sources this file
 finish() {
     if [[ $failed -gt 0 ]]; then
         echo "== $checks_name: what failed"
@@ -47,6 +49,7 @@ finish() {
 start_xvfb() {
     local display=:$((90 + RANDOM % 100))
     Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$1" 2>&1 &
+    # shellcheck disable=SC2034 # for the caller, which ends it
     xvfb_pid=$!
     export DISPLAY=$display
     for _ in $(seq 50); do

@@ -49,10 +49,16 @@ if x86_64-w64-mingw32-objdump -p "$build/bin/mareldo.exe" | grep 'DLL Name' |
 else
     pass "mareldo.exe needs no Qt or mingw DLL"
 fi
-file -b "$build/bin/mareldo.exe" | grep -q '(GUI)' && pass "mareldo.exe is a windowed program" ||
+if file -b "$build/bin/mareldo.exe" | grep -q '(GUI)'; then
+    pass "mareldo.exe is a windowed program"
+else
     fail "mareldo.exe is a windowed program"
-file -b "$build/bin/mareldo-cli.exe" | grep -q '(console)' &&
-    pass "mareldo-cli.exe is a console program" || fail "mareldo-cli.exe is a console program"
+fi
+if file -b "$build/bin/mareldo-cli.exe" | grep -q '(console)'; then
+    pass "mareldo-cli.exe is a console program"
+else
+    fail "mareldo-cli.exe is a console program"
+fi
 # The icon's largest picture is in the program's resources.
 if python3 -c 'import sys; sys.exit(open(sys.argv[1], "rb").read()[-4096:] not in open(sys.argv[2], "rb").read())' \
     "$top/resources/images/mareldo.ico" "$build/bin/mareldo.exe"; then
@@ -72,6 +78,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml=" # no dialogs offering to install Mono 
 export LC_ALL=C.UTF-8
 unset WAYLAND_DISPLAY MARELDO_VB6 MARELDO_OUTPUT_DIR
 xvfb_pid=
+# shellcheck disable=SC2317 # run by the EXIT trap, unseen as the script ends in exit
 cleanup() {
     wineserver -k >/dev/null 2>&1
     [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
@@ -84,7 +91,7 @@ cleanup() {
 trap cleanup EXIT
 
 prefix_start=$(now)
-if DISPLAY= wineboot -u >"$tmp/wineboot.txt" 2>&1 && wineserver -w &&
+if DISPLAY='' wineboot -u >"$tmp/wineboot.txt" 2>&1 && wineserver -w &&
     [[ -d $WINEPREFIX/drive_c/windows/system32 ]]; then
     pass "wineboot makes a 64-bit prefix"
 else
@@ -97,7 +104,7 @@ echo "time: prefix set-up $(seconds_since "$prefix_start") s"
 
 tests_start=$(now)
 # Test programs draw off screen, as on Linux; Wine needs no display for them.
-if DISPLAY= ctest --preset windows --parallel 2 --timeout 900 >"$tmp/ctest.txt" 2>&1; then
+if DISPLAY='' ctest --preset windows --parallel 2 --timeout 900 >"$tmp/ctest.txt" 2>&1; then
     pass "every test program under Wine: $(grep -E 'tests passed' "$tmp/ctest.txt")"
 else
     fail "every test program under Wine" \
@@ -188,7 +195,7 @@ else
     fail "the project that is gone fails by the compiler's exit code, and the batch ends with the result window" \
         "result window: ${result:-none}" "$(cat "$log" 2>/dev/null)"
 fi
-echo "screenshots: $(ls "$artefacts"/*.png | tr '\n' ' ')"
+echo "screenshots: $(find "$artefacts" -maxdepth 1 -name '*.png' | sort | tr '\n' ' ')"
 echo "time: window under Wine $(seconds_since "$gui_start") s"
 
 finish

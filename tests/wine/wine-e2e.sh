@@ -28,6 +28,7 @@ has_exactly() {
     [[ -f $file ]] && cmp -s "$file" <(printf '%s\r\n' "$@")
 }
 # A file written by the Windows stand-in, not by anything else.
+# shellcheck disable=SC2317 # run through `check`, unseen as the script ends in exit
 built_by_windows_standin() { [[ -f $1 ]] && cmp -s "$1" <(printf 'MZ stand-in build for Windows\r\n'); }
 # Writes lines ended by CRLF, as VB does.
 write_crlf() {
@@ -60,6 +61,7 @@ echo "time: installing what is missing $(seconds_since "$install_start") s"
 tmp=$(mktemp -d /tmp/wine-e2e.XXXXXX)
 # A space in the prefix's own path, as in a home folder named after its user.
 prefix="$tmp/prefixo wine"
+# shellcheck disable=SC2317 # run by the EXIT trap, unseen as the script ends in exit
 cleanup() {
     WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1
     if [[ ${WINE_E2E_KEEP:-} == 1 ]]; then
