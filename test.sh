@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the format, builds with warnings as errors, runs the static
-# checks of .clang-tidy over src/, and runs every test: once in a normal build and once under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, checks the format and the shell scripts, builds with warnings as
+# errors, runs the static checks of .clang-tidy over src/, and runs every test: once in a normal
+# build and once under AddressSanitizer and UndefinedBehaviorSanitizer.
 #   ./test.sh          every test
 #   ./test.sh --wine   every test, then the end-to-end build through the real Wine
 #   ./test.sh --fuzz   every test, then each fuzzer of fuzz/ for 60 seconds
@@ -82,6 +82,22 @@ run_suite() {
 stage "Format"
 find src tests tools fuzz bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
     xargs -0 clang-format --dry-run --Werror
+
+stage "Shell scripts"
+# Every shell script the repository holds: a first line that starts a shell, or a name ending in
+# .sh or .bash-completion (the sourced ones, which name their shell to shellcheck instead).
+starts_shell='^#!.*[/ ](ba|da|k)?sh([[:space:]]|$)'
+shell_scripts=()
+while IFS= read -r -d '' file; do
+    [[ -f $file ]] || continue
+    first_line=
+    IFS= read -r first_line <"$file" || true
+    if [[ $first_line =~ $starts_shell || $file == *.sh || $file == *.bash-completion ]]; then
+        shell_scripts+=("$file")
+    fi
+done < <(git ls-files -z)
+echo "${shell_scripts[*]}"
+shellcheck "${shell_scripts[@]}"
 
 stage "Build and tests"
 run_suite default
