@@ -3,6 +3,7 @@
 //     Cadastro.exe \n Build of 'C:\Fontes\Cadastro.exe' succeeded.
 // (without the blanks around the line end).
 
+#include "analysis/StatusKey.h"
 #include "FuzzSupport.h"
 
 #include "builder/BuildResultRule.h"
@@ -47,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString name = TextCodec::decodeLine(newline < 0 ? bytes : bytes.left(newline));
     const QString report =
         newline < 0 ? QString() : TextCodec::decodeLine(QByteArrayView(bytes).sliced(newline + 1));
-    const QString decision = BuildResultRule::fl_Decide(report, name);
+    const QString decision = BuildResultRule::decide(report, name);
     Fuzz::check(decision == plainDecision(report, name), "the decision follows the report");
-    Fuzz::check(decision == BuildResultRule::Ok || decision == BuildResultRule::Erro, "ok or erro");
+    Fuzz::check(decision == StatusKey::Ok || decision == StatusKey::Erro, "ok or erro");
     return 0;
 }

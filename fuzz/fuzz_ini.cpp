@@ -220,7 +220,7 @@ void checkListRoundTrip(const clsINIParser& ini, const QByteArray& file)
     for (const QByteArray& line : lines.first(std::min<qsizetype>(lines.size(), 12)))
         paths.append(TextCodec::decodeLine(line));
     const QString list = Fuzz::scratchPath(QStringLiteral("gravada.vbc"));
-    ProjectListFile::sl_GravaLista(list, paths);
+    ProjectListFile::writeList(list, paths);
     Fuzz::check(ProjectListFile::readCount(ini, list) == paths.size(), "the count written");
     for (qsizetype i = 0; i < paths.size(); ++i)
         Fuzz::check(ProjectListFile::readProjectPath(ini, static_cast<int>(i + 1), list) ==

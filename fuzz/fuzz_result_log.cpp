@@ -31,7 +31,7 @@ void run(const QByteArray& bytes)
     for (const QByteArray& line : Fuzz::lines(bytes))
         decoded.append(TextCodec::decodeLine(line));
 
-    const QStringList visible = ResultLog::fl_LinhasVisiveis(decoded);
+    const QStringList visible = ResultLog::visibleLines(decoded);
     Fuzz::check(visible == plainVisible(decoded), "the visible lines");
 
     const QString logPath = Fuzz::scratchPath(QStringLiteral("saida.txt"));
@@ -39,7 +39,7 @@ void run(const QByteArray& bytes)
     QString text;
     for (const QString& line : visible)
         text += line + QStringLiteral("\r\n");
-    Fuzz::check(ResultLog::fl_TextoDoLog(logPath) == text, "the log's text as shown");
+    Fuzz::check(ResultLog::logText(logPath) == text, "the log's text as shown");
 
     // What the program appends reads back as it was, whatever its characters.
     const OutputLog log(Fuzz::scratchPath(QStringLiteral("novo.txt")));

@@ -229,12 +229,12 @@ void run(const QByteArray& bytes)
     // A second reading through the status must tell the same, when nobody else changes the files.
     const ProjectRow row = ProjectStatus::classify(projeto, l.log, nullptr);
     Fuzz::check(row.text == QStringLiteral("Cadastro.vbp"), "the row's name as stored");
-    Fuzz::check(row.tag == projeto, "the row's path as given");
-    if (!clsVBPParser::fg_EhProjeto(bytes)) {
+    Fuzz::check(row.path == projeto, "the row's path as given");
+    if (!clsVBPParser::isProjectFile(bytes)) {
         // Bytes without a Type= line are refused before the reader sees them.
         Fuzz::check(row.readFailed && row.statusKey == StatusKey::NaoVerificado,
                     "a file that is no project is an unverified row");
-        Fuzz::check(row.erro.startsWith(ProjectStatus::notAProjectText()), "and says so");
+        Fuzz::check(row.error.startsWith(ProjectStatus::notAProjectText()), "and says so");
         return;
     }
     if (!stable)
@@ -246,9 +246,9 @@ void run(const QByteArray& bytes)
         status = StatusKey::Compilavel;
     Fuzz::check(row.statusKey == status, "the status follows the reading");
     Fuzz::check(row.checked == (status == StatusKey::Compilavel), "only stale rows are checked");
-    Fuzz::check(row.erro == (status == StatusKey::NaoVerificado ? parser.UltimoErro : QString()),
+    Fuzz::check(row.error == (status == StatusKey::NaoVerificado ? parser.UltimoErro : QString()),
                 "the error text is the last error of an unverified row");
-    Fuzz::check(row.tipo == parser.ExtensaoBinario.toUpper(), "the row's extension");
+    Fuzz::check(row.type == parser.ExtensaoBinario.toUpper(), "the row's extension");
 }
 
 } // namespace

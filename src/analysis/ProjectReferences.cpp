@@ -82,7 +82,7 @@ ProjectReferences ProjectReferences::read(const QString& projectPath)
     try {
         const QByteArray bytes =
             TextFile::readAll(projectPath, QStringLiteral("ProjectReferences"));
-        if (clsVBPParser::fg_EhProjeto(bytes))
+        if (clsVBPParser::isProjectFile(bytes))
             return fromText(projectPath, TextCodec::decodeLines(bytes));
         ProjectReferences unread;
         unread.error = ProjectStatus::notAProjectText();

@@ -8,26 +8,30 @@
 // prints it.
 struct ProjectRow
 {
-    QString text;      // the project file's name as stored on disk; empty when there is none
-    QString statusKey; // the key of the status image; empty after a build left undecided
-    QString tag;       // the project path exactly as it was given: what saving and building use
+    QString name{};      // the project file's name as stored on disk; empty when there is none
+    QString statusKey{}; // the key of the status image; empty after a build left undecided
+    // The project path exactly as it was given: what the list shows, saves and builds (the
+    // row's "Tag").
+    QString path{};
     bool checked = false;
-    QString tipo;    // the compiled file's extension in capitals
-    QString caminho; // the same path as tag, shown
-    QString erro;
+    QString type{}; // the compiled file's extension in capitals
+    QString error{};
     // The project file is there but could not be read as a project (not a file, unreadable, too
-    // large, or no project at all): erro tells why.
+    // large, or no project at all): error tells why.
     bool readFailed = false;
     // Where the project's compiled file goes, as the analysis found it; empty when unknown.
-    QString compilado;
+    QString compiledFile{};
     // When the compiled file was written; zero when there is none or the project was not read.
-    FileTime compiledTime;
+    FileTime compiledTime = FileTime::zero();
 
     // A row for `path` as given, without looking at the disk.
     static ProjectRow forPath(const QString& path, const QString& statusKey, bool checked = false,
-                              const QString& extension = {}, const QString& erro = {})
+                              const QString& extension = {}, const QString& error = {})
     {
-        return {{},   statusKey, path,  checked, extension.toUpper(),
-                path, erro,      false, {},      FileTime::zero()};
+        return {.statusKey = statusKey,
+                .path = path,
+                .checked = checked,
+                .type = extension.toUpper(),
+                .error = error};
     }
 };

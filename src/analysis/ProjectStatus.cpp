@@ -16,17 +16,17 @@ std::optional<QByteArray> readProject(ProjectRow& row, const OutputLog& log)
 {
     QString falha;
     try {
-        QByteArray bytes = TextFile::readAll(row.tag, QStringLiteral("sl_AnalisaProjeto"));
-        if (clsVBPParser::fg_EhProjeto(bytes))
+        QByteArray bytes = TextFile::readAll(row.path, QStringLiteral("sl_AnalisaProjeto"));
+        if (clsVBPParser::isProjectFile(bytes))
             return bytes;
         falha = ProjectStatus::notAProjectText();
     } catch (const MareldoError& error) {
         falha = error.description();
     }
     // The same form as a source that cannot be read, so the log reads alike.
-    row.erro = falha + QStringLiteral(" Arq: ") + row.tag;
+    row.error = falha + QStringLiteral(" Arq: ") + row.path;
     row.readFailed = true;
-    log.append(row.erro);
+    log.append(row.error);
     return std::nullopt;
 }
 
@@ -46,33 +46,33 @@ ProjectRow classify(const QString& path, const OutputLog& log, NameFailureReport
     ProjectRow row = ProjectRow::forPath(path, StatusKey::NaoVerificado);
     // The row's text is the name as stored, so it tells that the file is there; only a hidden
     // file, which shows no name, is looked up again.
-    row.text = PathLookup::storedFileName(path);
-    if (!row.text.isEmpty() || PathLookup::fileExists(path)) {
+    row.name = PathLookup::storedFileName(path);
+    if (!row.name.isEmpty() || PathLookup::fileExists(path)) {
         const std::optional<QByteArray> bytes = readProject(row, log);
         if (!bytes)
             return row;
         clsVBPParser parser(log, reporter);
-        parser.sg_AbreConteudo(path, *bytes);
-        row.tipo = parser.ExtensaoBinario.toUpper();
-        row.compilado = parser.PathArqCompilado;
+        parser.openContents(path, *bytes);
+        row.type = parser.ExtensaoBinario.toUpper();
+        row.compiledFile = parser.PathArqCompilado;
         row.compiledTime = parser.DataUltCompilacao;
         if (!parser.PrecisaRecompilar()) {
             row.statusKey = StatusKey::NaoPrecCompilar;
         } else if (!parser.ErroLeitura) {
             row.statusKey = StatusKey::Compilavel;
         } else {
-            row.erro = parser.UltimoErro;
+            row.error = parser.UltimoErro;
         }
     }
     row.checked = row.statusKey == StatusKey::Compilavel;
     return row;
 }
 
-bool fl_Desatualizado(const ProjectRow& row)
+bool isOutOfDate(const ProjectRow& row)
 {
     if (row.statusKey == StatusKey::Compilavel)
         return true;
-    return !row.compilado.isEmpty() && !FileTimes::fileLastModified(row.compilado);
+    return !row.compiledFile.isEmpty() && !FileTimes::fileLastModified(row.compiledFile);
 }
 
 } // namespace ProjectStatus

@@ -1,21 +1,12 @@
 #pragma once
 
 #include "analysis/ProjectRow.h"
+#include "analysis/StatusKey.h"
 
 #include <QString>
 
 class NameFailureReporter;
 class OutputLog;
-
-// The keys of a row's status image.
-namespace StatusKey {
-inline const QString Compilando = QStringLiteral("compilando");
-inline const QString Ok = QStringLiteral("ok");
-inline const QString NaoPrecCompilar = QStringLiteral("nao_prec_compilar");
-inline const QString NaoVerificado = QStringLiteral("nao_verificado");
-inline const QString Compilavel = QStringLiteral("compilavel");
-inline const QString Erro = QStringLiteral("erro");
-} // namespace StatusKey
 
 namespace ProjectStatus {
 
@@ -28,6 +19,6 @@ ProjectRow classify(const QString& path, const OutputLog& log, NameFailureReport
 
 // The row must be built to be current: it is to be rebuilt, or its compiled file is not there
 // (never built, or gone since).
-bool fl_Desatualizado(const ProjectRow& row);
+bool isOutOfDate(const ProjectRow& row);
 
 } // namespace ProjectStatus

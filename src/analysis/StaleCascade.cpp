@@ -21,11 +21,11 @@ QString reasonFor(const QList<ProjectRow>& rows, const BuildOrder& graph, int ro
 {
     for (const int dependency : graph.dependencies(row)) {
         if (rows[dependency].statusKey == StatusKey::Compilavel)
-            return dependencyRebuiltText(rows[dependency].tag);
+            return dependencyRebuiltText(rows[dependency].path);
     }
     for (const int dependency : graph.dependencies(row)) {
         if (rows[dependency].compiledTime > rows[row].compiledTime)
-            return dependencyNewerText(rows[dependency].tag);
+            return dependencyNewerText(rows[dependency].path);
     }
     return {};
 }
@@ -55,7 +55,7 @@ void apply(QList<ProjectRow>& rows, const BuildOrder& graph)
                 continue;
             rows[row].statusKey = StatusKey::Compilavel;
             rows[row].checked = true;
-            rows[row].erro = reason;
+            rows[row].error = reason;
             changed = true;
         }
         if (graph.cycles().isEmpty())

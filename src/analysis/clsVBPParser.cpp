@@ -109,10 +109,10 @@ clsVBPParser::clsVBPParser(OutputLog log, NameFailureReporter* reporter)
 
 void clsVBPParser::AbreProjeto(const QString& projeto)
 {
-    sg_AbreConteudo(projeto, TextFile::readAll(projeto, kSource + QStringLiteral(".AbreProjeto")));
+    openContents(projeto, TextFile::readAll(projeto, kSource + QStringLiteral(".AbreProjeto")));
 }
 
-bool clsVBPParser::fg_EhProjeto(QByteArrayView conteudo)
+bool clsVBPParser::isProjectFile(QByteArrayView conteudo)
 {
     constexpr QByteArrayView type("Type=");
     constexpr QByteArrayView bom("\xEF\xBB\xBF");
@@ -127,7 +127,7 @@ bool clsVBPParser::fg_EhProjeto(QByteArrayView conteudo)
     return false;
 }
 
-void clsVBPParser::sg_AbreConteudo(const QString& projeto, const QByteArray& conteudo)
+void clsVBPParser::openContents(const QString& projeto, const QByteArray& conteudo)
 {
     // One reading sees each folder once, however many of its names are looked up.
     const LookupScope scope;
@@ -137,14 +137,14 @@ void clsVBPParser::sg_AbreConteudo(const QString& projeto, const QByteArray& con
     const QString texto = TextCodec::decodeLines(conteudo);
     Propriedades.reserve(Propriedades.size() + texto.count(QLatin1Char('\n')) + 1);
     for (const QStringView linha : QStringTokenizer(texto, QLatin1Char('\n'))) {
-        sl_LeLinha(linha, pastaProjeto, names);
+        readLine(linha, pastaProjeto, names);
         PopulaPropriedades(linha);
     }
-    sl_DefineBinario(projeto, pastaProjeto, names);
+    setCompiledFile(projeto, pastaProjeto, names);
     sl_LeDatas();
 }
 
-void clsVBPParser::sl_LeLinha(QStringView linha, const QString& pastaProjeto, ProjectNames& names)
+void clsVBPParser::readLine(QStringView linha, const QString& pastaProjeto, ProjectNames& names)
 {
     // Most lines of a project are settings that name no file: their first letter tells.
     if (linha.isEmpty() || !QLatin1StringView("MCUPDRFE").contains(linha.front()))
@@ -156,21 +156,21 @@ void clsVBPParser::sl_LeLinha(QStringView linha, const QString& pastaProjeto, Pr
             source.afterSemicolon ? afterLastSemicolon(linha) : linha.sliced(source.prefix.size());
         const QString arquivo =
             source.removeQuotes ? trimSpaces(fl_RetiraAspas(valor)) : trimSpaces(valor);
-        sl_AdicionaFonte(fl_CorrigePath(pastaProjeto, arquivo, pastaProjeto));
+        addSource(fl_CorrigePath(pastaProjeto, arquivo, pastaProjeto));
         return;
     }
     constexpr QLatin1StringView form("Form=");
     constexpr QLatin1StringView exeName("ExeName32=");
     constexpr QLatin1StringView path32("Path32=");
     if (linha.startsWith(form)) // a form's name is neither trimmed nor resolved
-        sl_AdicionaFonte(QString(pastaProjeto).append(linha.sliced(form.size())));
+        addSource(QString(pastaProjeto).append(linha.sliced(form.size())));
     else if (linha.startsWith(exeName))
         names.exeName = fl_RetiraAspas(linha.sliced(exeName.size()));
     else if (linha.startsWith(path32))
         names.path32 = fl_RetiraAspas(linha.sliced(path32.size()));
 }
 
-void clsVBPParser::sl_AdicionaFonte(const QString& arquivo)
+void clsVBPParser::addSource(const QString& arquivo)
 {
     colArquivos.append(arquivo);
     const QString companion = companionOf(arquivo);
@@ -187,8 +187,8 @@ void clsVBPParser::sl_AdicionaFonte(const QString& arquivo)
     }
 }
 
-void clsVBPParser::sl_DefineBinario(const QString& projeto, const QString& pastaProjeto,
-                                    const ProjectNames& names)
+void clsVBPParser::setCompiledFile(const QString& projeto, const QString& pastaProjeto,
+                                   const ProjectNames& names)
 {
     NomeBinario = names.exeName;
     if (trimSpaces(NomeBinario).isEmpty()) {
@@ -220,7 +220,7 @@ QString clsVBPParser::fl_CorrigePath(const QString& caminho, const QString& arq,
                                      const QString& path)
 {
     if (WinPath::hasDriveLetter(path) && WinePrefix::driveRoot(path[0]).isEmpty()) {
-        sl_FalhaNome(QStringLiteral("Device unavailable"));
+        failName(QStringLiteral("Device unavailable"));
         return {};
     }
     // Every name of a project is resolved against the same folder: it is looked up once.
@@ -228,7 +228,7 @@ QString clsVBPParser::fl_CorrigePath(const QString& caminho, const QString& arq,
         m_pastaEntrada = {path, PathLookup::locateFolder(path)};
     const QString pasta = m_pastaEntrada.encontrada;
     if (pasta.isEmpty()) {
-        sl_FalhaNome(MareldoError::pathNotFoundText());
+        failName(MareldoError::pathNotFoundText());
         return {};
     }
 
@@ -246,12 +246,12 @@ QString clsVBPParser::fl_CorrigePath(const QString& caminho, const QString& arq,
     const QString base = WinPath::startsWithSeparator(candidato) ? path : pasta;
     const QString resultado = WinPath::absolute(candidato, base);
     if (resultado.isEmpty())
-        sl_FalhaNome(QStringLiteral("Device unavailable"));
+        failName(QStringLiteral("Device unavailable"));
     // A computed path is written as the system writes paths: with "\" on Windows.
     return WinPath::toNative(resultado);
 }
 
-void clsVBPParser::sl_FalhaNome(const QString& descricao)
+void clsVBPParser::failName(const QString& descricao)
 {
     if (m_reporter)
         m_reporter->nameResolutionFailed(descricao);
@@ -284,7 +284,7 @@ void clsVBPParser::sl_LeDatas()
 {
     DataUltCompilacao = FileTime::zero();
     DataUltAquivoModificado = FileTime::zero();
-    sl_LeDataBinario();
+    readCompiledFileTime();
 
     const QString origem = kSource + QStringLiteral(".sl_LeDatas");
     for (qsizetype i = 0; i < colArquivos.size(); ++i) {
@@ -305,7 +305,7 @@ void clsVBPParser::sl_LeDatas()
     }
 }
 
-void clsVBPParser::sl_LeDataBinario()
+void clsVBPParser::readCompiledFileTime()
 {
     // One look serves both questions: is the compiled file there, and when was it written.
     const std::optional<FileTime> data = FileTimes::fileLastModified(PathArqCompilado);

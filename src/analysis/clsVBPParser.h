@@ -33,9 +33,9 @@ public:
     // Throws MareldoError when the project file cannot be read, or the output log not written.
     void AbreProjeto(const QString& projeto);
     // The same for a project file already read: `conteudo` is its bytes.
-    void sg_AbreConteudo(const QString& projeto, const QByteArray& conteudo);
+    void openContents(const QString& projeto, const QByteArray& conteudo);
     // Whether the bytes read as a project file: VB writes a "Type=" line into every one.
-    static bool fg_EhProjeto(QByteArrayView conteudo);
+    static bool isProjectFile(QByteArrayView conteudo);
     QString retPath(const QString& projeto) const;
     QString fl_CorrigePath(const QString& caminho, const QString& arq, const QString& path);
     void PopulaPropriedades(QStringView linha);
@@ -50,15 +50,15 @@ private:
         QString path32;
     };
 
-    void sl_LeLinha(QStringView linha, const QString& pastaProjeto, ProjectNames& names);
-    void sl_AdicionaFonte(const QString& arquivo);
-    void sl_DefineBinario(const QString& projeto, const QString& pastaProjeto,
-                          const ProjectNames& names);
+    void readLine(QStringView linha, const QString& pastaProjeto, ProjectNames& names);
+    void addSource(const QString& arquivo);
+    void setCompiledFile(const QString& projeto, const QString& pastaProjeto,
+                         const ProjectNames& names);
     void sl_LeDatas();
-    void sl_LeDataBinario();
+    void readCompiledFileTime();
     static QString fl_RetiraAspas(QStringView texto);
     void sl_ProcuraVBPs(const QStringList& arquivos);
-    void sl_FalhaNome(const QString& descricao);
+    void failName(const QString& descricao);
 
     struct PastaEntrada
     {

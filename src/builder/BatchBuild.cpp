@@ -27,10 +27,10 @@ void BatchBuild::setTexts(const QString& compiling, const QString& tryAgain, con
     m_tryAgainText = tryAgain;
 }
 
-QString BatchBuild::fl_TextoStatus(int row) const
+QString BatchBuild::statusText(int row) const
 {
     return m_compilingText + QStringLiteral(" '") +
-           PathLookup::storedFileName(m_rows.row(row).tag) + QStringLiteral("' ...");
+           PathLookup::storedFileName(m_rows.row(row).path) + QStringLiteral("' ...");
 }
 
 bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
@@ -55,18 +55,18 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
     if (row >= m_rows.count())
         return true;
     m_rows.setStatusKey(row, resultado);
-    m_rows.setChecked(row, resultado != BuildResultRule::Ok);
-    m_failures.record(row, resultado == BuildResultRule::Ok);
+    m_rows.setChecked(row, resultado != StatusKey::Ok);
+    m_failures.record(row, resultado == StatusKey::Ok);
     // The column shows why this build failed, not an older analysis's text.
-    if (resultado == BuildResultRule::Ok)
+    if (resultado == StatusKey::Ok)
         m_rows.setErro(row, QString());
-    else if (resultado == BuildResultRule::Erro)
+    else if (resultado == StatusKey::Erro)
         m_rows.setErro(row, m_builder.lastFailure().isEmpty()
                                 ? BuildErrors::firstErrorText(m_builder.lastReport())
                                 : m_builder.lastFailure());
-    if (resultado == BuildResultRule::Ok)
+    if (resultado == StatusKey::Ok)
         ++m_construidos;
-    else if (resultado == BuildResultRule::Erro)
+    else if (resultado == StatusKey::Erro)
         ++m_comErro;
     else
         ++m_semResultado;
@@ -80,9 +80,9 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
 // build with several compilers does: built against the old library it would hide the failure.
 bool BatchBuild::notBuilt(int row, int failedDependency)
 {
-    m_rows.setStatusKey(row, BuildResultRule::Erro);
+    m_rows.setStatusKey(row, StatusKey::Erro);
     m_rows.setChecked(row, true);
-    m_rows.setErro(row, ParallelBuild::dependencyFailedText(m_rows.row(failedDependency).tag));
+    m_rows.setErro(row, ParallelBuild::dependencyFailedText(m_rows.row(failedDependency).path));
     m_failures.record(row, false);
     ++m_comErro;
     m_host.repaint(row);
@@ -98,34 +98,34 @@ QList<int> BatchBuild::dependenciesOf(int row)
 
 void BatchBuild::sl_CompilaTudo()
 {
-    sl_CompilaFaixa(0, m_rows.count());
+    buildRange(0, m_rows.count());
 }
 
-void BatchBuild::sl_CompilaLinha(int row)
+void BatchBuild::buildRow(int row)
 {
     if (row >= 0 && row < m_rows.count())
-        sl_CompilaFaixa(row, row + 1);
+        buildRange(row, row + 1);
 }
 
 // Build All over the rows from `first` to before `end`: one row, for the context menu's build.
-void BatchBuild::sl_CompilaFaixa(int first, int end)
+void BatchBuild::buildRange(int first, int end)
 {
     if (m_rows.count() == 0)
         return;
     m_host.sl_Bloqueia();
-    sl_ZeraContagem();
+    resetCounts();
     try {
         m_log.remove();
         m_host.setProgressMaximum(end - first);
         for (int row = first; row < end && row < m_rows.count() && !m_host.stopRequested(); ++row) {
-            m_host.setStatusText(fl_TextoStatus(row));
-            m_falhou |= fl_CompilaProjeto(m_rows.row(row).tag, row);
+            m_host.setStatusText(statusText(row));
+            m_falhou |= fl_CompilaProjeto(m_rows.row(row).path, row);
             m_host.setProgressValue(row - first + 1);
         }
         if (m_falhou && !m_host.stopRequested())
             m_host.showResult(summaryLine());
         else
-            sl_MostraResumo();
+            showSummary();
         m_host.setProgressValue(0);
     } catch (const MareldoError& error) {
         m_host.reportFailure(error.description());
@@ -135,7 +135,7 @@ void BatchBuild::sl_CompilaFaixa(int first, int end)
     m_host.sl_Desbloqueia();
 }
 
-void BatchBuild::sl_ZeraContagem()
+void BatchBuild::resetCounts()
 {
     m_falhou = false;
     m_construidos = m_comErro = m_semResultado = 0;
@@ -148,7 +148,7 @@ QString BatchBuild::summaryLine() const
     return m_summaryText.arg(m_construidos).arg(m_comErro).arg(m_semResultado);
 }
 
-void BatchBuild::sl_MostraResumo()
+void BatchBuild::showSummary()
 {
     if (!m_host.stopRequested() && m_construidos + m_comErro + m_semResultado > 0)
         m_host.showSummary(summaryLine());
@@ -156,7 +156,7 @@ void BatchBuild::sl_MostraResumo()
 
 // Runs a step; when it fails the user is asked whether to run it again from its beginning.
 // False when the user says No (or the program is closing): the batch ends.
-bool BatchBuild::fl_TentaDeNovo(const std::function<void()>& step)
+bool BatchBuild::runWithRetry(const std::function<void()>& step)
 {
     for (;;) {
         try {
@@ -177,13 +177,13 @@ void BatchBuild::sl_CompilaSelecionados()
     if (m_rows.count() == 0)
         return;
     m_host.sl_Bloqueia();
-    sl_ZeraContagem();
-    if (fl_TentaDeNovo([this] { m_log.remove(); }))
-        sl_ConstroiMarcados();
+    resetCounts();
+    if (runWithRetry([this] { m_log.remove(); }))
+        buildChecked();
     m_host.sl_Desbloqueia();
 }
 
-void BatchBuild::sl_ConstroiMarcados()
+void BatchBuild::buildChecked()
 {
     int marcados = 0;
     for (int row = 0; row < m_rows.count(); ++row)
@@ -198,17 +198,17 @@ void BatchBuild::sl_ConstroiMarcados()
         if (!m_rows.row(row).checked)
             continue;
         ++construidos;
-        m_host.setStatusText(fl_TextoStatus(row));
+        m_host.setStatusText(statusText(row));
         bool falhou = false;
-        if (!fl_TentaDeNovo([&] { falhou = fl_CompilaProjeto(m_rows.row(row).tag, row); }))
+        if (!runWithRetry([&] { falhou = fl_CompilaProjeto(m_rows.row(row).path, row); }))
             return;
         m_falhou |= falhou;
         m_host.setProgressValue(construidos);
     }
     if (m_falhou && !m_host.stopRequested() &&
-        !fl_TentaDeNovo([this] { m_host.showResult(summaryLine()); }))
+        !runWithRetry([this] { m_host.showResult(summaryLine()); }))
         return;
     if (!m_falhou)
-        sl_MostraResumo();
+        showSummary();
     m_host.setProgressValue(0);
 }

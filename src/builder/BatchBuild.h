@@ -28,21 +28,21 @@ public:
     void sl_CompilaTudo();
     void sl_CompilaSelecionados();
     // The one row at the 0-based position, as Build All builds its rows.
-    void sl_CompilaLinha(int row);
+    void buildRow(int row);
 
     // Builds the row at the 0-based position; true when its result is not "ok" (it stays
     // checked). Failures reach the caller with the row left "compilando".
     bool fl_CompilaProjeto(const QString& projectPath, int row);
 
     // The "Compiling" text and the row's project file name: "Compiling 'Name.vbp' ...".
-    QString fl_TextoStatus(int row) const;
+    QString statusText(int row) const;
 
 private:
-    bool fl_TentaDeNovo(const std::function<void()>& step);
-    void sl_CompilaFaixa(int first, int end);
-    void sl_ZeraContagem();
-    void sl_MostraResumo();
-    void sl_ConstroiMarcados();
+    bool runWithRetry(const std::function<void()>& step);
+    void buildRange(int first, int end);
+    void resetCounts();
+    void showSummary();
+    void buildChecked();
     bool notBuilt(int row, int failedDependency);
     QList<int> dependenciesOf(int row);
 

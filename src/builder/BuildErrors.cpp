@@ -35,7 +35,7 @@ QStringList sourceLines(const QString& file)
 
 } // namespace
 
-QString BuildError::fl_Texto() const
+QString BuildError::text() const
 {
     if (file.isEmpty())
         return message;
@@ -46,7 +46,7 @@ QString BuildError::fl_Texto() const
 
 namespace BuildErrors {
 
-int fl_LinhaNoArquivo(const QStringList& fileLines, int codeViewLine)
+int fileLineOf(const QStringList& fileLines, int codeViewLine)
 {
     int code = 0;
     int depth = 0;
@@ -81,7 +81,7 @@ int fl_LinhaNoArquivo(const QStringList& fileLines, int codeViewLine)
     return -1;
 }
 
-QList<BuildError> fl_Le(const QString& report)
+QList<BuildError> parse(const QString& report)
 {
     QList<BuildError> errors;
     for (const QString& raw : report.split(QStringLiteral("\r\n"))) {
@@ -98,7 +98,7 @@ QList<BuildError> fl_Le(const QString& report)
             error.file = match.captured(1);
             error.codeViewLine = match.captured(2).toInt();
             error.message = match.captured(3).trimmed();
-            error.fileLine = fl_LinhaNoArquivo(sourceLines(error.file), error.codeViewLine);
+            error.fileLine = fileLineOf(sourceLines(error.file), error.codeViewLine);
             errors.append(error);
             matched = true;
             break;
@@ -117,14 +117,14 @@ bool isFailureLine(const QString& line)
 {
     static const QRegularExpression failed(QStringLiteral("^Build of '.*' failed\\.$"));
     const QString trimmed = line.trimmed();
-    return !fl_Le(trimmed).isEmpty() || failed.match(trimmed).hasMatch();
+    return !parse(trimmed).isEmpty() || failed.match(trimmed).hasMatch();
 }
 
 QString firstErrorText(const QString& report)
 {
-    const QList<BuildError> errors = fl_Le(report);
+    const QList<BuildError> errors = parse(report);
     if (!errors.isEmpty())
-        return errors.first().fl_Texto();
+        return errors.first().text();
     for (const QString& line : report.split(QStringLiteral("\r\n"))) {
         if (!line.trimmed().isEmpty())
             return line.trimmed();

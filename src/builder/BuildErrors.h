@@ -16,18 +16,18 @@ struct BuildError
 
     // What a person acts on: "file:line: message" (the file's line when known, else the code
     // view's line, marked as such), or the message alone.
-    QString fl_Texto() const;
+    QString text() const;
 };
 
 namespace BuildErrors {
 
 // The errors of one build's part of the report, in English and the known other languages.
-QList<BuildError> fl_Le(const QString& report);
+QList<BuildError> parse(const QString& report);
 
 // The line of the file (from 1) that the code view shows as line `codeViewLine` (from 0): the
 // view leaves out the VERSION line, the header and designer block (Object lines, Begin ... End)
 // and every Attribute line. -1 when the file has no such line.
-int fl_LinhaNoArquivo(const QStringList& fileLines, int codeViewLine);
+int fileLineOf(const QStringList& fileLines, int codeViewLine);
 
 // Whether a line of the report tells of a failure: an error it can read, or a build that failed.
 bool isFailureLine(const QString& line);

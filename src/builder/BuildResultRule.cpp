@@ -1,8 +1,9 @@
 #include "builder/BuildResultRule.h"
+#include "analysis/StatusKey.h"
 
 namespace BuildResultRule {
 
-QString fl_Decide(const QString& report, const QString& nomeBinario)
+QString decide(const QString& report, const QString& nomeBinario)
 {
     static const QString word = QStringLiteral("succeeded");
     // As 1-based positions: the name's position is 0 when it is not there, and an empty name
@@ -11,10 +12,10 @@ QString fl_Decide(const QString& report, const QString& nomeBinario)
     const qsizetype position = found < 0 ? 0 : found + 1;
     const qsizetype start = position + nomeBinario.size() + 2; // 1-based
     const QString following = report.mid(start - 1, word.size());
-    return following == word ? Ok : Erro;
+    return following == word ? StatusKey::Ok : StatusKey::Erro;
 }
 
-const QStringList& fl_FrasesDeSucesso()
+const QStringList& successPhrases()
 {
     static const QStringList frases = {
         QStringLiteral("'%1' wurde erfolgreich erstellt."),
@@ -23,16 +24,16 @@ const QStringList& fl_FrasesDeSucesso()
     return frases;
 }
 
-bool fl_SucessoLocalizado(const QString& report, const QString& nomeBinario)
+bool localizedSuccess(const QString& report, const QString& nomeBinario)
 {
-    for (const QString& frase : fl_FrasesDeSucesso()) {
+    for (const QString& frase : successPhrases()) {
         if (report.contains(frase.arg(nomeBinario)))
             return true;
     }
     return false;
 }
 
-bool fl_IdiomaReconhecido(const QString& report, const QString& nomeBinario)
+bool languageRecognized(const QString& report, const QString& nomeBinario)
 {
     // What each known language writes whatever the build: its build sentences and error lines.
     static const QStringList marks = {
@@ -42,7 +43,7 @@ bool fl_IdiomaReconhecido(const QString& report, const QString& nomeBinario)
         QStringLiteral("' wurde erfolgreich erstellt."),
         QStringLiteral("La generaci\u00F3n de '"),
     };
-    if (fl_SucessoLocalizado(report, nomeBinario))
+    if (localizedSuccess(report, nomeBinario))
         return true;
     for (const QString& mark : marks) {
         if (report.contains(mark))
@@ -51,13 +52,13 @@ bool fl_IdiomaReconhecido(const QString& report, const QString& nomeBinario)
     return false;
 }
 
-QString fl_DecideComSaida(const QString& byRule, const QString& report, const QString& nomeBinario,
-                          bool exitedWell)
+QString decideWithExitCode(const QString& byRule, const QString& report, const QString& nomeBinario,
+                           bool exitedWell)
 {
     if (!exitedWell)
-        return Erro;
-    if (byRule == Erro && fl_SucessoLocalizado(report, nomeBinario))
-        return Ok;
+        return StatusKey::Erro;
+    if (byRule == StatusKey::Erro && localizedSuccess(report, nomeBinario))
+        return StatusKey::Ok;
     return byRule;
 }
 

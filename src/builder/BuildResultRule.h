@@ -7,25 +7,22 @@
 // file's name, two characters further on, must be followed by "succeeded".
 namespace BuildResultRule {
 
-inline const QString Ok = QStringLiteral("ok");
-inline const QString Erro = QStringLiteral("erro");
-
-QString fl_Decide(const QString& report, const QString& nomeBinario);
+QString decide(const QString& report, const QString& nomeBinario);
 
 // The sentences a compiler in another language ends its report with, "%1" standing for the
 // compiled file's name: German and Spanish.
-const QStringList& fl_FrasesDeSucesso();
+const QStringList& successPhrases();
 // Whether the report says, in one of those languages, that this name was built.
-bool fl_SucessoLocalizado(const QString& report, const QString& nomeBinario);
+bool localizedSuccess(const QString& report, const QString& nomeBinario);
 // Whether the report speaks a language the program knows: it holds an English build sentence, or
 // a sentence or error line of one of the other languages.
-bool fl_IdiomaReconhecido(const QString& report, const QString& nomeBinario);
+bool languageRecognized(const QString& report, const QString& nomeBinario);
 
 // The result of a build: `byRule` (the rule above, as the report's reader applied it), widened by
 // the compiler's exit code. A compiler that failed (a non-zero code or a crash) failed the
 // build, whatever its report says; one that ended well and reported success in a known other
 // language built it.
-QString fl_DecideComSaida(const QString& byRule, const QString& report, const QString& nomeBinario,
-                          bool exitedWell);
+QString decideWithExitCode(const QString& byRule, const QString& report, const QString& nomeBinario,
+                           bool exitedWell);
 
 } // namespace BuildResultRule

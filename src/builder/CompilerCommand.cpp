@@ -77,7 +77,7 @@ QString CompilerCommand::findInstalled(const QStringList& setupKeys)
     return {};
 }
 
-CompilerCommand CompilerCommand::fl_ComandoCompilador()
+CompilerCommand CompilerCommand::configured()
 {
     CompilerCommand command;
     const QString overridden = qEnvironmentVariable("MARELDO_VB6");
@@ -99,7 +99,7 @@ CompilerCommand CompilerCommand::fl_ComandoCompilador()
     return command;
 }
 
-QString CompilerCommand::fl_CaminhoParaCompilador(const QString& path) const
+QString CompilerCommand::pathForCompiler(const QString& path) const
 {
     if (!throughWine)
         return path;
@@ -109,17 +109,17 @@ QString CompilerCommand::fl_CaminhoParaCompilador(const QString& path) const
 
 QStringList CompilerCommand::buildArguments(const QString& project, const QString& logPath) const
 {
-    return leadingArgs + QStringList{QStringLiteral("/make"), fl_CaminhoParaCompilador(project),
-                                     QStringLiteral("/out"), fl_CaminhoParaCompilador(logPath)};
+    return leadingArgs + QStringList{QStringLiteral("/make"), pathForCompiler(project),
+                                     QStringLiteral("/out"), pathForCompiler(logPath)};
 }
 
 QStringList CompilerCommand::openArguments(const QString& project) const
 {
-    return leadingArgs + QStringList{fl_CaminhoParaCompilador(project)};
+    return leadingArgs + QStringList{pathForCompiler(project)};
 }
 
 QString CompilerCommand::buildCommandText(const QString& project, const QString& logPath) const
 {
-    return commandText + QStringLiteral(" /make ") + quoted(fl_CaminhoParaCompilador(project)) +
-           QStringLiteral(" /out ") + quoted(fl_CaminhoParaCompilador(logPath));
+    return commandText + QStringLiteral(" /make ") + quoted(pathForCompiler(project)) +
+           QStringLiteral(" /out ") + quoted(pathForCompiler(logPath));
 }

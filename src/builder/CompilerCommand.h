@@ -16,7 +16,7 @@ struct CompilerCommand
     // "%ProgramFiles%\Microsoft Visual Studio\VB98\vb6.exe", where VB6 installs itself. Everywhere
     // MARELDO_VB6 names the compiler instead. Elsewhere than Windows, with `wine` on the PATH and
     // VB6 installed in the Wine prefix, VB6 is started through Wine.
-    static CompilerCommand fl_ComandoCompilador();
+    static CompilerCommand configured();
 
     // The registry keys whose ProductDir names the folder of an installed VB6.
     static QStringList setupKeys();
@@ -25,7 +25,7 @@ struct CompilerCommand
     static QString findInstalled(const QStringList& setupKeys);
 
     // The path as the compiler must be given it.
-    QString fl_CaminhoParaCompilador(const QString& path) const;
+    QString pathForCompiler(const QString& path) const;
     // The arguments that open one project in the development environment.
     QStringList openArguments(const QString& project) const;
 

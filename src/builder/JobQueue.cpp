@@ -1,4 +1,5 @@
 #include "builder/JobQueue.h"
+#include "analysis/StatusKey.h"
 
 #include "builder/BuildResultRule.h"
 
@@ -38,7 +39,7 @@ int JobQueue::takeFree()
 ParallelBuild::Outcome JobQueue::notBuilt(const QString& why)
 {
     ParallelBuild::Outcome outcome;
-    outcome.result = BuildResultRule::Erro;
+    outcome.result = StatusKey::Erro;
     outcome.failure = why;
     return outcome;
 }
@@ -51,7 +52,7 @@ void JobQueue::settle(int job, ParallelBuild::Outcome outcome)
     while (!work.empty()) {
         auto [ended, how] = std::move(work.back());
         work.pop_back();
-        m_failures.record(ended, how.result == BuildResultRule::Ok);
+        m_failures.record(ended, how.result == StatusKey::Ok);
         m_outcomes[ended] = std::move(how);
         ++m_settled;
         for (const int dependent : m_dependents[ended]) {

@@ -1,4 +1,5 @@
 #include "builder/ParallelBuild.h"
+#include "analysis/StatusKey.h"
 
 #include "analysis/NameFailureReporter.h"
 #include "builder/BuildResultRule.h"
@@ -151,7 +152,7 @@ void ParallelBuild::run(const QList<Job>& jobs,
                 ended(job, outcome);
             } catch (const MareldoError& error) {
                 Outcome failed = outcome;
-                failed.result = BuildResultRule::Erro;
+                failed.result = StatusKey::Erro;
                 failed.failure = logNotWrittenText(error.description());
                 ended(job, failed);
             }

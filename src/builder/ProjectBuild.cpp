@@ -1,4 +1,5 @@
 #include "builder/ProjectBuild.h"
+#include "analysis/StatusKey.h"
 
 #include "analysis/clsVBPParser.h"
 #include "builder/BuildErrors.h"
@@ -60,7 +61,7 @@ QString ProjectBuild::run(const QString& projectPath)
     m_lastFailure.clear();
     m_lastExitCode = -1;
     const qint64 logStart = logSize(m_log);
-    sl_Inicia(projectPath);
+    launch(projectPath);
     sl_Espera();
     return fl_LeResultado(projectPath, logStart);
 }
@@ -79,39 +80,39 @@ void ProjectBuild::start(const QString& projectPath)
         m_startedLimit->setTimerType(Qt::PreciseTimer);
         connect(m_startedLimit, &QTimer::timeout, this, [this] {
             // A compiler left running would hold the project's files: it is ended.
-            sl_Encerra();
-            sl_TerminaSemEsperar(QStringLiteral("Timeout"));
+            conclude();
+            endWithoutWaiting(QStringLiteral("Timeout"));
         });
         connect(&m_process, &QProcess::finished, this, [this] {
             if (m_startedLimit->isActive())
-                sl_TerminaSemEsperar(QString());
+                endWithoutWaiting(QString());
         });
     }
     try {
-        sl_Inicia(projectPath);
+        launch(projectPath);
     } catch (const MareldoError& error) {
         // Told from the event loop, as every other end is.
         QTimer::singleShot(0, this, [this, failure = error.description()] {
-            Q_EMIT finished(BuildResultRule::Erro, failure);
+            Q_EMIT finished(StatusKey::Erro, failure);
         });
         return;
     }
     m_startedLimit->start(m_limit);
 }
 
-void ProjectBuild::sl_TerminaSemEsperar(const QString& failure)
+void ProjectBuild::endWithoutWaiting(const QString& failure)
 {
     m_startedLimit->stop();
     if (!failure.isEmpty()) {
         m_lastExitCode = -1;
-        Q_EMIT finished(BuildResultRule::Erro, failure);
+        Q_EMIT finished(StatusKey::Erro, failure);
         return;
     }
     const QString result = fl_LeResultado(m_startedProject, m_startedLogStart);
     Q_EMIT finished(result, QString());
 }
 
-void ProjectBuild::sl_Inicia(const QString& projectPath)
+void ProjectBuild::launch(const QString& projectPath)
 {
     // No shell: each argument reaches the compiler whole, whatever the paths hold.
     m_process.setProgram(m_compiler.program);
@@ -140,18 +141,18 @@ void ProjectBuild::sl_Espera()
     if (m_process.state() != QProcess::NotRunning && !m_cancelled)
         loop.exec();
     if (m_cancelled) {
-        sl_Encerra();
+        conclude();
         throw BuildCancelled{};
     }
     if (m_process.state() != QProcess::NotRunning) {
         // A compiler left running would hold the project's files: it is ended.
-        sl_Encerra();
+        conclude();
         throw MareldoError(ErrorNumber::Timeout, QStringLiteral("sl_Espera, 15 min"),
                            QStringLiteral("Timeout"));
     }
 }
 
-void ProjectBuild::sl_Encerra()
+void ProjectBuild::conclude()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
@@ -162,7 +163,7 @@ void ProjectBuild::sl_Encerra()
 void ProjectBuild::cancel()
 {
     m_cancelled = true;
-    sl_Encerra();
+    conclude();
     Q_EMIT cancelled();
 }
 
@@ -182,13 +183,13 @@ QString ProjectBuild::fl_LeResultado(const QString& projectPath, qint64 logStart
             // A report that tells of the failure says why; otherwise the exit code has to.
             if (!tellsOfFailure(m_lastReport))
                 failByExitCode(crashed, QStringLiteral(": ") + reportGist(m_lastReport));
-            return BuildResultRule::Erro;
+            return StatusKey::Erro;
         }
-        QString result = BuildResultRule::fl_DecideComSaida(region.result(), m_lastReport,
-                                                            parser.NomeBinario, exitedWell);
+        QString result = BuildResultRule::decideWithExitCode(region.result(), m_lastReport,
+                                                             parser.NomeBinario, exitedWell);
         // A report no rule can read is failed, and the result window says why.
-        if (result == BuildResultRule::Erro &&
-            !BuildResultRule::fl_IdiomaReconhecido(m_lastReport, parser.NomeBinario))
+        if (result == StatusKey::Erro &&
+            !BuildResultRule::languageRecognized(m_lastReport, parser.NomeBinario))
             m_log.append(QStringLiteral("The compiler's report for %1 is in a language Mareldo "
                                         "does not know: the build counts as failed.")
                              .arg(parser.NomeBinario));
@@ -198,7 +199,7 @@ QString ProjectBuild::fl_LeResultado(const QString& projectPath, qint64 logStart
         if (!exitedWell) {
             failByExitCode(crashed,
                            QStringLiteral(" and left no report (%1)").arg(error.description()));
-            return BuildResultRule::Erro;
+            return StatusKey::Erro;
         }
         if (m_undecided)
             m_undecided(error.description());

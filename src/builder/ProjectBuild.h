@@ -67,11 +67,11 @@ Q_SIGNALS:
     void finished(const QString& result, const QString& failure);
 
 private:
-    void sl_Inicia(const QString& projectPath);
+    void launch(const QString& projectPath);
     void sl_Espera();
-    void sl_Encerra();
+    void conclude();
     QString fl_LeResultado(const QString& projectPath, qint64 logStart);
-    void sl_TerminaSemEsperar(const QString& failure);
+    void endWithoutWaiting(const QString& failure);
     void failByExitCode(bool crashed, const QString& detail);
 
     CompilerCommand m_compiler;

@@ -1,4 +1,5 @@
 #include "builder/ReportRegion.h"
+#include "analysis/StatusKey.h"
 
 #include "builder/BuildResultRule.h"
 #include "platform/MareldoError.h"
@@ -42,7 +43,7 @@ ReportRegion::ReportRegion(const OutputLog& log, qint64 start, const QString& no
     QByteArray pending;
     bool first = true;
     bool any = false;
-    while (!fl_Decidido() || m_shown.size() < kShownCharacters) {
+    while (!isDecided() || m_shown.size() < kShownCharacters) {
         const QByteArray chunk = file.read(kChunkBytes);
         if (file.error() != QFileDevice::NoError)
             throw MareldoError(ErrorNumber::PathFileAccess, kSource, file.errorString());
@@ -54,8 +55,8 @@ ReportRegion::ReportRegion(const OutputLog& log, qint64 start, const QString& no
             end || pending.size() > kChunkBytes ? pending.size() : completeLines(pending);
         for (const QByteArrayView line :
              TextCodec::splitLineViews(QByteArrayView(pending).first(cut))) {
-            sl_Acrescenta(first ? TextCodec::decodeLine(line)
-                                : QStringLiteral("\r\n") + TextCodec::decodeLine(line));
+            append(first ? TextCodec::decodeLine(line)
+                         : QStringLiteral("\r\n") + TextCodec::decodeLine(line));
             first = false;
         }
         pending.remove(0, cut);
@@ -68,10 +69,10 @@ ReportRegion::ReportRegion(const OutputLog& log, qint64 start, const QString& no
     const bool unread = !file.atEnd() || !pending.isEmpty();
     if (unread || m_total > m_shown.size())
         m_shown += QStringLiteral("\r\n[... the report goes on; the rest is not shown]");
-    m_result = fl_Seguinte() == kWord ? BuildResultRule::Ok : BuildResultRule::Erro;
+    m_result = nextWord() == kWord ? StatusKey::Ok : StatusKey::Erro;
 }
 
-void ReportRegion::sl_Acrescenta(const QString& text)
+void ReportRegion::append(const QString& text)
 {
     if (m_shown.size() < kShownCharacters)
         m_shown += text.left(kShownCharacters - m_shown.size());
@@ -79,7 +80,7 @@ void ReportRegion::sl_Acrescenta(const QString& text)
     if (m_head.size() < headSize)
         m_head += text.left(headSize - m_head.size());
     m_total += text.size();
-    if (fl_Decidido())
+    if (isDecided())
         return;
     m_window += text;
     if (m_foundAt < 0) {
@@ -99,12 +100,12 @@ void ReportRegion::sl_Acrescenta(const QString& text)
     m_windowStart = m_foundAt;
 }
 
-bool ReportRegion::fl_Decidido() const
+bool ReportRegion::isDecided() const
 {
     return m_foundAt >= 0 && m_window.size() >= m_nome.size() + 2 + kWord.size();
 }
 
-QString ReportRegion::fl_Seguinte() const
+QString ReportRegion::nextWord() const
 {
     // As 1-based positions the rule reads the word at the name's position + its length + 2; a
     // name that is not there counts as found at 0.

@@ -24,9 +24,9 @@ public:
     const QString& shown() const { return m_shown; }
 
 private:
-    void sl_Acrescenta(const QString& text);
-    bool fl_Decidido() const;
-    QString fl_Seguinte() const;
+    void append(const QString& text);
+    bool isDecided() const;
+    QString nextWord() const;
 
     QString m_nome;
     QString m_result;

@@ -4,7 +4,7 @@
 
 namespace ResultLog {
 
-QStringList fl_LinhasVisiveis(const QStringList& linhas)
+QStringList visibleLines(const QStringList& linhas)
 {
     QStringList visiveis;
     QString anterior;
@@ -16,11 +16,11 @@ QStringList fl_LinhasVisiveis(const QStringList& linhas)
     return visiveis;
 }
 
-QString fl_TextoDoLog(const QString& logPath)
+QString logText(const QString& logPath)
 {
     QString texto;
     for (const QString& linha :
-         fl_LinhasVisiveis(TextFile::readLines(logPath, QStringLiteral("frmResultado"))))
+         visibleLines(TextFile::readLines(logPath, QStringLiteral("frmResultado"))))
         texto += linha + QStringLiteral("\r\n");
     return texto;
 }

@@ -6,10 +6,10 @@
 // just before it shown once.
 namespace ResultLog {
 
-QStringList fl_LinhasVisiveis(const QStringList& linhas);
+QStringList visibleLines(const QStringList& linhas);
 
 // The log's text as shown, every line ended by CRLF. Throws MareldoError when the log cannot be
 // read (a missing log among them).
-QString fl_TextoDoLog(const QString& logPath);
+QString logText(const QString& logPath);
 
 } // namespace ResultLog

@@ -111,7 +111,7 @@ std::optional<BuildOptions> parseOptions(const CommandArguments& parser, QTextSt
 QJsonObject buildJson(const QString& report, int exitCode)
 {
     QJsonArray errors;
-    for (const BuildError& error : BuildErrors::fl_Le(report)) {
+    for (const BuildError& error : BuildErrors::parse(report)) {
         static const char* const kinds[] = {"compile", "codeGenerator", "load", "other"};
         errors.append(
             QJsonObject{{QStringLiteral("kind"), QString::fromLatin1(kinds[int(error.kind)])},
@@ -127,7 +127,7 @@ QJsonObject buildJson(const QString& report, int exitCode)
 // report, or why the compiler did not run.
 QString buildMessage(const QString& result, const QString& failure, const QString& report)
 {
-    if (!failure.isEmpty() || result == BuildResultRule::Ok)
+    if (!failure.isEmpty() || result == StatusKey::Ok)
         return failure;
     if (result.isEmpty())
         return {};
@@ -166,7 +166,7 @@ void buildInParallel(const BuildOptions& options, const QList<int>& sequence,
         jobOfRow.insert(i, static_cast<int>(jobOfRow.size()));
     for (const int i : sequence) {
         ParallelBuild::Job job{
-            rows.row(i).tag, {}, ParallelBuild::outputKey(rows.row(i).compilado)};
+            rows.row(i).path, {}, ParallelBuild::outputKey(rows.row(i).compiledFile)};
         // A dependency that is not built in this run is taken as it is.
         for (const int dependency : graph.dependencies(i)) {
             if (jobOfRow.contains(dependency))
@@ -174,8 +174,7 @@ void buildInParallel(const BuildOptions& options, const QList<int>& sequence,
         }
         jobs.append(job);
     }
-    ParallelBuild parallel(CompilerCommand::fl_ComandoCompilador(), log, options.jobs,
-                           options.timeout);
+    ParallelBuild parallel(CompilerCommand::configured(), log, options.jobs, options.timeout);
     parallel.setNameFailureHandler([&reporter](const QString& project, const QString& description) {
         reporter.setProject(project);
         reporter.nameResolutionFailed(description);
@@ -200,7 +199,7 @@ void buildOneAfterAnother(const BuildOptions& options, const QList<int>& sequenc
             graph = BuildOrder::read(rows.paths());
         return graph->dependencies(i);
     });
-    ProjectBuild builder(CompilerCommand::fl_ComandoCompilador(), log);
+    ProjectBuild builder(CompilerCommand::configured(), log);
     builder.setTimeLimit(options.timeout);
     builder.setNameFailureReporter(&reporter);
     QString undecided;
@@ -209,26 +208,25 @@ void buildOneAfterAnother(const BuildOptions& options, const QList<int>& sequenc
     for (const int i : sequence) {
         if (const int failed = failures.firstFailed(i); failed >= 0) {
             failures.record(i, false);
-            record(i, BuildResultRule::Erro,
-                   ParallelBuild::dependencyFailedText(rows.row(failed).tag), QString(), -1, 0,
-                   false);
+            record(i, StatusKey::Erro, ParallelBuild::dependencyFailedText(rows.row(failed).path),
+                   QString(), -1, 0, false);
             continue;
         }
-        reporter.setProject(rows.row(i).tag);
+        reporter.setProject(rows.row(i).path);
         undecided.clear();
         QElapsedTimer timer;
         timer.start();
         QString result;
         QString failure;
         try {
-            result = builder.run(rows.row(i).tag);
+            result = builder.run(rows.row(i).path);
             failure = result.isEmpty() ? undecided : builder.lastFailure();
         } catch (const MareldoError& error) {
             // A compiler that cannot start or does not end fails this project; the run goes on.
-            result = BuildResultRule::Erro;
+            result = StatusKey::Erro;
             failure = error.description();
         }
-        failures.record(i, result == BuildResultRule::Ok);
+        failures.record(i, result == StatusKey::Ok);
         record(i, result, buildMessage(result, failure, builder.lastReport()), builder.lastReport(),
                builder.lastExitCode(), static_cast<double>(timer.elapsed()) / 1000.0, true);
     }
@@ -345,12 +343,12 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
     const auto record = [&](int i, const QString& result, const QString& message,
                             const QString& report, int exitCode, double seconds, bool ran) {
         rows.setStatusKey(i, result);
-        rows.setChecked(i, result != BuildResultRule::Ok);
+        rows.setChecked(i, result != StatusKey::Ok);
         rows.setErro(i, message);
-        allOk = allOk && result == BuildResultRule::Ok;
+        allOk = allOk && result == StatusKey::Ok;
         const ProjectRow& row = rows.row(i);
         cases.append(
-            {row.text.isEmpty() ? row.tag : row.text, row.tag, result, message, report, seconds});
+            {row.name.isEmpty() ? row.path : row.name, row.path, result, message, report, seconds});
         if (ran)
             built.insert(i, buildJson(report, exitCode));
         if (!options->json) {
@@ -389,7 +387,7 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
     }
     if (!options->junit.isEmpty()) {
         try {
-            JUnitReport::sl_Grava(options->junit, cases);
+            JUnitReport::write(options->junit, cases);
         } catch (const MareldoError& error) {
             err << "mareldo-cli build: "
                 << CliOutputFiles::cannotWriteText(kReport, error.description()) << '\n';

@@ -48,11 +48,11 @@ CliTarget loadOne(const QString& path)
     if (target.isGroup)
         target.groupProjects = ProjectGroupFile::read(path);
     if (target.isList) {
-        const qint64 bytes = ProjectListFile::fl_VerificaLista(path);
+        const qint64 bytes = ProjectListFile::checkList(path);
         clsINIParser ini;
         // A list with no count stored has no projects; nothing is written to it here.
         target.contagem =
-            ProjectListWalk::fl_Contagem(std::max(0, ProjectListFile::readCount(ini, path)), bytes);
+            ProjectListWalk::countOf(std::max(0, ProjectListFile::readCount(ini, path)), bytes);
     }
     return target;
 }
@@ -115,7 +115,7 @@ bool analyse(const QList<CliTarget>& targets, const OutputLog& log, StderrNameRe
             return false;
         QStringList tags;
         for (const ProjectRow& row : std::as_const(rows))
-            tags.append(row.tag);
+            tags.append(row.path);
         const BuildOrder graph = BuildOrder::read(tags);
         OrderCommand::reportProblems(graph, err, command);
         StaleCascade::apply(rows, graph);
@@ -131,7 +131,7 @@ bool analyse(const QList<CliTarget>& targets, const OutputLog& log, StderrNameRe
     try {
         log.remove();
         for (const CliTarget& target : targets)
-            ProjectListWalk::sl_AvisaContagem(target.path, target.contagem, log);
+            ProjectListWalk::warnOfCount(target.path, target.contagem, log);
         const clsINIParser ini;
         for (const CliTarget& target : targets) {
             if (!target.isList) {
@@ -142,9 +142,8 @@ bool analyse(const QList<CliTarget>& targets, const OutputLog& log, StderrNameRe
                 }
                 continue;
             }
-            ProjectListWalk::sl_Percorre(
-                ini, target.path, target.contagem.walked, log, &reporter,
-                {starting, [&](int, const ProjectRow& row) { onRow(row); }, {}});
+            ProjectListWalk::walk(ini, target.path, target.contagem.walked, log, &reporter,
+                                  {starting, [&](int, const ProjectRow& row) { onRow(row); }, {}});
         }
     } catch (const MareldoError& error) {
         err << "mareldo-cli " << command << ": " << error.description();

@@ -7,7 +7,7 @@
 
 namespace JUnitReport {
 
-QByteArray fl_Xml(const QList<JUnitCase>& cases)
+QByteArray toXml(const QList<JUnitCase>& cases)
 {
     qsizetype failures = 0;
     double seconds = 0;
@@ -51,10 +51,10 @@ QByteArray fl_Xml(const QList<JUnitCase>& cases)
     return xml;
 }
 
-void sl_Grava(const QString& path, const QList<JUnitCase>& cases)
+void write(const QString& path, const QList<JUnitCase>& cases)
 {
     try {
-        WholeFile::replace(path, fl_Xml(cases), QStringLiteral("JUnitReport"));
+        WholeFile::replace(path, toXml(cases), QStringLiteral("JUnitReport"));
     } catch (const MareldoError& error) {
         throw MareldoError(error.number(), error.source(),
                            path + QStringLiteral(": ") + error.description());

@@ -16,8 +16,8 @@ struct JUnitCase
 
 namespace JUnitReport {
 
-QByteArray fl_Xml(const QList<JUnitCase>& cases);
+QByteArray toXml(const QList<JUnitCase>& cases);
 // Throws MareldoError when the file cannot be written.
-void sl_Grava(const QString& path, const QList<JUnitCase>& cases);
+void write(const QString& path, const QList<JUnitCase>& cases);
 
 } // namespace JUnitReport

@@ -65,17 +65,17 @@ const CliCommand& command()
 QString formatLine(const ProjectRow& row)
 {
     return QStringList{row.statusKey, row.checked ? QStringLiteral("yes") : QStringLiteral("no"),
-                       row.tipo,      row.text,
-                       row.tag,       row.erro}
+                       row.type,      row.name,
+                       row.path,      row.error}
         .join(QLatin1Char('\t'));
 }
 
 QJsonObject toJson(const ProjectRow& row)
 {
     return QJsonObject{
-        {QStringLiteral("path"), row.tag},         {QStringLiteral("name"), row.text},
+        {QStringLiteral("path"), row.path},        {QStringLiteral("name"), row.name},
         {QStringLiteral("status"), row.statusKey}, {QStringLiteral("checked"), row.checked},
-        {QStringLiteral("type"), row.tipo},        {QStringLiteral("error"), row.erro}};
+        {QStringLiteral("type"), row.type},        {QStringLiteral("error"), row.error}};
 }
 
 int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)

@@ -7,10 +7,10 @@ KnownProjects::KnownProjects(const ProjectListModel& rows)
 {
     m_chaves.reserve(rows.count());
     for (int i = 0; i < rows.count(); ++i)
-        m_chaves.insert(WinPath::sameFileKey(rows.row(i).tag));
+        m_chaves.insert(WinPath::sameFileKey(rows.row(i).path));
 }
 
-QStringList KnownProjects::fl_SoNovos(const QStringList& paths)
+QStringList KnownProjects::onlyNew(const QStringList& paths)
 {
     QStringList novos;
     for (const QString& path : paths) {

@@ -13,8 +13,8 @@ public:
     explicit KnownProjects(const ProjectListModel& rows);
 
     // The paths not known yet, in order, each once; they are known from then on.
-    QStringList fl_SoNovos(const QStringList& paths);
-    // How many paths fl_SoNovos has left out so far.
+    QStringList onlyNew(const QStringList& paths);
+    // How many paths onlyNew has left out so far.
     int ignorados() const { return m_ignorados; }
 
 private:

@@ -33,7 +33,7 @@ int parseCount(const QString& text)
     return count;
 }
 
-qint64 fl_VerificaLista(const QString& file)
+qint64 checkList(const QString& file)
 {
     const QString source = QStringLiteral("sl_AbreLista");
     if (PathLookup::locate(file).isEmpty())
@@ -46,20 +46,20 @@ qint64 fl_VerificaLista(const QString& file)
                            file + QStringLiteral(": ") + error.description());
     }
     const clsINIParser ini;
-    if (!bytes.trimmed().isEmpty() && !ini.fg_Existe(SecaoDados, ChaveCount, file))
+    if (!bytes.trimmed().isEmpty() && !ini.hasKey(SecaoDados, ChaveCount, file))
         throw MareldoError(ErrorNumber::TypeMismatch, source,
                            file + QStringLiteral(": not a project list (no Count in [") +
                                SecaoDados + QStringLiteral("])"));
     return bytes.size();
 }
 
-int fl_ContagemPossivel(int count, qint64 bytes)
+int possibleCount(int count, qint64 bytes)
 {
     constexpr qint64 shortestEntry = 8; // "prj01=" and CRLF
     return static_cast<int>(std::min<qint64>(count, std::max<qint64>(bytes / shortestEntry, 1)));
 }
 
-QString fl_AvisoContagem(const QString& file, int count, int possible)
+QString countWarning(const QString& file, int count, int possible)
 {
     return QStringLiteral("The list %1 says Count=%2 but can name no more than %3 projects; %3 "
                           "are read.")
@@ -78,7 +78,7 @@ QString readProjectPath(const clsINIParser& ini, int position, const QString& fi
     return ini.Le(SecaoProjetos, projectKey(position), ProjetoAusente, file);
 }
 
-QByteArray fl_TextoDaLista(const QStringList& paths)
+QByteArray listText(const QStringList& paths)
 {
     const auto line = [](const QString& text) { return TextCodec::encodeLine(text) + "\r\n"; };
     QByteArray text = line(QLatin1Char('[') + SecaoDados + QLatin1Char(']'));
@@ -89,7 +89,7 @@ QByteArray fl_TextoDaLista(const QStringList& paths)
     return text;
 }
 
-void sl_GravaLista(const QString& file, const QStringList& paths)
+void writeList(const QString& file, const QStringList& paths)
 {
     const QString source = QStringLiteral("sl_SalvaLista");
     const QString target = PathLookup::writeTarget(file);
@@ -101,7 +101,7 @@ void sl_GravaLista(const QString& file, const QStringList& paths)
     if (existing.exists() && (existing.isDir() || !existing.isWritable()))
         throw MareldoError(ErrorNumber::PathFileAccess, source,
                            QStringLiteral("Path/File access error"));
-    WholeFile::replace(target, fl_TextoDaLista(paths), source);
+    WholeFile::replace(target, listText(paths), source);
 }
 
 } // namespace ProjectListFile

@@ -25,14 +25,14 @@ int parseCount(const QString& text);
 // in bytes (0 when no file is there: a new name makes a new list). Throws MareldoError, with a
 // description that names the file, when the file cannot be read, is not a regular file, is too
 // large, or has content and no "Count" in "DadosProjetos": such a file is left untouched.
-qint64 fl_VerificaLista(const QString& file);
+qint64 checkList(const QString& file);
 
 // The count to walk in a list file of `bytes` bytes: the stored count, unless the file could not
 // name that many projects (each takes a line "prjNN=" and its end). A count only a little too
 // high keeps its "ERRO" rows; an absurd one costs no more than the file's size.
-int fl_ContagemPossivel(int count, qint64 bytes);
+int possibleCount(int count, qint64 bytes);
 // The output log's line about a count the file could not hold.
-QString fl_AvisoContagem(const QString& file, int count, int possible);
+QString countWarning(const QString& file, int count, int possible);
 
 // The count of the list file; -1 when none is stored.
 int readCount(const clsINIParser& ini, const QString& file = {});
@@ -40,10 +40,10 @@ QString readProjectPath(const clsINIParser& ini, int position, const QString& fi
 
 // The whole list file for these paths, in order: what writing Count and then each prjNN into a
 // new file leaves, lines ended by CRLF.
-QByteArray fl_TextoDaLista(const QStringList& paths);
+QByteArray listText(const QStringList& paths);
 
 // Writes the list file in one piece: the old file is replaced only by a complete new one, and
 // stays as it was when the write fails. Throws MareldoError with the system's description.
-void sl_GravaLista(const QString& file, const QStringList& paths);
+void writeList(const QString& file, const QStringList& paths);
 
 } // namespace ProjectListFile

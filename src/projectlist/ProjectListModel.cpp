@@ -54,19 +54,19 @@ QVariant ProjectListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         switch (index.column()) {
         case ColNomeProjeto:
-            return r.text;
+            return r.name;
         case ColTipo:
-            return r.tipo;
+            return r.type;
         case ColCaminho:
-            return r.caminho;
+            return r.path;
         case ColErro:
-            return r.erro;
+            return r.error;
         }
         return {};
     case Qt::ToolTipRole: {
         // A narrow column cuts the path and the error short: the tip shows them whole.
-        const QString& whole = index.column() == ColCaminho ? r.caminho
-                               : index.column() == ColErro  ? r.erro
+        const QString& whole = index.column() == ColCaminho ? r.path
+                               : index.column() == ColErro  ? r.error
                                                             : QString();
         return whole.isEmpty() ? QVariant() : QVariant(whole);
     }
@@ -82,7 +82,7 @@ QVariant ProjectListModel::data(const QModelIndex& index, int role) const
     case StatusKeyRole:
         return r.statusKey;
     case TagRole:
-        return r.tag;
+        return r.path;
     }
     return {};
 }
@@ -139,7 +139,7 @@ void ProjectListModel::setChecked(int position, bool checked)
 
 void ProjectListModel::setErro(int position, const QString& erro)
 {
-    m_rows[position].erro = erro;
+    m_rows[position].error = erro;
     emitRowChanged(position);
 }
 
@@ -195,6 +195,6 @@ QStringList ProjectListModel::paths() const
     QStringList paths;
     paths.reserve(m_rows.size());
     for (const ProjectRow& row : m_rows)
-        paths.append(row.tag);
+        paths.append(row.path);
     return paths;
 }

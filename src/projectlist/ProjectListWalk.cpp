@@ -6,19 +6,19 @@
 
 namespace ProjectListWalk {
 
-Contagem fl_Contagem(int stored, qint64 fileBytes)
+Contagem countOf(int stored, qint64 fileBytes)
 {
-    return {stored, ProjectListFile::fl_ContagemPossivel(stored, fileBytes)};
+    return {stored, ProjectListFile::possibleCount(stored, fileBytes)};
 }
 
-void sl_AvisaContagem(const QString& file, const Contagem& contagem, const OutputLog& log)
+void warnOfCount(const QString& file, const Contagem& contagem, const OutputLog& log)
 {
     if (contagem.walked < contagem.stored)
-        log.append(ProjectListFile::fl_AvisoContagem(file, contagem.stored, contagem.walked));
+        log.append(ProjectListFile::countWarning(file, contagem.stored, contagem.walked));
 }
 
-void sl_Percorre(const clsINIParser& ini, const QString& file, int count, const OutputLog& log,
-                 NameFailureReporter* reporter, const Passos& passos)
+void walk(const clsINIParser& ini, const QString& file, int count, const OutputLog& log,
+          NameFailureReporter* reporter, const Passos& passos)
 {
     for (int i = 1; i <= count; ++i) {
         const QString path = ProjectListFile::readProjectPath(ini, i, file);

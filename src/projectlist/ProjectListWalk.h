@@ -22,9 +22,9 @@ struct Contagem
     int walked = 0;
 };
 
-Contagem fl_Contagem(int stored, qint64 fileBytes);
+Contagem countOf(int stored, qint64 fileBytes);
 // Appends the output log's line about a count the file could not hold, when it was bounded.
-void sl_AvisaContagem(const QString& file, const Contagem& contagem, const OutputLog& log);
+void warnOfCount(const QString& file, const Contagem& contagem, const OutputLog& log);
 
 struct Passos
 {
@@ -38,7 +38,7 @@ struct Passos
 // Reads "prj01" .. up to `count` from `file` (the INI object's current file when empty), "ERRO"
 // for a missing key, and classifies each. Throws MareldoError when the output log cannot be
 // written.
-void sl_Percorre(const clsINIParser& ini, const QString& file, int count, const OutputLog& log,
-                 NameFailureReporter* reporter, const Passos& passos);
+void walk(const clsINIParser& ini, const QString& file, int count, const OutputLog& log,
+          NameFailureReporter* reporter, const Passos& passos);
 
 } // namespace ProjectListWalk

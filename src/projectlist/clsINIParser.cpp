@@ -303,7 +303,7 @@ void writeIni(const QString& path, const IniLines& lines)
 
 } // namespace
 
-const QString& clsINIParser::fl_Arquivo(const QString& mArquivoIni) const
+const QString& clsINIParser::cachedFile(const QString& mArquivoIni) const
 {
     return mArquivoIni.isEmpty() ? ArquivoINI : mArquivoIni;
 }
@@ -312,7 +312,7 @@ QString clsINIParser::Le(const QString& Secao, const QString& Key, const QString
                          const QString& mArquivoIni) const
 {
     QString fallback = dropTrailingBlanks(Default);
-    const std::shared_ptr<const IniIndex> index = indexFor(fl_Arquivo(mArquivoIni));
+    const std::shared_ptr<const IniIndex> index = indexFor(cachedFile(mArquivoIni));
     if (!index)
         return fallback;
     const qsizetype line = index->keyLine.value(IniIndex::id(Secao, Key), -1);
@@ -323,17 +323,17 @@ QString clsINIParser::Le(const QString& Secao, const QString& Key, const QString
     return valueOf(index->lines.text(line));
 }
 
-bool clsINIParser::fg_Existe(const QString& Secao, const QString& Key,
-                             const QString& mArquivoIni) const
+bool clsINIParser::hasKey(const QString& Secao, const QString& Key,
+                          const QString& mArquivoIni) const
 {
-    const std::shared_ptr<const IniIndex> index = indexFor(fl_Arquivo(mArquivoIni));
+    const std::shared_ptr<const IniIndex> index = indexFor(cachedFile(mArquivoIni));
     return index && index->keyLine.contains(IniIndex::id(Secao, Key));
 }
 
 void clsINIParser::Grava(const QString& strLocal, const QString& Chave, const QString& Dado,
                          const QString& mArquivoIni) const
 {
-    const QString path = PathLookup::writeTarget(fl_Arquivo(mArquivoIni));
+    const QString path = PathLookup::writeTarget(cachedFile(mArquivoIni));
     if (path.isEmpty())
         return;
     const QFileInfo info(path);

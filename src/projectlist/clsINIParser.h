@@ -19,7 +19,7 @@ public:
                const QString& mArquivoIni = {}) const;
 
     // Whether the file holds key Key in section Secao, whatever its value.
-    bool fg_Existe(const QString& Secao, const QString& Key, const QString& mArquivoIni = {}) const;
+    bool hasKey(const QString& Secao, const QString& Key, const QString& mArquivoIni = {}) const;
 
     // Writes Chave=Dado into section strLocal: the key is replaced in its place or added at the
     // end of its section, the section is added at the end of the file, the file is created;
@@ -28,5 +28,5 @@ public:
                const QString& mArquivoIni = {}) const;
 
 private:
-    const QString& fl_Arquivo(const QString& mArquivoIni) const;
+    const QString& cachedFile(const QString& mArquivoIni) const;
 };

@@ -25,12 +25,12 @@ BuildCommands::BuildCommands(MainWindowContext& window, const frmMareldoUi& ui,
 {
 }
 
-void BuildCommands::sl_CalculaComandoCompilador()
+void BuildCommands::updateCompilerCommand()
 {
-    m_comando = CompilerCommand::fl_ComandoCompilador();
+    m_comando = CompilerCommand::configured();
 }
 
-template <typename Command> void BuildCommands::sl_Executa(Command command)
+template <typename Command> void BuildCommands::run(Command command)
 {
     if (m_window.longCommandRunning())
         return;
@@ -54,35 +54,35 @@ template <typename Command> void BuildCommands::sl_Executa(Command command)
 
 void BuildCommands::sl_CompilaTudo()
 {
-    sl_Executa([](BatchBuild& batch) { batch.sl_CompilaTudo(); });
+    run([](BatchBuild& batch) { batch.sl_CompilaTudo(); });
 }
 
 void BuildCommands::sl_CompilaSelecionados()
 {
-    sl_Executa([](BatchBuild& batch) { batch.sl_CompilaSelecionados(); });
+    run([](BatchBuild& batch) { batch.sl_CompilaSelecionados(); });
 }
 
-void BuildCommands::sl_CompilaAtual()
+void BuildCommands::buildCurrent()
 {
     const QModelIndex current = m_ui.lstProjetos->selectionModel()->currentIndex();
     if (!current.isValid())
         return;
     const int row = current.row();
-    sl_Executa([row](BatchBuild& batch) { batch.sl_CompilaLinha(row); });
+    run([row](BatchBuild& batch) { batch.buildRow(row); });
 }
 
-void BuildCommands::sl_Cancela()
+void BuildCommands::cancel()
 {
     if (m_emCurso)
         m_emCurso->cancel();
 }
 
-void BuildCommands::sl_AbreNoVisualBasic()
+void BuildCommands::openInVisualBasic()
 {
     const QModelIndex current = m_ui.lstProjetos->selectionModel()->currentIndex();
     if (!current.isValid())
         return;
-    const QString projeto = m_window.rows().row(current.row()).tag;
+    const QString projeto = m_window.rows().row(current.row()).path;
     if (!ProcessStart::startDetachedWithFocus(m_comando.program, m_comando.openArguments(projeto)))
         m_window.prompts().message(QStringLiteral("File not found: %1").arg(m_comando.commandText),
                                    Prompts::Icon::Error);
@@ -121,7 +121,7 @@ void BuildCommands::setProgressValue(int value)
     m_ui.pbCompilacao->setValue(value);
 }
 
-void BuildCommands::sl_Habilita(bool enabled)
+void BuildCommands::enableCommands(bool enabled)
 {
     for (QToolBar* toolbar : {m_ui.Toolbar, m_ui.ToolbarFilho}) {
         for (QAction* button : toolbar->actions())
@@ -140,12 +140,12 @@ void BuildCommands::sl_Habilita(bool enabled)
 
 void BuildCommands::sl_Bloqueia()
 {
-    sl_Habilita(false);
+    enableCommands(false);
 }
 
 void BuildCommands::sl_Desbloqueia()
 {
-    sl_Habilita(true);
+    enableCommands(true);
 }
 
 void BuildCommands::showResult(const QString& summary)
@@ -159,7 +159,7 @@ void BuildCommands::showSummary(const QString& summary)
     m_window.setStatusText(summary);
 }
 
-void BuildCommands::sl_MostraUltimoResultado()
+void BuildCommands::showLastResult()
 {
     if (!m_window.log().exists()) {
         m_window.prompts().message(LocalizedTexts::text(LocalizedTexts::NoResultYet),

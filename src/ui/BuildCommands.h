@@ -21,22 +21,22 @@ public:
                   NameFailureReporter& nameReporter);
 
     // Computed once at start-up.
-    void sl_CalculaComandoCompilador();
+    void updateCompilerCommand();
     const CompilerCommand& comandoCompilador() const { return m_comando; }
     void setTimeLimit(std::chrono::milliseconds limit) { m_limit = limit; }
 
     void sl_CompilaTudo();
     void sl_CompilaSelecionados();
     // Opens the current row's project in the development environment; does not wait for it.
-    void sl_AbreNoVisualBasic();
+    void openInVisualBasic();
     // Builds the current row alone, as a batch of one: locked, with the result window.
-    void sl_CompilaAtual();
+    void buildCurrent();
     // The result window again, with the output log as the last command left it.
-    void sl_MostraUltimoResultado();
+    void showLastResult();
     // The summary a batch of successes left in the status text, which the toolbar leaves there.
     const QString& resumoDeixado() const { return m_resumoDeixado; }
     // Ends a running compiler and the batch after it (Stop, or the window closing).
-    void sl_Cancela();
+    void cancel();
 
     // BatchHost
     void bringIntoView(int row) override;
@@ -53,8 +53,8 @@ public:
     bool stopRequested() const override;
 
 private:
-    template <typename Command> void sl_Executa(Command command);
-    void sl_Habilita(bool enabled);
+    template <typename Command> void run(Command command);
+    void enableCommands(bool enabled);
 
     MainWindowContext& m_window;
     const frmMareldoUi& m_ui;

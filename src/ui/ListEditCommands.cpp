@@ -27,7 +27,7 @@ const QString kFiltroProjetos = QStringLiteral("Projetos (*.vbp *.vbg)");
 
 } // namespace
 
-int ListEditCommands::fl_LinhaAtual() const
+int ListEditCommands::currentRow() const
 {
     const QModelIndex current = m_window.lstProjetos()->selectionModel()->currentIndex();
     return current.isValid() ? current.row() : -1;
@@ -41,7 +41,7 @@ void ListEditCommands::sl_AdicionaProjetos()
         m_window.prompts().openFiles(kFiltroProjetos, m_window.dialogFileName());
     KnownProjects conhecidos(m_window.rows());
     try {
-        const QStringList arquivos = conhecidos.fl_SoNovos(fl_AbreGrupos(escolhidos));
+        const QStringList arquivos = conhecidos.onlyNew(expandGroups(escolhidos));
         // One file chosen is analysed as it is; more make a long command with the progress bar.
         // Either way the analysis writes its notes into the output log, which must be ours.
         if (!arquivos.isEmpty()) {
@@ -49,24 +49,24 @@ void ListEditCommands::sl_AdicionaProjetos()
             if (running.ownsLog() && escolhidos.size() == 1 && arquivos.size() == 1)
                 m_window.sl_AnalisaProjeto(arquivos.front());
             else if (running.ownsLog())
-                sl_AdicionaVarios(arquivos);
+                addMany(arquivos);
         }
     } catch (const MareldoError& error) {
         m_window.prompts().message(error.description(), Prompts::Icon::Error);
     }
-    sl_AvisaIgnorados(conhecidos);
+    warnOfIgnored(conhecidos);
     // The next dialog starts without a file name.
     m_window.dialogFileName().clear();
 }
 
-void ListEditCommands::sl_AvisaIgnorados(const KnownProjects& conhecidos)
+void ListEditCommands::warnOfIgnored(const KnownProjects& conhecidos)
 {
     if (conhecidos.ignorados() > 0)
         m_window.setStatusText(
             LocalizedTexts::text(LocalizedTexts::SkippedDuplicates).arg(conhecidos.ignorados()));
 }
 
-QStringList ListEditCommands::fl_AbreGrupos(const QStringList& escolhidos) const
+QStringList ListEditCommands::expandGroups(const QStringList& escolhidos) const
 {
     // A group stands for its projects, in its own order; those the list holds are left out later
     // with the rest.
@@ -80,20 +80,20 @@ QStringList ListEditCommands::fl_AbreGrupos(const QStringList& escolhidos) const
     return arquivos;
 }
 
-void ListEditCommands::sl_AdicionaVarios(const QStringList& arquivos)
+void ListEditCommands::addMany(const QStringList& arquivos)
 {
     m_window.pbCompilacao()->setRange(0, static_cast<int>(arquivos.size()));
     m_window.setStatusText(QStringLiteral("Analizando..."));
     m_window.log().remove();
-    sl_AnalisaComProgresso(arquivos, true);
+    analyseWithProgress(arquivos, true);
     m_window.pbCompilacao()->setValue(0);
     m_window.setStatusText(QString());
-    sl_MostraResultadoSeHouver();
+    showResultIfAny();
 }
 
 // Analyses each path in order, the progress bar counting them; stops early when the window
 // is being closed.
-void ListEditCommands::sl_AnalisaComProgresso(const QStringList& caminhos, bool progressoAntes)
+void ListEditCommands::analyseWithProgress(const QStringList& caminhos, bool progressoAntes)
 {
     QProgressBar* progresso = m_window.pbCompilacao();
     for (qsizetype i = 0; i < caminhos.size() && !m_window.closing(); ++i) {
@@ -110,7 +110,7 @@ void ListEditCommands::sl_AnalisaComProgresso(const QStringList& caminhos, bool 
     }
 }
 
-void ListEditCommands::sl_MostraResultadoSeHouver()
+void ListEditCommands::showResultIfAny()
 {
     if (!m_window.closing() && m_window.log().exists())
         m_window.prompts().showResult(m_window.log().path());
@@ -118,7 +118,7 @@ void ListEditCommands::sl_MostraResultadoSeHouver()
 
 void ListEditCommands::sl_ApagaProjeto()
 {
-    const int atual = fl_LinhaAtual();
+    const int atual = currentRow();
     if (m_window.longCommandRunning() || atual < 0)
         return;
     m_window.rows().removeRowAt(atual);
@@ -126,17 +126,17 @@ void ListEditCommands::sl_ApagaProjeto()
 
 void ListEditCommands::sl_SobeProjeto()
 {
-    sl_Move(-1);
+    moveCurrent(-1);
 }
 
 void ListEditCommands::sl_DesceProjeto()
 {
-    sl_Move(+1);
+    moveCurrent(+1);
 }
 
-void ListEditCommands::sl_Move(int passo)
+void ListEditCommands::moveCurrent(int passo)
 {
-    const int atual = fl_LinhaAtual();
+    const int atual = currentRow();
     const int outra = atual + passo;
     if (m_window.longCommandRunning() || atual < 0 || outra < 0 || outra >= m_window.rows().count())
         return;
@@ -149,7 +149,7 @@ void ListEditCommands::sl_Move(int passo)
     selection->setCurrentIndex(rows.index(outra, 0), QItemSelectionModel::Select | flags);
 }
 
-void ListEditCommands::sl_OrdenaParaCompilar()
+void ListEditCommands::sortForBuild()
 {
     if (m_window.longCommandRunning())
         return;
@@ -187,7 +187,7 @@ void ListEditCommands::sl_AtualizaLista()
     ProjectListModel& rows = m_window.rows();
     QStringList caminhos;
     for (int i = 0; i < rows.count(); ++i)
-        caminhos.append(rows.row(i).caminho);
+        caminhos.append(rows.row(i).path);
     rows.clear();
     QTreeView* lista = m_window.lstProjetos();
     lista->hide();
@@ -201,7 +201,7 @@ void ListEditCommands::sl_AtualizaLista()
             // would drop it from the list file at the next save.
             ProjectRow row = ProjectRow::forPath(caminho, StatusKey::NaoVerificado, false,
                                                  QString(), error.description());
-            row.text = PathLookup::storedFileName(caminho);
+            row.name = PathLookup::storedFileName(caminho);
             m_window.rows().sl_AdicionaItem(row);
         }
     }
@@ -226,10 +226,10 @@ void ListEditCommands::sl_AdicionaVBPsPasta()
         clsVBPParser parser(m_window.log());
         parser.CarregaColProjetos(pasta);
         m_window.setStatusText(LocalizedTexts::text(LocalizedTexts::AddingProjects));
-        const QStringList novos = conhecidos.fl_SoNovos(parser.colProjetos);
+        const QStringList novos = conhecidos.onlyNew(parser.colProjetos);
         if (!novos.isEmpty())
             progresso->setRange(0, static_cast<int>(novos.size()));
-        sl_AnalisaComProgresso(novos, false);
+        analyseWithProgress(novos, false);
     } catch (const MareldoError& error) {
         // The rows added so far stay; the failure is told, and the bar and text are reset.
         m_window.prompts().message(
@@ -238,21 +238,21 @@ void ListEditCommands::sl_AdicionaVBPsPasta()
     }
     progresso->setValue(0);
     m_window.setStatusText(QString());
-    sl_AvisaIgnorados(conhecidos);
-    sl_MostraResultadoSeHouver();
+    warnOfIgnored(conhecidos);
+    showResultIfAny();
 }
 
-void ListEditCommands::sl_MarcaTodos(bool marcar)
+void ListEditCommands::checkAll(bool marcar)
 {
-    sl_Marca([marcar](const ProjectRow&) { return marcar; });
+    checkWhere([marcar](const ProjectRow&) { return marcar; });
 }
 
-void ListEditCommands::sl_MarcaDesatualizados()
+void ListEditCommands::checkOutOfDate()
 {
-    sl_Marca(&ProjectStatus::fl_Desatualizado);
+    checkWhere(&ProjectStatus::isOutOfDate);
 }
 
-void ListEditCommands::sl_Marca(const std::function<bool(const ProjectRow&)>& marcar)
+void ListEditCommands::checkWhere(const std::function<bool(const ProjectRow&)>& marcar)
 {
     // A batch reads the marks as it goes.
     if (m_window.longCommandRunning())

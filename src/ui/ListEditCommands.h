@@ -23,22 +23,22 @@ public:
     void sl_AtualizaLista();
     void sl_AdicionaVBPsPasta();
     // Check marks for every row at once: all, none, or exactly the rows that need a build.
-    void sl_MarcaTodos(bool marcar);
-    void sl_MarcaDesatualizados();
+    void checkAll(bool marcar);
+    void checkOutOfDate();
     // Every project after the projects of the list it references, otherwise in list order.
-    void sl_OrdenaParaCompilar();
+    void sortForBuild();
 
 private:
     // The chosen files with each project group replaced by its projects that are not in the list.
-    QStringList fl_AbreGrupos(const QStringList& escolhidos) const;
-    void sl_AdicionaVarios(const QStringList& arquivos);
-    void sl_AnalisaComProgresso(const QStringList& caminhos, bool progressoAntes);
-    void sl_MostraResultadoSeHouver();
+    QStringList expandGroups(const QStringList& escolhidos) const;
+    void addMany(const QStringList& arquivos);
+    void analyseWithProgress(const QStringList& caminhos, bool progressoAntes);
+    void showResultIfAny();
     // Tells in the status text how many projects an add left out as already listed.
-    void sl_AvisaIgnorados(const KnownProjects& conhecidos);
-    void sl_Move(int passo);
-    int fl_LinhaAtual() const;
-    void sl_Marca(const std::function<bool(const ProjectRow&)>& marcar);
+    void warnOfIgnored(const KnownProjects& conhecidos);
+    void moveCurrent(int passo);
+    int currentRow() const;
+    void checkWhere(const std::function<bool(const ProjectRow&)>& marcar);
 
     MainWindowContext& m_window;
 };

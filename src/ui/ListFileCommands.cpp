@@ -17,7 +17,7 @@
 #include <QProgressBar>
 #include <QTreeView>
 
-QString ListFileCommands::fl_FiltroListas()
+QString ListFileCommands::listFileFilter()
 {
     return LocalizedTexts::text(LocalizedTexts::ListFilter) + QStringLiteral(" *.vbc (*.vbc)");
 }
@@ -27,15 +27,15 @@ QString ListFileCommands::fl_NomeArquivo(const QString& path)
     return PathLookup::storedFileName(path);
 }
 
-void ListFileCommands::sl_MostraNomeNoTitulo()
+void ListFileCommands::showNameInTitle()
 {
     m_window.setTitle(m_window.baseTitle() + QStringLiteral(" - ") +
                       fl_NomeArquivo(m_window.ini().ArquivoINI));
 }
 
-QString ListFileCommands::fl_EscolheArquivo()
+QString ListFileCommands::chooseFile()
 {
-    QString arquivo = m_window.prompts().openFile(fl_FiltroListas(), m_window.dialogFileName());
+    QString arquivo = m_window.prompts().openFile(listFileFilter(), m_window.dialogFileName());
     if (!arquivo.isEmpty())
         m_window.dialogFileName() = arquivo;
     return arquivo;
@@ -58,33 +58,33 @@ void ListFileCommands::sl_AbreLista(const QString& path)
     const LongCommand running(m_window);
     if (!running.ownsLog())
         return;
-    const QString arquivo = path.isEmpty() ? fl_EscolheArquivo() : path;
+    const QString arquivo = path.isEmpty() ? chooseFile() : path;
     if (arquivo.isEmpty())
         return; // cancelled
     qint64 tamanho = 0;
     try {
         // A file that is not a list is refused before it becomes the list's file, so that no
         // later save writes over it.
-        tamanho = ProjectListFile::fl_VerificaLista(arquivo);
+        tamanho = ProjectListFile::checkList(arquivo);
     } catch (const MareldoError& error) {
-        sl_AvisaFalha(LocalizedTexts::CouldNotOpenList, arquivo, error);
+        warnOfFailure(LocalizedTexts::CouldNotOpenList, arquivo, error);
         return;
     }
     QString projetoAtual;
     QTreeView* lista = m_window.lstProjetos();
     try {
         m_window.ini().ArquivoINI = arquivo;
-        sl_MostraNomeNoTitulo();
+        showNameInTitle();
         const ProjectListWalk::Contagem contagem =
-            ProjectListWalk::fl_Contagem(fl_QtdProjetos(), tamanho);
+            ProjectListWalk::countOf(fl_QtdProjetos(), tamanho);
         m_window.rows().clear();
         // No count shows no progress.
         m_window.pbCompilacao()->setRange(0, std::max(contagem.walked, 1));
         m_window.setStatusText(LocalizedTexts::text(LocalizedTexts::Analysing));
         m_window.log().remove();
-        ProjectListWalk::sl_AvisaContagem(arquivo, contagem, m_window.log());
+        ProjectListWalk::warnOfCount(arquivo, contagem, m_window.log());
         lista->hide();
-        sl_AnalisaLista(contagem.walked, projetoAtual);
+        analyseList(contagem.walked, projetoAtual);
         lista->show();
         m_window.pbCompilacao()->setValue(0);
         m_window.setStatusText(QString());
@@ -94,38 +94,37 @@ void ListFileCommands::sl_AbreLista(const QString& path)
         lista->show();
         // Reading stopped at a project, or at the list itself before the first one.
         if (projetoAtual.isEmpty())
-            sl_AvisaFalha(LocalizedTexts::CouldNotOpenList, arquivo, error);
+            warnOfFailure(LocalizedTexts::CouldNotOpenList, arquivo, error);
         else
-            sl_AvisaFalha(LocalizedTexts::CouldNotReadProject, projetoAtual, error);
+            warnOfFailure(LocalizedTexts::CouldNotReadProject, projetoAtual, error);
     }
 }
 
-void ListFileCommands::sl_AnalisaLista(int count, QString& projetoAtual)
+void ListFileCommands::analyseList(int count, QString& projetoAtual)
 {
     if (count < 1 || m_window.closing())
         return;
-    ProjectListWalk::sl_Percorre(m_window.ini(), QString(), count, m_window.log(),
-                                 m_window.nameReporter(),
-                                 {[&projetoAtual](const QString& path) { projetoAtual = path; },
-                                  [this](int position, const ProjectRow& row) {
-                                      m_window.sl_AdicionaAnalisado(row);
-                                      m_window.pbCompilacao()->setValue(position);
-                                      QCoreApplication::processEvents();
-                                  },
-                                  [this] { return m_window.closing(); }});
+    ProjectListWalk::walk(m_window.ini(), QString(), count, m_window.log(), m_window.nameReporter(),
+                          {[&projetoAtual](const QString& path) { projetoAtual = path; },
+                           [this](int position, const ProjectRow& row) {
+                               m_window.addAnalysed(row);
+                               m_window.pbCompilacao()->setValue(position);
+                               QCoreApplication::processEvents();
+                           },
+                           [this] { return m_window.closing(); }});
 }
 
 void ListFileCommands::sl_SalvaLista()
 {
-    sl_Salva(false);
+    save(false);
 }
 
-void ListFileCommands::sl_SalvaListaComo()
+void ListFileCommands::saveListAs()
 {
-    sl_Salva(true);
+    save(true);
 }
 
-void ListFileCommands::sl_Salva(bool perguntaNome)
+void ListFileCommands::save(bool perguntaNome)
 {
     const ProjectListModel& rows = m_window.rows();
     if (m_window.longCommandRunning() || rows.count() == 0)
@@ -134,7 +133,7 @@ void ListFileCommands::sl_Salva(bool perguntaNome)
     QString arquivo = perguntaNome ? QString() : ini.ArquivoINI;
     if (arquivo.isEmpty()) {
         // The name is taken as typed: no extension is added.
-        arquivo = m_window.prompts().saveFile(fl_FiltroListas(), m_window.dialogFileName());
+        arquivo = m_window.prompts().saveFile(listFileFilter(), m_window.dialogFileName());
         if (arquivo.isEmpty())
             return; // cancelled
         m_window.dialogFileName() = arquivo;
@@ -145,21 +144,21 @@ void ListFileCommands::sl_Salva(bool perguntaNome)
     try {
         // The whole file is written at once and replaces the old one only when complete, so a
         // failed save never leaves a half-written list behind.
-        ProjectListFile::sl_GravaLista(arquivo, caminhos);
+        ProjectListFile::writeList(arquivo, caminhos);
     } catch (const MareldoError& error) {
         progresso->setValue(0);
         // A place that could not be written is not tried again by itself: the next save asks.
         ini.ArquivoINI.clear();
-        sl_AvisaFalha(LocalizedTexts::CouldNotSaveList, arquivo, error);
+        warnOfFailure(LocalizedTexts::CouldNotSaveList, arquivo, error);
         return;
     }
     ini.ArquivoINI = arquivo;
     progresso->setValue(rows.count());
-    sl_MostraNomeNoTitulo();
+    showNameInTitle();
     progresso->setValue(0);
 }
 
-void ListFileCommands::sl_AvisaFalha(int texto, const QString& arquivo, const MareldoError& error)
+void ListFileCommands::warnOfFailure(int texto, const QString& arquivo, const MareldoError& error)
 {
     // The action and the file come first; a reason that starts with the file's name already
     // does not name it twice.

@@ -17,19 +17,19 @@ public:
     int fl_QtdProjetos();
     void sl_SalvaLista();
     // Always asks for the name, even when the list has a file.
-    void sl_SalvaListaComo();
+    void saveListAs();
     void sl_NovaLista();
     static QString fl_NomeArquivo(const QString& path);
     // The one filter of the list dialogs.
-    static QString fl_FiltroListas();
+    static QString listFileFilter();
 
 private:
-    QString fl_EscolheArquivo();
-    void sl_Salva(bool perguntaNome);
-    void sl_AnalisaLista(int count, QString& projetoAtual);
-    void sl_MostraNomeNoTitulo();
+    QString chooseFile();
+    void save(bool perguntaNome);
+    void analyseList(int count, QString& projetoAtual);
+    void showNameInTitle();
     // A message naming the action (the text `texto`, with the file and the reason) and the file.
-    void sl_AvisaFalha(int texto, const QString& arquivo, const MareldoError& error);
+    void warnOfFailure(int texto, const QString& arquivo, const MareldoError& error);
 
     MainWindowContext& m_window;
 };

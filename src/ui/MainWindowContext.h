@@ -33,7 +33,7 @@ public:
     // Classifies the project and adds its row, letting pending events run.
     virtual void sl_AnalisaProjeto(const QString& path) = 0;
     // Adds a row the analysis made, letting pending events run.
-    virtual void sl_AdicionaAnalisado(const ProjectRow& row) = 0;
+    virtual void addAnalysed(const ProjectRow& row) = 0;
     // Where a name that cannot be resolved is told.
     virtual NameFailureReporter* nameReporter() = 0;
 

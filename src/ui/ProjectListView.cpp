@@ -35,7 +35,7 @@ ProjectListView::ProjectListView(QWidget* parent) : QTreeView(parent)
         if (column == header()->count() - 1)
             m_larguraUltima = width;
         else
-            sl_AjustaUltimaColuna();
+            fitLastColumn();
     });
 }
 
@@ -50,10 +50,10 @@ void ProjectListView::scrollTo(const QModelIndex& index, ScrollHint hint)
 void ProjectListView::resizeEvent(QResizeEvent* event)
 {
     QTreeView::resizeEvent(event);
-    sl_AjustaUltimaColuna();
+    fitLastColumn();
 }
 
-void ProjectListView::sl_AjustaUltimaColuna()
+void ProjectListView::fitLastColumn()
 {
     QHeaderView* columns = header();
     const int last = columns->count() - 1;

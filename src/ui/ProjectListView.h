@@ -19,7 +19,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override; // the viewport's
 
 private:
-    void sl_AjustaUltimaColuna();
+    void fitLastColumn();
 
     int m_larguraUltima = -1; // the last column's own width, in pixels
     bool m_ajustando = false;

@@ -75,7 +75,7 @@ void QtPrompts::showResult(const QString& logPath, const QString& summary)
 {
     // Read before the window is made: a log that cannot be read fails the showing, not a
     // half-built window.
-    QString texto = ResultLog::fl_TextoDoLog(logPath);
+    QString texto = ResultLog::logText(logPath);
     if (!summary.isEmpty())
         texto += summary + QStringLiteral("\r\n");
     frmResultado window(texto, m_parent);

@@ -26,7 +26,7 @@ void addLine(QWidget* parent, QRect twips, const QColor& color, qreal dpi)
 
 } // namespace
 
-QString frmAbout::fl_Titulo(const QString& version)
+QString frmAbout::titleFor(const QString& version)
 {
     const QStringList parts = version.split(QLatin1Char('.'));
     QStringList numbers;
@@ -42,7 +42,7 @@ frmAbout::frmAbout(const QString& contact, QWidget* parent)
       m_cmdOK(new QPushButton(QStringLiteral("OK"), this)), m_contact(contact)
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(fl_Titulo(QStringLiteral(MARELDO_VERSION)));
+    setWindowTitle(titleFor(QStringLiteral(MARELDO_VERSION)));
     const qreal dpi = logicalDpiX();
     const auto px = [dpi](int twips) { return Twips::toPixels(twips, dpi); };
     setFixedSize(px(5730), px(4065));

@@ -15,7 +15,7 @@ public:
     frmAbout(const QString& contact, QWidget* parent = nullptr);
 
     // "Sobre...  V. " and major.minor.revision; not localized.
-    static QString fl_Titulo(const QString& version);
+    static QString titleFor(const QString& version);
 
     QLabel* lbl() const { return m_lbl; }
     QTextBrowser* rtbMSG() const { return m_rtbMSG; }

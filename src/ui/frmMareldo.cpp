@@ -71,7 +71,7 @@ frmMareldo::frmMareldo(QSettings* settings, QWidget* parent)
     // The frame and the list follow the client area, whatever changes it: the window's size, the
     // toolbar growing to its pictures, the menu bar taking a second line.
     centralWidget()->installEventFilter(this);
-    sl_LigaComandos();
+    connectCommands();
 }
 
 frmMareldo::~frmMareldo()
@@ -97,9 +97,9 @@ QString frmMareldo::listFromCommandLine(const QStringList& arguments)
 void frmMareldo::Load(const QString& commandLine)
 {
     sl_PreparaJanela();
-    sl_DefineTituloBase(LocalizedTexts::text(LocalizedTexts::WindowTitle));
-    sl_CarregaImagens();
-    m_build.sl_CalculaComandoCompilador();
+    setBaseTitle(LocalizedTexts::text(LocalizedTexts::WindowTitle));
+    loadImages();
+    m_build.updateCompilerCommand();
     sl_RestauraPosicao();
     sl_AplicaIdioma();
     if (commandLine.isEmpty())
@@ -120,19 +120,19 @@ void frmMareldo::sl_PreparaJanela()
         return QSize(Twips::fromPixels(size.width(), dpi), Twips::fromPixels(size.height(), dpi));
     };
     layout()->activate(); // the client area as laid out, though the window is not shown yet
-    m_margins = MainWindowLayout::capture(fl_AreaClienteTwips(), twips(m_ui.fraProjetos->size()),
+    m_margins = MainWindowLayout::capture(clientAreaTwips(), twips(m_ui.fraProjetos->size()),
                                           twips(m_ui.lstProjetos->size()));
     m_prepared = true;
-    sl_PosicionaProgresso();
+    placeProgress();
 }
 
-void frmMareldo::sl_DefineTituloBase(const QString& title)
+void frmMareldo::setBaseTitle(const QString& title)
 {
     m_baseTitle = title;
     setWindowTitle(title);
 }
 
-void frmMareldo::sl_CarregaImagens()
+void frmMareldo::loadImages()
 {
     const clsCarregaImagens loader;
     loader.sg_carrega(m_imgLstToolBar, false);
@@ -142,7 +142,7 @@ void frmMareldo::sl_CarregaImagens()
     loader.sg_CarregaImgToolbar(m_ui.Toolbar, m_imgLstToolBar, &m_imglstDisabled);
 }
 
-QSize frmMareldo::fl_AreaClienteTwips() const
+QSize frmMareldo::clientAreaTwips() const
 {
     // The area between the toolbar and the status bar that holds the frame: unlike the outer
     // size it does not change when the window manager's frame becomes known.
@@ -161,7 +161,7 @@ void frmMareldo::sl_RestauraPosicao()
                      Twips::toPixels(saved.width(), dpi), Twips::toPixels(saved.height(), dpi)));
 }
 
-void frmMareldo::sl_SalvaPosicao()
+void frmMareldo::savePosition()
 {
     if (isMinimized() || isMaximized())
         return;
@@ -188,14 +188,14 @@ void frmMareldo::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
-        sl_Dispoe(); // restored from the minimised state: lay out again
+        layOut(); // restored from the minimised state: lay out again
 }
 
-void frmMareldo::sl_Dispoe()
+void frmMareldo::layOut()
 {
     if (!m_prepared || isMinimized())
         return;
-    const QSize client = fl_AreaClienteTwips();
+    const QSize client = clientAreaTwips();
     const qreal dpi = logicalDpiX();
     const auto apply = [dpi](std::optional<int> twips, auto&& set) {
         if (twips)
@@ -211,10 +211,10 @@ void frmMareldo::sl_Dispoe()
           [frame](int h) { frame->resize(frame->width(), h); });
     apply(MainWindowLayout::sized(client.height(), m_margins.listHeightMargin),
           [list](int h) { list->resize(list->width(), h); });
-    sl_PosicionaProgresso();
+    placeProgress();
 }
 
-void frmMareldo::sl_PosicionaProgresso()
+void frmMareldo::placeProgress()
 {
     if (!m_prepared)
         return;
@@ -229,8 +229,8 @@ void frmMareldo::closeEvent(QCloseEvent* event)
 {
     // A long command still running ends at its next step.
     m_closing = true;
-    m_build.sl_Cancela();
-    sl_SalvaPosicao();
+    m_build.cancel();
+    savePosition();
     event->accept();
 }
 
@@ -243,28 +243,28 @@ void frmMareldo::sl_Sair()
 bool frmMareldo::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == centralWidget() && event->type() == QEvent::Resize)
-        sl_Dispoe();
+        layOut();
     if (watched == m_ui.progressPanel &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        sl_PosicionaProgresso();
+        placeProgress();
     if (watched == m_ui.lstProjetos->viewport()) {
         // A double-click anywhere on the list opens its current row; releasing the right
         // button opens the context menu, whatever Shift, Ctrl and Alt are doing.
         if (event->type() == QEvent::MouseButtonDblClick) {
-            sl_AbreNoVisualBasic();
+            openInVisualBasic();
             return true;
         }
         if (event->type() == QEvent::MouseButtonRelease &&
             static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
-            sl_MostraMenuContexto(static_cast<QMouseEvent*>(event)->position().toPoint());
+            showContextMenu(static_cast<QMouseEvent*>(event)->position().toPoint());
     }
     if (watched == m_ui.lstProjetos && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space)
-        sl_TeclaEspaco(); // then the list toggles its current row itself
+        onSpaceKey(); // then the list toggles its current row itself
     return QMainWindow::eventFilter(watched, event);
 }
 
-QPoint frmMareldo::fl_PosicaoMenuContexto(QPoint naLista) const
+QPoint frmMareldo::contextMenuPosition(QPoint naLista) const
 {
     // Left + x and Top + y + 300 twips, in the window's client area below the menu bar.
     const qreal dpi = logicalDpiX();
@@ -274,12 +274,12 @@ QPoint frmMareldo::fl_PosicaoMenuContexto(QPoint naLista) const
                   menuBar()->height() + lista.y() + ponto.y() + Twips::toPixels(300, dpi));
 }
 
-void frmMareldo::sl_MostraMenuContexto(QPoint naLista)
+void frmMareldo::showContextMenu(QPoint naLista)
 {
-    m_ui.mnpOp->popup(mapToGlobal(fl_PosicaoMenuContexto(naLista)));
+    m_ui.mnpOp->popup(mapToGlobal(contextMenuPosition(naLista)));
 }
 
-void frmMareldo::sl_TeclaEspaco()
+void frmMareldo::onSpaceKey()
 {
     const bool marcar = !fl_SelecionadosMarcados();
     QItemSelectionModel* selection = m_ui.lstProjetos->selectionModel();
@@ -388,10 +388,10 @@ void frmMareldo::nameResolutionFailed(const QString& description)
 
 void frmMareldo::sl_AnalisaProjeto(const QString& path)
 {
-    sl_AdicionaAnalisado(ProjectStatus::classify(path, m_log, this));
+    addAnalysed(ProjectStatus::classify(path, m_log, this));
 }
 
-void frmMareldo::sl_AdicionaAnalisado(const ProjectRow& row)
+void frmMareldo::addAnalysed(const ProjectRow& row)
 {
     m_model->sl_AdicionaItem(row);
     QCoreApplication::processEvents();
@@ -407,7 +407,7 @@ void frmMareldo::setStatusText(const QString& text)
     m_ui.statusTextPanel->setText(text);
 }
 
-void frmMareldo::sl_LigaComandos()
+void frmMareldo::connectCommands()
 {
     m_comandosToolbar = {
         {QStringLiteral("novo"), [this] { sl_NovaLista(); }},
@@ -415,7 +415,7 @@ void frmMareldo::sl_LigaComandos()
         {QStringLiteral("salvar"), [this] { sl_SalvaLista(); }},
         {QStringLiteral("compilatudo"), [this] { sl_CompilaTudo(); }},
         {QStringLiteral("compilaatual"), [this] { sl_CompilaSelecionados(); }},
-        {QStringLiteral("parar"), [this] { m_build.sl_Cancela(); }},
+        {QStringLiteral("parar"), [this] { m_build.cancel(); }},
         {QStringLiteral("sair"), [this] { sl_Sair(); }},
     };
     m_comandosToolbarFilho = {
@@ -436,19 +436,19 @@ void frmMareldo::sl_LigaComandos()
     bind(m_ui.mnnovo, [this] { sl_NovaLista(); });
     bind(m_ui.mnabrir, [this] { sl_AbreLista(QString()); });
     bind(m_ui.mnsalvar, [this] { sl_SalvaLista(); });
-    bind(m_ui.mnSalvarComo, [this] { m_listFile.sl_SalvaListaComo(); });
+    bind(m_ui.mnSalvarComo, [this] { m_listFile.saveListAs(); });
     bind(m_ui.mnSair, [this] { sl_Sair(); });
     bind(m_ui.mnpSelTudo, [this] { sl_SelecionaTudo(); });
     bind(m_ui.mncomptudo, [this] { sl_CompilaTudo(); });
     bind(m_ui.mncompsel, [this] { sl_CompilaSelecionados(); });
-    bind(m_ui.mnParar, [this] { m_build.sl_Cancela(); });
-    bind(m_ui.mnpCompilar, [this] { m_build.sl_CompilaAtual(); });
-    bind(m_ui.mnResultado, [this] { m_build.sl_MostraUltimoResultado(); });
-    bind(m_ui.mnOrdena, [this] { m_listEdit.sl_OrdenaParaCompilar(); });
-    bind(m_ui.mnpAbrirVB, [this] { sl_AbreNoVisualBasic(); });
-    bind(m_ui.mnpMarcaTodos, [this] { m_listEdit.sl_MarcaTodos(true); });
-    bind(m_ui.mnpDesmarcaTodos, [this] { m_listEdit.sl_MarcaTodos(false); });
-    bind(m_ui.mnpMarcaDesatualizados, [this] { m_listEdit.sl_MarcaDesatualizados(); });
+    bind(m_ui.mnParar, [this] { m_build.cancel(); });
+    bind(m_ui.mnpCompilar, [this] { m_build.buildCurrent(); });
+    bind(m_ui.mnResultado, [this] { m_build.showLastResult(); });
+    bind(m_ui.mnOrdena, [this] { m_listEdit.sortForBuild(); });
+    bind(m_ui.mnpAbrirVB, [this] { openInVisualBasic(); });
+    bind(m_ui.mnpMarcaTodos, [this] { m_listEdit.checkAll(true); });
+    bind(m_ui.mnpDesmarcaTodos, [this] { m_listEdit.checkAll(false); });
+    bind(m_ui.mnpMarcaDesatualizados, [this] { m_listEdit.checkOutOfDate(); });
     bind(m_ui.mnpApagar, [this] { sl_ApagaProjeto(); });
     bind(m_ui.mnpAtualizar, [this] { sl_AtualizaLista(); });
     bind(m_ui.mnsobre, [this] { m_prompts->showAbout(Addresses::from(*m_settings).contact); });
@@ -460,7 +460,7 @@ void frmMareldo::sl_LigaComandos()
     bind(m_ui.mnHP, [this] { m_prompts->openAddress(Addresses::from(*m_settings).homePage); });
 }
 
-void frmMareldo::sl_Despacha(const QList<Comando>& comandos, const QString& key)
+void frmMareldo::dispatch(const QList<Comando>& comandos, const QString& key)
 {
     for (const Comando& comando : comandos) {
         if (comando.key == key) {
@@ -473,7 +473,7 @@ void frmMareldo::sl_Despacha(const QList<Comando>& comandos, const QString& key)
 void frmMareldo::Toolbar_ButtonClick(QAction* button)
 {
     const QPointer<frmMareldo> self(this);
-    sl_Despacha(m_comandosToolbar, button->objectName());
+    dispatch(m_comandosToolbar, button->objectName());
     // The main toolbar leaves no status text behind, but a batch's summary of successes.
     if (self && (statusText().isEmpty() || statusText() != m_build.resumoDeixado()))
         setStatusText(QString());
@@ -481,5 +481,5 @@ void frmMareldo::Toolbar_ButtonClick(QAction* button)
 
 void frmMareldo::ToolbarFilho_ButtonClick(QAction* button)
 {
-    sl_Despacha(m_comandosToolbarFilho, button->objectName());
+    dispatch(m_comandosToolbarFilho, button->objectName());
 }

@@ -50,14 +50,14 @@ public:
     bool longCommandRunning() const override { return m_longCommand; }
 
     void sl_PreparaJanela();
-    void sl_DefineTituloBase(const QString& title);
-    void sl_CarregaImagens();
+    void setBaseTitle(const QString& title);
+    void loadImages();
     void sl_RestauraPosicao();
     void sl_AplicaIdioma();
     void sl_Sair();
 
     void sl_AnalisaProjeto(const QString& path) override;
-    void sl_AdicionaAnalisado(const ProjectRow& row) override;
+    void addAnalysed(const ProjectRow& row) override;
     NameFailureReporter* nameReporter() override { return this; }
 
     // The list file and the list editing commands.
@@ -81,7 +81,7 @@ public:
     void sl_CompilaSelecionados() { m_build.sl_CompilaSelecionados(); }
     void sl_Bloqueia() { m_build.sl_Bloqueia(); }
     void sl_Desbloqueia() { m_build.sl_Desbloqueia(); }
-    void sl_AbreNoVisualBasic() { m_build.sl_AbreNoVisualBasic(); }
+    void openInVisualBasic() { m_build.openInVisualBasic(); }
     const CompilerCommand& comandoCompilador() const { return m_build.comandoCompilador(); }
     void setBuildTimeLimit(std::chrono::milliseconds limit) { m_build.setTimeLimit(limit); }
 
@@ -89,8 +89,8 @@ public:
     bool fl_SelecionadosMarcados() const;
 
     // Where the context menu opens for a right-button release at a point of the list.
-    QPoint fl_PosicaoMenuContexto(QPoint naLista) const;
-    void sl_MostraMenuContexto(QPoint naLista);
+    QPoint contextMenuPosition(QPoint naLista) const;
+    void showContextMenu(QPoint naLista);
 
     // A toolbar button runs the command of its key; a key with no command runs nothing.
     void Toolbar_ButtonClick(QAction* button);
@@ -109,7 +109,7 @@ private:
         QString key;
         std::function<void()> run;
     };
-    static void sl_Despacha(const QList<Comando>& comandos, const QString& key);
+    static void dispatch(const QList<Comando>& comandos, const QString& key);
 
     // What the commands use of the window.
     ProjectListModel& rows() override { return *m_model; }
@@ -125,12 +125,12 @@ private:
     bool closing() const override { return m_closing; }
 
     void nameResolutionFailed(const QString& description) override;
-    void sl_Dispoe();
-    void sl_PosicionaProgresso();
-    void sl_SalvaPosicao();
-    void sl_TeclaEspaco();
-    void sl_LigaComandos();
-    QSize fl_AreaClienteTwips() const;
+    void layOut();
+    void placeProgress();
+    void savePosition();
+    void onSpaceKey();
+    void connectCommands();
+    QSize clientAreaTwips() const;
 
     frmMareldoUi m_ui;
     ProjectListModel* m_model;

@@ -35,7 +35,7 @@ frmResultado::frmResultado(const QString& texto, QWidget* parent)
     m_txtResultado->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_txtResultado->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_txtResultado->setPlainText(texto);
-    sl_DestacaFalhas();
+    highlightFailures();
 
     m_cmdOK->setDefault(true);
     m_cmdOK->setAutoDefault(true);
@@ -45,10 +45,10 @@ frmResultado::frmResultado(const QString& texto, QWidget* parent)
     const qreal dpi = logicalDpiX();
     resize(Twips::toPixels(kWidth, dpi), Twips::toPixels(kHeight, dpi));
     m_cmdOK->resize(Twips::toPixels(kButtonWidth, dpi), Twips::toPixels(kButtonHeight, dpi));
-    sl_Dispoe();
+    layOut();
 }
 
-void frmResultado::sl_DestacaFalhas()
+void frmResultado::highlightFailures()
 {
     // The lines of failures stand out from the rest of a long report.
     QTextCharFormat falha;
@@ -66,10 +66,10 @@ void frmResultado::sl_DestacaFalhas()
 void frmResultado::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    sl_Dispoe();
+    layOut();
 }
 
-void frmResultado::sl_Dispoe()
+void frmResultado::layOut()
 {
     // Measured on the window's outer size, as the layout was drawn; a window made smaller than
     // its margins keeps its controls at zero size instead of going negative.

@@ -21,8 +21,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void sl_Dispoe();
-    void sl_DestacaFalhas();
+    void layOut();
+    void highlightFailures();
 
     QPlainTextEdit* m_txtResultado;
     QPushButton* m_cmdOK;

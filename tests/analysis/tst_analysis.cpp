@@ -336,9 +336,9 @@ void Tst_analysis::status()
     const QString folder = QDir::toNativeSeparators(fx.path(QStringLiteral("proj/")));
     QCOMPARE(row.statusKey, status);
     QCOMPARE(row.checked, status == QLatin1String("compilavel"));
-    QCOMPARE(row.erro, QString(error).replace(QLatin1String("%1"), folder));
-    QCOMPARE(row.text, QStringLiteral("App.vbp"));
-    QCOMPARE(row.tag, vbp);
+    QCOMPARE(row.error, QString(error).replace(QLatin1String("%1"), folder));
+    QCOMPARE(row.name, QStringLiteral("App.vbp"));
+    QCOMPARE(row.path, vbp);
     QStringList expectedLog;
     for (const QString& line : log)
         expectedLog.append(QString(line).replace(QLatin1String("%1"), folder));
@@ -375,10 +375,10 @@ void Tst_analysis::missingProjectFile()
                                 fx.path(QStringLiteral("Folder.vbp")), QStringLiteral("ERRO")}) {
         const ProjectRow row = ProjectStatus::classify(path, fx.log(), nullptr);
         QCOMPARE(row.statusKey, StatusKey::NaoVerificado);
-        QCOMPARE(row.text, QString());
-        QCOMPARE(row.tipo, QString());
-        QCOMPARE(row.erro, QString());
-        QCOMPARE(row.tag, path);
+        QCOMPARE(row.name, QString());
+        QCOMPARE(row.type, QString());
+        QCOMPARE(row.error, QString());
+        QCOMPARE(row.path, path);
         QVERIFY(!row.checked);
     }
     QVERIFY(!fx.log().exists());
@@ -403,7 +403,7 @@ void Tst_analysis::relativeProjectPath()
     QCOMPARE(parser.colArquivos,
              QStringList{QDir::toNativeSeparators(fx.path(QStringLiteral("proj/a.bas")))});
     QCOMPARE(row.statusKey, StatusKey::Compilavel);
-    QCOMPARE(row.tag, QStringLiteral("proj\\App.vbp"));
+    QCOMPARE(row.path, QStringLiteral("proj\\App.vbp"));
 }
 
 // A resource, property page, document or designer changed after the build calls for a rebuild.
@@ -497,7 +497,7 @@ void Tst_analysis::badInputGivesAClearResult()
     fx.write(QStringLiteral("Saída.exe"), "MZ", T);
     const ProjectRow row = ProjectStatus::classify(vbp, fx.log(), nullptr);
     QCOMPARE(row.statusKey, status);
-    QCOMPARE(row.text, QStringLiteral("Bad.vbp"));
+    QCOMPARE(row.name, QStringLiteral("Bad.vbp"));
 }
 
 void Tst_analysis::unreadableProjectIsARow_data()
@@ -540,8 +540,8 @@ void Tst_analysis::unreadableProjectIsARow()
     QCOMPARE(row.statusKey, StatusKey::NaoVerificado);
     QVERIFY(row.readFailed);
     QVERIFY(!row.checked);
-    QCOMPARE(row.erro, reason + QStringLiteral(" Arq: ") + vbp);
-    QCOMPARE(fx.log().lines(), QStringList{row.erro});
+    QCOMPARE(row.error, reason + QStringLiteral(" Arq: ") + vbp);
+    QCOMPARE(fx.log().lines(), QStringList{row.error});
 }
 
 void Tst_analysis::unreadableCompanionCountsAsAFailure()

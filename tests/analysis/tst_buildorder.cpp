@@ -332,12 +332,12 @@ void Tst_buildorder::cascade()
     for (int i = 0; i < rows.size(); ++i) {
         QString text = keys.key(rows[i].statusKey);
         QCOMPARE(rows[i].checked, text == "c");
-        if (rows[i].erro != before[i].erro) {
+        if (rows[i].error != before[i].error) {
             for (int j = 0; j < projects.size(); ++j) {
                 const QString name = names(projects, {j});
-                if (rows[i].erro == StaleCascade::dependencyRebuiltText(projects[j].path))
+                if (rows[i].error == StaleCascade::dependencyRebuiltText(projects[j].path))
                     text += "<" + name;
-                else if (rows[i].erro == StaleCascade::dependencyNewerText(projects[j].path))
+                else if (rows[i].error == StaleCascade::dependencyNewerText(projects[j].path))
                     text += "^" + name;
             }
         }

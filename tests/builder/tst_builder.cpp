@@ -1,3 +1,4 @@
+#include "analysis/StatusKey.h"
 #include "builder/BatchBuild.h"
 #include "builder/BuildErrors.h"
 #include "builder/BuildResultRule.h"
@@ -151,7 +152,7 @@ void Tst_build::resultRule()
     QFETCH(QString, report);
     QFETCH(QString, name);
     QFETCH(QString, result);
-    QCOMPARE(BuildResultRule::fl_Decide(report, name), result);
+    QCOMPARE(BuildResultRule::decide(report, name), result);
 }
 
 void Tst_build::compilerCommand()
@@ -160,11 +161,11 @@ void Tst_build::compilerCommand()
     const QByteArray files = qgetenv("ProgramFiles");
     qunsetenv("MARELDO_VB6");
     qunsetenv("ProgramFiles");
-    const CompilerCommand bare = CompilerCommand::fl_ComandoCompilador();
+    const CompilerCommand bare = CompilerCommand::configured();
     qputenv("ProgramFiles", "C:\\Program Files");
-    const CompilerCommand windows = CompilerCommand::fl_ComandoCompilador();
+    const CompilerCommand windows = CompilerCommand::configured();
     qputenv("MARELDO_VB6", "/opt/vb/vb6");
-    const CompilerCommand overridden = CompilerCommand::fl_ComandoCompilador();
+    const CompilerCommand overridden = CompilerCommand::configured();
     qputenv("MARELDO_VB6", vb6);
     qputenv("ProgramFiles", files);
 
@@ -197,12 +198,12 @@ void Tst_build::compilerUnderWine()
     qunsetenv("MARELDO_VB6");
     qputenv("WINEPREFIX", fx.path("prefix").toUtf8());
     qputenv("PATH", fx.path("bin").toUtf8() + ":" + oldPath);
-    const CompilerCommand command = CompilerCommand::fl_ComandoCompilador();
+    const CompilerCommand command = CompilerCommand::configured();
     qputenv("MARELDO_VB6", "/opt/vb6");
-    const CompilerCommand overridden = CompilerCommand::fl_ComandoCompilador();
+    const CompilerCommand overridden = CompilerCommand::configured();
     qputenv("PATH", fx.mkdir("no-wine-here").toUtf8());
     qunsetenv("MARELDO_VB6");
-    const CompilerCommand noWine = CompilerCommand::fl_ComandoCompilador();
+    const CompilerCommand noWine = CompilerCommand::configured();
     qputenv("PATH", oldPath);
     qputenv("MARELDO_VB6", oldVb6);
     if (oldVb6.isNull())
@@ -461,7 +462,7 @@ void Tst_build::reportRegionDecidesAsTheRule()
     for (const QByteArray& line : TextCodec::splitLines(region))
         lines.append(TextCodec::decodeLine(line));
     const QString whole = lines.join(QStringLiteral("\r\n"));
-    QCOMPARE(read.result(), BuildResultRule::fl_Decide(whole, name));
+    QCOMPARE(read.result(), BuildResultRule::decide(whole, name));
     QCOMPARE(read.shown().left(ReportRegion::kShownCharacters),
              whole.left(ReportRegion::kShownCharacters));
 }
@@ -487,7 +488,7 @@ void Tst_build::hugeReportIsReadInABoundedWindow()
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
 #endif
-    QCOMPARE(read.result(), BuildResultRule::Ok);
+    QCOMPARE(read.result(), StatusKey::Ok);
     QVERIFY(read.shown().startsWith(QStringLiteral("Started\r\n")));
     QVERIFY(read.shown().size() < ReportRegion::kShownCharacters + 100);
     QVERIFY(read.shown().endsWith(QStringLiteral("the rest is not shown]")));
@@ -630,7 +631,7 @@ void Tst_build::codeViewLinesMapToFileLines()
     QFETCH(QStringList, file);
     QFETCH(int, codeViewLine);
     QFETCH(int, fileLine);
-    QCOMPARE(BuildErrors::fl_LinhaNoArquivo(file, codeViewLine), fileLine);
+    QCOMPARE(BuildErrors::fileLineOf(file, codeViewLine), fileLine);
 }
 
 void Tst_build::reportErrorsAreRead()
@@ -640,7 +641,7 @@ void Tst_build::reportErrorsAreRead()
                                                "Sub Main()\r\n  x = \r\nEnd Sub\r\n");
     const QString report = "\r\nCompile Error in File '" + bas +
                            "', Line 2 : Syntax error\r\nBuild of 'P.exe' failed.";
-    const QList<BuildError> errors = BuildErrors::fl_Le(report);
+    const QList<BuildError> errors = BuildErrors::parse(report);
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors[0].kind, BuildError::Kind::Compile);
     QCOMPARE(errors[0].file, bas);
@@ -654,12 +655,12 @@ void Tst_build::reportErrorsAreRead()
     QCOMPARE(BuildErrors::firstErrorText(german),
              QString("C:\\Nirgends\\m.bas: code line 7: Syntaxfehler"));
     const QList<BuildError> others =
-        BuildErrors::fl_Le("Unexpected error occurred in code generator or linker.\r\n"
+        BuildErrors::parse("Unexpected error occurred in code generator or linker.\r\n"
                            "Errors during load. Refer to 'C:\\P\\frmMain.log' for details.\r\n");
     QCOMPARE(others.size(), 2);
     QCOMPARE(others[0].kind, BuildError::Kind::CodeGenerator);
     QCOMPARE(others[1].kind, BuildError::Kind::Load);
-    QCOMPARE(others[1].fl_Texto(),
+    QCOMPARE(others[1].text(),
              QString("Errors during load. Refer to 'C:\\P\\frmMain.log' for details."));
     // Nothing that parses: the report's first line that says anything.
     QCOMPARE(BuildErrors::firstErrorText("\r\n\r\nOut of memory\r\nBuild of 'P.exe' failed."),
@@ -678,13 +679,13 @@ void Tst_build::buildAll()
     // Every row is built, whatever its check box; the one failure does not stop the rest.
     QCOMPARE(b.keys().mid(0, 3), (QStringList{"ok", "erro+", "ok"}));
     // The failed row says why; the built ones say nothing.
-    QVERIFY2(b.rows.row(1).erro.contains(": Syntax error"), qPrintable(b.rows.row(1).erro));
-    QCOMPARE(b.rows.row(0).erro, QString());
+    QVERIFY2(b.rows.row(1).error.contains(": Syntax error"), qPrintable(b.rows.row(1).error));
+    QCOMPARE(b.rows.row(0).error, QString());
     QCOMPARE(b.host.resultShown, 1);
     // The compiler fails on a project file that is not there, and its exit code says so.
     QCOMPARE(b.host.summaries, QStringList{"2 built, 2 failed, 0 not decided"});
-    QVERIFY2(b.rows.row(3).erro.startsWith("The compiler ended with exit code 1"),
-             qPrintable(b.rows.row(3).erro));
+    QVERIFY2(b.rows.row(3).error.startsWith("The compiler ended with exit code 1"),
+             qPrintable(b.rows.row(3).error));
     QCOMPARE(b.host.statusTexts, (QStringList{"Compiling 'P.vbp' ...", "Compiling 'P.vbp' ...",
                                               "Compiling 'P.vbp' ...", "Compiling '' ..."}));
     QCOMPARE(b.host.progressMaximum, 4);
@@ -802,7 +803,7 @@ void Tst_build::visibleLines()
 {
     QFETCH(QStringList, lines);
     QFETCH(QStringList, shown);
-    QCOMPARE(ResultLog::fl_LinhasVisiveis(lines), shown);
+    QCOMPARE(ResultLog::visibleLines(lines), shown);
 }
 
 void Tst_build::logText()
@@ -811,13 +812,13 @@ void Tst_build::logText()
     TestFixture fx;
     const QString log =
         fx.write("saida.txt", "Build of 'A' succeeded.\r\n\r\nErro\rErro\nS\xE3o\r\n");
-    QCOMPARE(ResultLog::fl_TextoDoLog(log), QString("Build of 'A' succeeded.\r\nErro\r\nSão\r\n"));
+    QCOMPARE(ResultLog::logText(log), QString("Build of 'A' succeeded.\r\nErro\r\nSão\r\n"));
 }
 
 void Tst_build::missingLogPassesOut()
 {
     TestFixture fx;
-    QVERIFY_THROWS_EXCEPTION(MareldoError, ResultLog::fl_TextoDoLog(fx.path("saida.txt")));
+    QVERIFY_THROWS_EXCEPTION(MareldoError, ResultLog::logText(fx.path("saida.txt")));
 }
 
 // Jobs that wait for each other can never start: they end unbuilt instead of leaving the run
@@ -860,7 +861,7 @@ void Tst_build::batchLeavesDependentsOfAFailureUnbuilt()
     Batch b(fx, {base, user, solo});
     b.batch.sl_CompilaTudo();
     QCOMPARE(b.keys(), (QStringList{"erro+", "erro+", "ok"}));
-    QCOMPARE(b.rows.row(1).erro, "Not built: " + base + " did not build");
+    QCOMPARE(b.rows.row(1).error, "Not built: " + base + " did not build");
     QVERIFY(!QFile::exists(fx.path("User/User.dll")));
     QVERIFY(QFile::exists(fx.path("Solo/Solo.exe")));
     QCOMPARE(b.batch.summaryLine(), QString("1 built, 2 failed, 0 not decided"));

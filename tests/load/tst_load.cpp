@@ -79,7 +79,7 @@ void Tst_load::twentyThousandProjectsOpenBuildAndSave()
                                 T));
     }
     const QString list = w.fx.path(QStringLiteral("grande.vbc"));
-    ProjectListFile::sl_GravaLista(list, paths);
+    ProjectListFile::writeList(list, paths);
 
     QElapsedTimer timer;
     timer.start();
@@ -170,8 +170,8 @@ void Tst_load::projectNamingHundredThousandSources()
     checkTime(timer, 30'000, "classifying the project");
     // The newest source is newer than the compiled file, but one is missing: not verified.
     QCOMPARE(row.statusKey, StatusKey::NaoVerificado);
-    QCOMPARE(row.erro, "File not found Arq: " +
-                           QDir::toNativeSeparators(fx.path(QStringLiteral("src/m500.bas"))));
+    QCOMPARE(row.error, "File not found Arq: " +
+                            QDir::toNativeSeparators(fx.path(QStringLiteral("src/m500.bas"))));
 
     clsVBPParser parser(fx.log());
     parser.AbreProjeto(vbp);

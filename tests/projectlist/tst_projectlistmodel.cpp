@@ -47,7 +47,7 @@ void Tst_projectlistmodel::addedRowsShowTheirFields()
     const QString asWritten = QStringLiteral("/nowhere/dir/app.vbp");
     ProjectRow found =
         ProjectRow::forPath(asWritten, QStringLiteral("compilavel"), true, QStringLiteral("exe"));
-    found.text = QStringLiteral("App.VBP");
+    found.name = QStringLiteral("App.VBP");
     m_model->sl_AdicionaItem(found);
     m_model->sl_AdicionaItem(ProjectRow::forPath(QStringLiteral("/nowhere/Gone.vbp"),
                                                  QStringLiteral("nao_verificado"), false, QString(),
@@ -94,9 +94,8 @@ void Tst_projectlistmodel::exchangeMovesEveryFieldAndSignalsBothRows()
     QCOMPARE(changed[1].at(0).toModelIndex().row(), 1);
     QCOMPARE(changed[0].at(1).toModelIndex().column(), ProjectListModel::ColumnCount - 1);
     const auto same = [](const ProjectRow& x, const ProjectRow& y) {
-        return x.text == y.text && x.statusKey == y.statusKey && x.tag == y.tag &&
-               x.checked == y.checked && x.tipo == y.tipo && x.caminho == y.caminho &&
-               x.erro == y.erro;
+        return x.name == y.name && x.statusKey == y.statusKey && x.path == y.path &&
+               x.checked == y.checked && x.type == y.type && x.error == y.error;
     };
     QVERIFY(same(m_model->row(0), b));
     QVERIFY(same(m_model->row(1), a));
@@ -127,7 +126,7 @@ void Tst_projectlistmodel::removeAndClear()
     m_model->removeRowAt(1);
     QCOMPARE(removed.size(), 1);
     QCOMPARE(removed[0].at(1).toInt(), 1);
-    QCOMPARE(m_model->row(1).tag, QStringLiteral("/p/2.vbp"));
+    QCOMPARE(m_model->row(1).path, QStringLiteral("/p/2.vbp"));
     m_model->clear();
     QCOMPARE(reset.size(), 1);
     QCOMPARE(m_model->rowCount(), 0);

@@ -55,7 +55,7 @@ public:
 
     void showResult(const QString& logPath, const QString& summary) override
     {
-        results.append(ResultLog::fl_TextoDoLog(logPath) +
+        results.append(ResultLog::logText(logPath) +
                        (summary.isEmpty() ? QString() : summary + QStringLiteral("\r\n")));
     }
 

@@ -78,7 +78,7 @@ inline QStringList tags(const ProjectListModel& model)
 {
     QStringList result;
     for (int i = 0; i < model.count(); ++i)
-        result.append(model.row(i).tag);
+        result.append(model.row(i).path);
     return result;
 }
 

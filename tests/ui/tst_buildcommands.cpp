@@ -238,7 +238,7 @@ void Tst_buildcommands::openCommandNeedsACurrentRow()
     other.window.Load(QString());
     qunsetenv("MARELDO_VB6");
     other.window.sl_AnalisaProjeto("/nowhere/a b.vbp");
-    other.window.sl_AbreNoVisualBasic(); // no current row: nothing
+    other.window.openInVisualBasic(); // no current row: nothing
     QTest::qWait(200);
     QVERIFY(!QFile::exists(noted));
     other.window.ui().lstProjetos->selectionModel()->setCurrentIndex(

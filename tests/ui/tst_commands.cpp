@@ -117,10 +117,10 @@ void Tst_commands::toolbarKeys()
         QVERIFY(!w.window.isVisible());
         QVERIFY(w.settings.contains("Posicao/Left"));
     } else if (kind == "first") {
-        QCOMPARE(m.row(0).tag, value);
+        QCOMPARE(m.row(0).path, value);
     } else {
         QCOMPARE(m.count(), 2);
-        QCOMPARE(m.row(0).tag, QString("/nowhere/p0.vbp"));
+        QCOMPARE(m.row(0).path, QString("/nowhere/p0.vbp"));
         QCOMPARE(w.prompts.fileDialogs, 0);
         QVERIFY(w.prompts.messages.isEmpty());
         QVERIFY(w.window.isVisible());
@@ -285,26 +285,26 @@ void Tst_commands::contextMenuOnRightRelease()
     // Over an empty list, with Ctrl held: still the menu.
     QTest::mouseRelease(viewport, Qt::RightButton, Qt::ControlModifier, QPoint(20, 30));
     QTRY_VERIFY(menu->isVisible());
-    const QPoint expected = w.window.mapToGlobal(w.window.fl_PosicaoMenuContexto(QPoint(20, 30)));
+    const QPoint expected = w.window.mapToGlobal(w.window.contextMenuPosition(QPoint(20, 30)));
     QCOMPARE(menu->pos(), expected);
     menu->hide();
     // Left + x, Top + y + 300 twips below the menu bar.
     const QPoint list = w.window.ui().lstProjetos->pos();
     const QPoint inList = viewport->mapTo(w.window.ui().lstProjetos, QPoint(20, 30));
-    QCOMPARE(w.window.fl_PosicaoMenuContexto(QPoint(20, 30)),
+    QCOMPARE(w.window.contextMenuPosition(QPoint(20, 30)),
              QPoint(list.x() + inList.x(),
                     w.window.menuBar()->height() + list.y() + inList.y() + w.pixels(300)));
 }
 
 void Tst_commands::aboutWindow()
 {
-    QCOMPARE(frmAbout::fl_Titulo("1.0.8"), QString("Sobre...  V. 1.0.8"));
-    QCOMPARE(frmAbout::fl_Titulo("2.01.10"), QString("Sobre...  V. 2.1.10"));
+    QCOMPARE(frmAbout::titleFor("1.0.8"), QString("Sobre...  V. 1.0.8"));
+    QCOMPARE(frmAbout::titleFor("2.01.10"), QString("Sobre...  V. 2.1.10"));
     for (const QLocale& locale :
          {QLocale(QLocale::English), QLocale(QLocale::Portuguese, QLocale::Brazil)}) {
         QLocale::setDefault(locale);
         frmAbout about("team@example.org");
-        QCOMPARE(about.windowTitle(), frmAbout::fl_Titulo(MARELDO_VERSION));
+        QCOMPARE(about.windowTitle(), frmAbout::titleFor(MARELDO_VERSION));
         QVERIFY(!(about.windowFlags() & Qt::WindowCloseButtonHint));
         QVERIFY(about.rtbMSG()->toPlainText().contains("Visual Basic 6"));
         QCOMPARE(about.lbl()->text(), QString("team@example.org"));

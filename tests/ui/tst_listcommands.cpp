@@ -126,7 +126,7 @@ void Tst_listcommands::saveAndReopen()
     Window again;
     again.window.sl_AbreLista(w.fx.path("saved.vbc"));
     QCOMPARE(tags(*again.window.model()), paths);
-    QCOMPARE(fileBytes(w.fx.path("saved.vbc")), ProjectListFile::fl_TextoDaLista(paths));
+    QCOMPARE(fileBytes(w.fx.path("saved.vbc")), ProjectListFile::listText(paths));
 }
 
 void Tst_listcommands::saveManyRowsKeys()
@@ -219,7 +219,7 @@ void Tst_listcommands::failedSaveKeepsTheOldFile()
     QCOMPARE(w.prompts.messages.size(), 1);
     QCOMPARE(w.window.ini().ArquivoINI, w.fx.path("elsewhere.vbc"));
     QCOMPARE(fileBytes(w.fx.path("elsewhere.vbc")),
-             ProjectListFile::fl_TextoDaLista(tags(*w.window.model())));
+             ProjectListFile::listText(tags(*w.window.model())));
 
     // A folder in the way is reported too.
     w.window.ini().ArquivoINI = w.fx.mkdir("folder.vbc");
@@ -315,7 +315,7 @@ void Tst_listcommands::openWithMissingKeys()
     const ProjectListModel& m = *w.window.model();
     QCOMPARE(tags(m), (QStringList{w.fx.path("Up/Up.vbp"), "ERRO", w.fx.path("Stale/Stale.vbp")}));
     QCOMPARE(m.row(1).statusKey, QString("nao_verificado"));
-    QCOMPARE(m.row(1).text, QString());
+    QCOMPARE(m.row(1).name, QString());
     QCOMPARE(m.row(2).statusKey, QString("compilavel"));
     QVERIFY(m.row(2).checked);
     QVERIFY(w.window.ui().lstProjetos->isVisibleTo(&w.window));
@@ -348,9 +348,9 @@ void Tst_listcommands::moveRows()
         QStringList rows;
         for (int i = 0; i < m.count(); ++i) {
             const ProjectRow& r = m.row(i);
-            rows.append(QStringList{r.text, r.statusKey, r.tag, r.checked ? "x" : "", r.tipo,
-                                    r.caminho, r.erro}
-                            .join('|'));
+            rows.append(
+                QStringList{r.name, r.statusKey, r.path, r.checked ? "x" : "", r.type, r.error}
+                    .join('|'));
         }
         return rows;
     };
@@ -368,15 +368,15 @@ void Tst_listcommands::moveRows()
     // Up twice then down twice puts the project back with all it carries.
     w.window.sl_SobeProjeto();
     w.window.sl_SobeProjeto();
-    QCOMPARE(m.row(0).tag, w.fx.path("Stale/Stale.vbp"));
+    QCOMPARE(m.row(0).path, w.fx.path("Stale/Stale.vbp"));
     w.window.sl_SobeProjeto(); // the first row stays
-    QCOMPARE(m.row(0).tag, w.fx.path("Stale/Stale.vbp"));
+    QCOMPARE(m.row(0).path, w.fx.path("Stale/Stale.vbp"));
     w.window.sl_DesceProjeto();
     w.window.sl_DesceProjeto();
     QCOMPARE(snapshot(), swapped);
     w.window.sl_DesceProjeto();
     w.window.sl_DesceProjeto(); // the last row stays
-    QCOMPARE(m.row(3).tag, w.fx.path("Stale/Stale.vbp"));
+    QCOMPARE(m.row(3).path, w.fx.path("Stale/Stale.vbp"));
 }
 
 // A chain listed backwards (App uses Mid, Mid uses Lib) with an independent project among it.
@@ -401,7 +401,7 @@ void Tst_listcommands::sortByBuildOrder()
     m.setErro(0, "App's own error");
     const auto rowText = [&m](int i) {
         const ProjectRow& r = m.row(i);
-        return QStringList{r.text, r.statusKey, r.tag, r.checked ? "x" : "", r.tipo, r.erro}.join(
+        return QStringList{r.name, r.statusKey, r.path, r.checked ? "x" : "", r.type, r.error}.join(
             '|');
     };
     const QStringList before{rowText(0), rowText(1), rowText(2), rowText(3)};
@@ -418,8 +418,7 @@ void Tst_listcommands::sortByBuildOrder()
     QCOMPARE(tags(m), (QStringList{up, lib, mid, app}));
     w.prompts.fileAnswers = {w.fx.path("sorted.vbc")};
     w.window.sl_SalvaLista();
-    QCOMPARE(fileBytes(w.fx.path("sorted.vbc")),
-             ProjectListFile::fl_TextoDaLista({up, lib, mid, app}));
+    QCOMPARE(fileBytes(w.fx.path("sorted.vbc")), ProjectListFile::listText({up, lib, mid, app}));
 
     // A cycle is told with its members, and the rows stay as they were.
     project("Lib", "Reference=*\\A..\\App\\App.vbp");
@@ -466,7 +465,7 @@ void Tst_listcommands::addGroup()
         (QStringList{w.fx.path("Up/Up.vbp"), QDir::toNativeSeparators(w.fx.path("novo/NOVO.vbp")),
                      QDir::toNativeSeparators(w.fx.path("Stale/Stale.vbp"))}));
     // The project found in other letter case is a real row, not one for a missing file.
-    QCOMPARE(w.window.model()->row(1).text, QString("Novo.vbp"));
+    QCOMPARE(w.window.model()->row(1).name, QString("Novo.vbp"));
     QCOMPARE(w.prompts.results.size(), 1); // Novo has no compiled file: the log tells it
 
     // Chosen again, and beside a project of the list: nothing is added twice.
@@ -533,7 +532,7 @@ void Tst_listcommands::refresh()
     const ProjectListModel& m = *w.window.model();
     QCOMPARE(tags(m), (QStringList{w.fx.path("Up/Up.vbp"), w.fx.path("Stale/Stale.vbp")}));
     QCOMPARE(m.row(0).statusKey, QString("nao_verificado"));
-    QCOMPARE(m.row(0).text, QString());
+    QCOMPARE(m.row(0).name, QString());
     QVERIFY(!m.row(0).checked);
     QCOMPARE(m.row(1).statusKey, QString("compilavel"));
     QVERIFY(m.row(1).checked);
@@ -558,9 +557,9 @@ void Tst_listcommands::refreshKeepsAProjectItCannotRead()
     QCOMPARE(tags(m), paths);
     QCOMPARE(m.row(1).statusKey, QString("nao_verificado"));
 #ifndef Q_OS_WIN
-    QCOMPARE(m.row(1).erro, "not a file Arq: " + paths[1]); // a folder there says nothing
+    QCOMPARE(m.row(1).error, "not a file Arq: " + paths[1]); // a folder there says nothing
 #endif
-    QCOMPARE(m.row(2).text, QString("Third.vbp")); // analysed after it
+    QCOMPARE(m.row(2).name, QString("Third.vbp")); // analysed after it
     QCOMPARE(m.row(2).statusKey, QString("nao_prec_compilar"));
 }
 
@@ -726,7 +725,7 @@ void Tst_listcommands::commandsRefusedWhileOpening()
     poke.stop();
     QVERIFY(fired > 0);
     QCOMPARE(w.window.model()->count(), 30);
-    QCOMPARE(w.window.model()->row(29).tag, QString("/nowhere/30.vbp"));
+    QCOMPARE(w.window.model()->row(29).path, QString("/nowhere/30.vbp"));
     QCOMPARE(fileBytes(file), before);
     QVERIFY(!QFile::exists(w.fx.path("other.vbc")));
     QCOMPARE(w.prompts.fileDialogs, 0);

@@ -33,7 +33,7 @@ public:
     void showResult(const QString& logPath, const QString&) override
     {
         ++results;
-        ResultLog::fl_TextoDoLog(logPath);
+        ResultLog::logText(logPath);
     }
     void showAbout(const QString&) override {}
     void showLegend() override {}
@@ -155,7 +155,11 @@ void Tst_stress::randomCommandsDuringLongOnes()
     const auto check = [&](const char* after) {
         QVERIFY2(tags(*w.window.model()) == expected, after);
         for (int i = 0; i < w.window.model()->count(); ++i)
-            QCOMPARE(w.window.model()->row(i).caminho, w.window.model()->row(i).tag);
+            QCOMPARE(w.window.model()
+                         ->data(w.window.model()->index(i, ProjectListModel::ColCaminho),
+                                Qt::DisplayRole)
+                         .toString(),
+                     w.window.model()->row(i).path);
         QVERIFY(list->isVisibleTo(&w.window));
     };
 

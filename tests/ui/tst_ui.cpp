@@ -80,13 +80,13 @@ void Tst_ui::rowAdd()
     w.window.model()->sl_AdicionaItem(ProjectRow::forPath(typed, "ok", false, "Dll", ""));
     const ProjectListModel& m = *w.window.model();
     QCOMPARE(m.count(), 3);
-    QCOMPARE(m.row(0).tag, typed);
-    QCOMPARE(m.row(0).caminho, typed);
-    QCOMPARE(m.row(0).tipo, QString("EXE"));
+    QCOMPARE(m.row(0).path, typed);
+    QCOMPARE(m.row(0).path, typed);
+    QCOMPARE(m.row(0).type, QString("EXE"));
     QVERIFY(m.row(0).checked);
-    QCOMPARE(m.row(1).text, QString());
-    QCOMPARE(m.row(1).erro, QString("erro!"));
-    QCOMPARE(m.row(2).tipo, QString("DLL"));
+    QCOMPARE(m.row(1).name, QString());
+    QCOMPARE(m.row(1).error, QString("erro!"));
+    QCOMPARE(m.row(2).type, QString("DLL"));
     // Shown: four columns with fixed headers, the check box and image in the first.
     QCOMPARE(m.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
              QString("Caminho Completo"));
@@ -99,8 +99,8 @@ void Tst_ui::rowAdd()
     QVERIFY(!m.data(m.index(0, 0), Qt::DecorationRole).isValid());
     // The analysis names a row by the file as stored, not as typed.
     w.window.sl_AnalisaProjeto(typed);
-    QCOMPARE(m.row(3).text, QString("Cadastro.VBP"));
-    QCOMPARE(m.row(3).tag, typed);
+    QCOMPARE(m.row(3).name, QString("Cadastro.VBP"));
+    QCOMPARE(m.row(3).path, typed);
 }
 
 // Space checks or unchecks the selected rows together; the current row is the list's own.
@@ -546,7 +546,7 @@ void Tst_ui::resultWindow()
 {
     TestFixture fx;
     const QString log = fx.write("saida.txt", "A\r\nA\r\n\r\nA\nB\rB\r\n");
-    frmResultado first(ResultLog::fl_TextoDoLog(log));
+    frmResultado first(ResultLog::logText(log));
     QCOMPARE(first.windowTitle(), QString("Result"));
     QCOMPARE(first.txtResultado()->toPlainText(), QString("A\nA\nB\n"));
     QVERIFY(first.cmdOK()->isDefault());
@@ -572,7 +572,7 @@ void Tst_ui::resultWindow()
 
     // Each showing reads the log as it is then.
     fx.write("saida.txt", "\r\n\r\n");
-    frmResultado second(ResultLog::fl_TextoDoLog(log));
+    frmResultado second(ResultLog::logText(log));
     QCOMPARE(second.txtResultado()->toPlainText(), QString());
 }
 

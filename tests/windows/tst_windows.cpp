@@ -294,8 +294,7 @@ void Tst_windows::compilerFoundInTheRegistry()
     // Without MARELDO_VB6 the command is the one found.
     EnvironmentGuard vb6("MARELDO_VB6");
     qunsetenv("MARELDO_VB6");
-    QCOMPARE(CompilerCommand::fl_ComandoCompilador().program.toLower(),
-             (x86 + "\\vb6.exe").toLower());
+    QCOMPARE(CompilerCommand::configured().program.toLower(), (x86 + "\\vb6.exe").toLower());
 }
 
 void Tst_windows::buildStartsHiddenWithEachArgumentWhole()
