@@ -178,7 +178,7 @@ void clsVBPParser::addSource(const QString& arquivo)
         return;
     // The look that finds the companion also gives its time, kept for the dates' step.
     if (const std::optional<FileTime> data = FileTimes::fileLastModified(companion)) {
-        m_datasLidas.insert(colArquivos.size(), *data);
+        m_timesRead.insert(colArquivos.size(), *data);
         colArquivos.append(companion);
     } else if (QFileInfo(WinPath::absolute(companion)).isSymLink()) {
         // A link there that leads nowhere is not an absent companion: the dates' step reports it
@@ -224,9 +224,9 @@ QString clsVBPParser::fl_CorrigePath(const QString& caminho, const QString& arq,
         return {};
     }
     // Every name of a project is resolved against the same folder: it is looked up once.
-    if (path != m_pastaEntrada.texto)
-        m_pastaEntrada = {path, PathLookup::locateFolder(path)};
-    const QString pasta = m_pastaEntrada.encontrada;
+    if (path != m_lookupFolder.texto)
+        m_lookupFolder = {path, PathLookup::locateFolder(path)};
+    const QString pasta = m_lookupFolder.encontrada;
     if (pasta.isEmpty()) {
         failName(MareldoError::pathNotFoundText());
         return {};
@@ -291,9 +291,9 @@ void clsVBPParser::sl_LeDatas()
         const QString& arquivo = colArquivos[i];
         QString falha;
         try {
-            const auto lida = m_datasLidas.constFind(i);
+            const auto lida = m_timesRead.constFind(i);
             const FileTime data =
-                lida != m_datasLidas.cend() ? *lida : FileTimes::lastModified(arquivo, origem);
+                lida != m_timesRead.cend() ? *lida : FileTimes::lastModified(arquivo, origem);
             if (data > DataUltAquivoModificado)
                 DataUltAquivoModificado = data;
             continue;

@@ -60,14 +60,14 @@ private:
     void sl_ProcuraVBPs(const QStringList& arquivos);
     void failName(const QString& descricao);
 
-    struct PastaEntrada
+    struct LookupFolder
     {
         QString texto;
         QString encontrada;
     };
 
     OutputLog m_log;
-    PastaEntrada m_pastaEntrada;             // the last folder names were resolved against
-    QHash<qsizetype, FileTime> m_datasLidas; // times already read, by place in colArquivos
+    LookupFolder m_lookupFolder;            // the last folder names were resolved against
+    QHash<qsizetype, FileTime> m_timesRead; // times already read, by place in colArquivos
     NameFailureReporter* m_reporter;
 };

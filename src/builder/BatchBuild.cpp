@@ -65,11 +65,11 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
                                 ? BuildErrors::firstErrorText(m_builder.lastReport())
                                 : m_builder.lastFailure());
     if (resultado == StatusKey::Ok)
-        ++m_construidos;
+        ++m_builtCount;
     else if (resultado == StatusKey::Erro)
-        ++m_comErro;
+        ++m_failedCount;
     else
-        ++m_semResultado;
+        ++m_undecidedCount;
     const bool marcado = m_rows.row(row).checked;
     QCoreApplication::processEvents();
     m_host.repaint(row);
@@ -84,7 +84,7 @@ bool BatchBuild::notBuilt(int row, int failedDependency)
     m_rows.setChecked(row, true);
     m_rows.setErro(row, ParallelBuild::dependencyFailedText(m_rows.row(failedDependency).path));
     m_failures.record(row, false);
-    ++m_comErro;
+    ++m_failedCount;
     m_host.repaint(row);
     return true;
 }
@@ -119,10 +119,10 @@ void BatchBuild::buildRange(int first, int end)
         m_host.setProgressMaximum(end - first);
         for (int row = first; row < end && row < m_rows.count() && !m_host.stopRequested(); ++row) {
             m_host.setStatusText(statusText(row));
-            m_falhou |= fl_CompilaProjeto(m_rows.row(row).path, row);
+            m_anyFailed |= fl_CompilaProjeto(m_rows.row(row).path, row);
             m_host.setProgressValue(row - first + 1);
         }
-        if (m_falhou && !m_host.stopRequested())
+        if (m_anyFailed && !m_host.stopRequested())
             m_host.showResult(summaryLine());
         else
             showSummary();
@@ -137,20 +137,20 @@ void BatchBuild::buildRange(int first, int end)
 
 void BatchBuild::resetCounts()
 {
-    m_falhou = false;
-    m_construidos = m_comErro = m_semResultado = 0;
+    m_anyFailed = false;
+    m_builtCount = m_failedCount = m_undecidedCount = 0;
     m_graph.reset();
     m_failures = FailedDependencies([this](int row) { return dependenciesOf(row); });
 }
 
 QString BatchBuild::summaryLine() const
 {
-    return m_summaryText.arg(m_construidos).arg(m_comErro).arg(m_semResultado);
+    return m_summaryText.arg(m_builtCount).arg(m_failedCount).arg(m_undecidedCount);
 }
 
 void BatchBuild::showSummary()
 {
-    if (!m_host.stopRequested() && m_construidos + m_comErro + m_semResultado > 0)
+    if (!m_host.stopRequested() && m_builtCount + m_failedCount + m_undecidedCount > 0)
         m_host.showSummary(summaryLine());
 }
 
@@ -202,13 +202,13 @@ void BatchBuild::buildChecked()
         bool falhou = false;
         if (!runWithRetry([&] { falhou = fl_CompilaProjeto(m_rows.row(row).path, row); }))
             return;
-        m_falhou |= falhou;
+        m_anyFailed |= falhou;
         m_host.setProgressValue(construidos);
     }
-    if (m_falhou && !m_host.stopRequested() &&
+    if (m_anyFailed && !m_host.stopRequested() &&
         !runWithRetry([this] { m_host.showResult(summaryLine()); }))
         return;
-    if (!m_falhou)
+    if (!m_anyFailed)
         showSummary();
     m_host.setProgressValue(0);
 }

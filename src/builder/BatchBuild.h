@@ -50,10 +50,10 @@ private:
     BatchHost& m_host;
     ProjectBuild& m_builder;
     OutputLog m_log;
-    bool m_falhou = false;
-    int m_construidos = 0;
-    int m_comErro = 0;
-    int m_semResultado = 0;
+    bool m_anyFailed = false;
+    int m_builtCount = 0;
+    int m_failedCount = 0;
+    int m_undecidedCount = 0;
     // The references between the rows, read when a build of the batch first fails.
     std::optional<BuildOrder> m_graph;
     FailedDependencies m_failures{[this](int row) { return dependenciesOf(row); }};

@@ -29,7 +29,7 @@ qsizetype completeLines(const QByteArray& bytes)
 } // namespace
 
 ReportRegion::ReportRegion(const OutputLog& log, qint64 start, const QString& nomeBinario)
-    : m_nome(nomeBinario)
+    : m_compiledName(nomeBinario)
 {
     const QString onDisk = PathLookup::locate(log.path());
     if (onDisk.isEmpty())
@@ -76,7 +76,7 @@ void ReportRegion::append(const QString& text)
 {
     if (m_shown.size() < kShownCharacters)
         m_shown += text.left(kShownCharacters - m_shown.size());
-    const qsizetype headSize = m_nome.size() + 1 + kWord.size();
+    const qsizetype headSize = m_compiledName.size() + 1 + kWord.size();
     if (m_head.size() < headSize)
         m_head += text.left(headSize - m_head.size());
     m_total += text.size();
@@ -84,12 +84,12 @@ void ReportRegion::append(const QString& text)
         return;
     m_window += text;
     if (m_foundAt < 0) {
-        const qsizetype at = m_window.indexOf(m_nome, 0, Qt::CaseSensitive);
+        const qsizetype at = m_window.indexOf(m_compiledName, 0, Qt::CaseSensitive);
         if (at >= 0) {
             m_foundAt = m_windowStart + at;
         } else {
             // Only the end that may hold the start of the name is kept.
-            const qsizetype keep = std::max<qsizetype>(m_nome.size() - 1, 0);
+            const qsizetype keep = std::max<qsizetype>(m_compiledName.size() - 1, 0);
             m_windowStart += m_window.size() - std::min(keep, m_window.size());
             m_window = m_window.right(keep);
             return;
@@ -102,7 +102,7 @@ void ReportRegion::append(const QString& text)
 
 bool ReportRegion::isDecided() const
 {
-    return m_foundAt >= 0 && m_window.size() >= m_nome.size() + 2 + kWord.size();
+    return m_foundAt >= 0 && m_window.size() >= m_compiledName.size() + 2 + kWord.size();
 }
 
 QString ReportRegion::nextWord() const
@@ -110,6 +110,6 @@ QString ReportRegion::nextWord() const
     // As 1-based positions the rule reads the word at the name's position + its length + 2; a
     // name that is not there counts as found at 0.
     if (m_foundAt >= 0)
-        return m_window.mid(m_nome.size() + 2, kWord.size());
-    return m_head.mid(m_nome.size() + 1, kWord.size());
+        return m_window.mid(m_compiledName.size() + 2, kWord.size());
+    return m_head.mid(m_compiledName.size() + 1, kWord.size());
 }

@@ -28,7 +28,7 @@ private:
     bool isDecided() const;
     QString nextWord() const;
 
-    QString m_nome;
+    QString m_compiledName;
     QString m_result;
     QString m_shown;
     qint64 m_total = 0; // characters of the region seen so far

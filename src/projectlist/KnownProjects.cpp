@@ -5,9 +5,9 @@
 
 KnownProjects::KnownProjects(const ProjectListModel& rows)
 {
-    m_chaves.reserve(rows.count());
+    m_keys.reserve(rows.count());
     for (int i = 0; i < rows.count(); ++i)
-        m_chaves.insert(WinPath::sameFileKey(rows.row(i).path));
+        m_keys.insert(WinPath::sameFileKey(rows.row(i).path));
 }
 
 QStringList KnownProjects::onlyNew(const QStringList& paths)
@@ -15,11 +15,11 @@ QStringList KnownProjects::onlyNew(const QStringList& paths)
     QStringList novos;
     for (const QString& path : paths) {
         const QString chave = WinPath::sameFileKey(path);
-        if (m_chaves.contains(chave)) {
-            ++m_ignorados;
+        if (m_keys.contains(chave)) {
+            ++m_ignored;
             continue;
         }
-        m_chaves.insert(chave);
+        m_keys.insert(chave);
         novos.append(path);
     }
     return novos;

@@ -15,9 +15,9 @@ public:
     // The paths not known yet, in order, each once; they are known from then on.
     QStringList onlyNew(const QStringList& paths);
     // How many paths onlyNew has left out so far.
-    int ignorados() const { return m_ignorados; }
+    int ignored() const { return m_ignored; }
 
 private:
-    QSet<QString> m_chaves;
-    int m_ignorados = 0;
+    QSet<QString> m_keys;
+    int m_ignored = 0;
 };

@@ -27,7 +27,7 @@ BuildCommands::BuildCommands(MainWindowContext& window, const frmMareldoUi& ui,
 
 void BuildCommands::updateCompilerCommand()
 {
-    m_comando = CompilerCommand::configured();
+    m_compilerCommand = CompilerCommand::configured();
 }
 
 template <typename Command> void BuildCommands::run(Command command)
@@ -37,18 +37,18 @@ template <typename Command> void BuildCommands::run(Command command)
     const LongCommand running(m_window);
     if (!running.ownsLog())
         return;
-    ProjectBuild builder(m_comando, m_window.log());
+    ProjectBuild builder(m_compilerCommand, m_window.log());
     builder.setTimeLimit(m_limit);
     builder.setNameFailureReporter(&m_nameReporter);
     builder.setUndecidedReporter([this](const QString& description) {
         m_window.prompts().message(description, Prompts::Icon::Error);
     });
-    m_emCurso = &builder;
+    m_running = &builder;
     BatchBuild batch(m_window.rows(), *this, builder, m_window.log());
     batch.setTexts(LocalizedTexts::text(LocalizedTexts::Compiling),
                    LocalizedTexts::text(LocalizedTexts::TryAgain),
                    LocalizedTexts::text(LocalizedTexts::BuildSummary));
-    m_resumoDeixado.clear();
+    m_summaryLeft.clear();
     command(batch);
 }
 
@@ -73,8 +73,8 @@ void BuildCommands::buildCurrent()
 
 void BuildCommands::cancel()
 {
-    if (m_emCurso)
-        m_emCurso->cancel();
+    if (m_running)
+        m_running->cancel();
 }
 
 void BuildCommands::openInVisualBasic()
@@ -83,9 +83,11 @@ void BuildCommands::openInVisualBasic()
     if (!current.isValid())
         return;
     const QString projeto = m_window.rows().row(current.row()).path;
-    if (!ProcessStart::startDetachedWithFocus(m_comando.program, m_comando.openArguments(projeto)))
-        m_window.prompts().message(QStringLiteral("File not found: %1").arg(m_comando.commandText),
-                                   Prompts::Icon::Error);
+    if (!ProcessStart::startDetachedWithFocus(m_compilerCommand.program,
+                                              m_compilerCommand.openArguments(projeto)))
+        m_window.prompts().message(
+            QStringLiteral("File not found: %1").arg(m_compilerCommand.commandText),
+            Prompts::Icon::Error);
 }
 
 void BuildCommands::bringIntoView(int row)
@@ -155,7 +157,7 @@ void BuildCommands::showResult(const QString& summary)
 
 void BuildCommands::showSummary(const QString& summary)
 {
-    m_resumoDeixado = summary;
+    m_summaryLeft = summary;
     m_window.setStatusText(summary);
 }
 

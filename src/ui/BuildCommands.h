@@ -22,7 +22,7 @@ public:
 
     // Computed once at start-up.
     void updateCompilerCommand();
-    const CompilerCommand& comandoCompilador() const { return m_comando; }
+    const CompilerCommand& compilerCommand() const { return m_compilerCommand; }
     void setTimeLimit(std::chrono::milliseconds limit) { m_limit = limit; }
 
     void sl_CompilaTudo();
@@ -34,7 +34,7 @@ public:
     // The result window again, with the output log as the last command left it.
     void showLastResult();
     // The summary a batch of successes left in the status text, which the toolbar leaves there.
-    const QString& resumoDeixado() const { return m_resumoDeixado; }
+    const QString& summaryLeft() const { return m_summaryLeft; }
     // Ends a running compiler and the batch after it (Stop, or the window closing).
     void cancel();
 
@@ -59,8 +59,8 @@ private:
     MainWindowContext& m_window;
     const frmMareldoUi& m_ui;
     NameFailureReporter& m_nameReporter;
-    CompilerCommand m_comando;
+    CompilerCommand m_compilerCommand;
     std::chrono::milliseconds m_limit;
-    QString m_resumoDeixado;
-    QPointer<ProjectBuild> m_emCurso;
+    QString m_summaryLeft;
+    QPointer<ProjectBuild> m_running;
 };

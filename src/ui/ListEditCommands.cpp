@@ -61,9 +61,9 @@ void ListEditCommands::sl_AdicionaProjetos()
 
 void ListEditCommands::warnOfIgnored(const KnownProjects& conhecidos)
 {
-    if (conhecidos.ignorados() > 0)
+    if (conhecidos.ignored() > 0)
         m_window.setStatusText(
-            LocalizedTexts::text(LocalizedTexts::SkippedDuplicates).arg(conhecidos.ignorados()));
+            LocalizedTexts::text(LocalizedTexts::SkippedDuplicates).arg(conhecidos.ignored()));
 }
 
 QStringList ListEditCommands::expandGroups(const QStringList& escolhidos) const

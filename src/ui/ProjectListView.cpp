@@ -30,10 +30,10 @@ ProjectListView::ProjectListView(QWidget* parent) : QTreeView(parent)
 {
     setItemDelegate(new StatusRoomDelegate(this));
     connect(header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
-        if (m_ajustando)
+        if (m_fitting)
             return;
         if (column == header()->count() - 1)
-            m_larguraUltima = width;
+            m_lastColumnWidth = width;
         else
             fitLastColumn();
     });
@@ -57,13 +57,13 @@ void ProjectListView::fitLastColumn()
 {
     QHeaderView* columns = header();
     const int last = columns->count() - 1;
-    if (last < 0 || m_larguraUltima < 0)
+    if (last < 0 || m_lastColumnWidth < 0)
         return;
     const int others = columns->length() - columns->sectionSize(last);
-    const int width = std::max(m_larguraUltima, viewport()->width() - others);
+    const int width = std::max(m_lastColumnWidth, viewport()->width() - others);
     if (width == columns->sectionSize(last))
         return;
-    m_ajustando = true;
+    m_fitting = true;
     columns->resizeSection(last, width);
-    m_ajustando = false;
+    m_fitting = false;
 }

@@ -21,6 +21,6 @@ protected:
 private:
     void fitLastColumn();
 
-    int m_larguraUltima = -1; // the last column's own width, in pixels
-    bool m_ajustando = false;
+    int m_lastColumnWidth = -1; // the last column's own width, in pixels
+    bool m_fitting = false;
 };

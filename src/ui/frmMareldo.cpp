@@ -409,7 +409,7 @@ void frmMareldo::setStatusText(const QString& text)
 
 void frmMareldo::connectCommands()
 {
-    m_comandosToolbar = {
+    m_toolbarCommands = {
         {QStringLiteral("novo"), [this] { sl_NovaLista(); }},
         {QStringLiteral("abrir"), [this] { sl_AbreLista(QString()); }},
         {QStringLiteral("salvar"), [this] { sl_SalvaLista(); }},
@@ -418,7 +418,7 @@ void frmMareldo::connectCommands()
         {QStringLiteral("parar"), [this] { m_build.cancel(); }},
         {QStringLiteral("sair"), [this] { sl_Sair(); }},
     };
-    m_comandosToolbarFilho = {
+    m_childToolbarCommands = {
         {QStringLiteral("procurar"), [this] { sl_AdicionaProjetos(); }},
         {QStringLiteral("apagar"), [this] { sl_ApagaProjeto(); }},
         {QStringLiteral("sobe"), [this] { sl_SobeProjeto(); }},
@@ -473,13 +473,13 @@ void frmMareldo::dispatch(const QList<Comando>& comandos, const QString& key)
 void frmMareldo::Toolbar_ButtonClick(QAction* button)
 {
     const QPointer<frmMareldo> self(this);
-    dispatch(m_comandosToolbar, button->objectName());
+    dispatch(m_toolbarCommands, button->objectName());
     // The main toolbar leaves no status text behind, but a batch's summary of successes.
-    if (self && (statusText().isEmpty() || statusText() != m_build.resumoDeixado()))
+    if (self && (statusText().isEmpty() || statusText() != m_build.summaryLeft()))
         setStatusText(QString());
 }
 
 void frmMareldo::ToolbarFilho_ButtonClick(QAction* button)
 {
-    dispatch(m_comandosToolbarFilho, button->objectName());
+    dispatch(m_childToolbarCommands, button->objectName());
 }

@@ -82,7 +82,7 @@ public:
     void sl_Bloqueia() { m_build.sl_Bloqueia(); }
     void sl_Desbloqueia() { m_build.sl_Desbloqueia(); }
     void openInVisualBasic() { m_build.openInVisualBasic(); }
-    const CompilerCommand& comandoCompilador() const { return m_build.comandoCompilador(); }
+    const CompilerCommand& compilerCommand() const { return m_build.compilerCommand(); }
     void setBuildTimeLimit(std::chrono::milliseconds limit) { m_build.setTimeLimit(limit); }
 
     void sl_SelecionaTudo();
@@ -150,8 +150,8 @@ private:
     bool m_closing = false;
     bool m_prepared = false;
     QString m_cdFileName; // what the one file dialog starts with next time
-    QList<Comando> m_comandosToolbar;
-    QList<Comando> m_comandosToolbarFilho;
+    QList<Comando> m_toolbarCommands;
+    QList<Comando> m_childToolbarCommands;
     ListFileCommands m_listFile{*this};
     ListEditCommands m_listEdit{*this};
     BuildCommands m_build{*this, m_ui, *this};

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds under the real Wine, end to end. The Windows build of the stand-in compiler
-# (tools/vb6-standin-win) is installed as VB6 in a fresh Wine prefix made in a temporary folder;
+# (tools/vb6-standin) is installed as VB6 in a fresh Wine prefix made in a temporary folder;
 # it is first run directly under Wine, then by mareldo-cli, which must find it in the prefix and
 # start it through Wine by itself (MARELDO_VB6 unset).
 #
@@ -83,7 +83,7 @@ export LC_ALL=C.UTF-8
 vb6="$prefix/drive_c/Program Files/Microsoft Visual Studio/VB98/VB6.EXE"
 drive_c="$prefix/drive_c"
 
-if ! x86_64-w64-mingw32-g++ -O2 -static -o "$tmp/VB6.EXE" "$top/tools/vb6-standin-win/standin.cpp" \
+if ! x86_64-w64-mingw32-g++ -std=c++20 -O2 -static -o "$tmp/VB6.EXE" "$top"/tools/vb6-standin/*.cpp \
     >"$tmp/mingw.txt" 2>&1; then
     fail "cross-compiling the Windows stand-in" "$(head -20 "$tmp/mingw.txt")"
     finish
