@@ -83,6 +83,9 @@ stage "Format"
 find src tests tools fuzz bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
     xargs -0 clang-format --dry-run --Werror
 
+stage "Names"
+./scripts/check-names.sh
+
 stage "Shell scripts"
 # Every shell script the repository holds: a first line that starts a shell, or a name ending in
 # .sh or .bash-completion (the sourced ones, which name their shell to shellcheck instead).
