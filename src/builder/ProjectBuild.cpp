@@ -47,6 +47,11 @@ ProjectBuild::ProjectBuild(CompilerCommand compiler, OutputLog log, QObject* par
     m_process.setStandardInputFile(QProcess::nullDevice());
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(QProcess::nullDevice());
+    m_limitTimer.setSingleShot(true);
+    // A coarse timer may fire early; the limit is a floor.
+    m_limitTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_limitTimer, &QTimer::timeout, this, &ProjectBuild::limitReached);
+    connect(&m_process, &QProcess::finished, this, &ProjectBuild::compilerEnded);
 }
 
 void ProjectBuild::setUndecidedReporter(std::function<void(const QString&)> reporter)
@@ -56,60 +61,78 @@ void ProjectBuild::setUndecidedReporter(std::function<void(const QString&)> repo
 
 QString ProjectBuild::run(const QString& projectPath)
 {
-    m_cancelled = false;
-    m_lastReport.clear();
-    m_lastFailure.clear();
-    m_lastExitCode = -1;
-    const qint64 logStart = logSize(m_log);
-    launch(projectPath);
-    sl_Espera();
-    return fl_LeResultado(projectPath, logStart);
+    start(projectPath);
+    return sl_Espera();
+}
+
+QString ProjectBuild::sl_Espera()
+{
+    QEventLoop loop;
+    QString result;
+    bool ended = false;
+    connect(this, &ProjectBuild::finished, &loop, [&](const QString& built) {
+        result = built;
+        ended = true;
+        loop.quit();
+    });
+    connect(this, &ProjectBuild::cancelled, &loop, &QEventLoop::quit);
+    if (!ended && !m_cancelled)
+        loop.exec();
+    if (m_cancelled)
+        throw BuildCancelled{};
+    if (m_lastError)
+        throw *m_lastError;
+    return result;
 }
 
 void ProjectBuild::start(const QString& projectPath)
 {
+    ++m_buildNumber;
     m_cancelled = false;
     m_lastReport.clear();
     m_lastFailure.clear();
     m_lastExitCode = -1;
+    m_lastError.reset();
     m_startedProject = projectPath;
     m_startedLogStart = logSize(m_log);
-    if (!m_startedLimit) {
-        m_startedLimit = new QTimer(this);
-        m_startedLimit->setSingleShot(true);
-        m_startedLimit->setTimerType(Qt::PreciseTimer);
-        connect(m_startedLimit, &QTimer::timeout, this, [this] {
-            // A compiler left running would hold the project's files: it is ended.
-            conclude();
-            endWithoutWaiting(QStringLiteral("Timeout"));
-        });
-        connect(&m_process, &QProcess::finished, this, [this] {
-            if (m_startedLimit->isActive())
-                endWithoutWaiting(QString());
-        });
-    }
     try {
         launch(projectPath);
     } catch (const MareldoError& error) {
-        // Told from the event loop, as every other end is.
-        QTimer::singleShot(0, this, [this, failure = error.description()] {
-            Q_EMIT finished(StatusKey::Erro, failure);
-        });
+        failLater(error);
         return;
     }
-    m_startedLimit->start(m_limit);
+    m_waitingForCompiler = true;
+    m_limitTimer.start(m_limit);
 }
 
-void ProjectBuild::endWithoutWaiting(const QString& failure)
+void ProjectBuild::failLater(const MareldoError& error)
 {
-    m_startedLimit->stop();
-    if (!failure.isEmpty()) {
-        m_lastExitCode = -1;
-        Q_EMIT finished(StatusKey::Erro, failure);
+    m_lastError = error;
+    m_lastExitCode = -1;
+    QTimer::singleShot(0, this, [this, build = m_buildNumber] {
+        if (build == m_buildNumber && !m_cancelled)
+            Q_EMIT finished(StatusKey::Erro, m_lastError->description());
+    });
+}
+
+void ProjectBuild::compilerEnded()
+{
+    // A compiler ended by the limit or by cancel() has been told of there.
+    if (!m_waitingForCompiler)
         return;
-    }
+    m_waitingForCompiler = false;
+    m_limitTimer.stop();
     const QString result = fl_LeResultado(m_startedProject, m_startedLogStart);
     Q_EMIT finished(result, QString());
+}
+
+void ProjectBuild::limitReached()
+{
+    m_waitingForCompiler = false;
+    // A compiler left running would hold the project's files: it is ended.
+    conclude();
+    failLater(MareldoError(ErrorNumber::Timeout, QStringLiteral("sl_Espera, 15 min"),
+                           QStringLiteral("Timeout")));
 }
 
 void ProjectBuild::launch(const QString& projectPath)
@@ -126,32 +149,6 @@ void ProjectBuild::launch(const QString& projectPath)
     throw MareldoError(ErrorNumber::FileNotFound, QStringLiteral("fl_CompilaProjeto"), description);
 }
 
-void ProjectBuild::sl_Espera()
-{
-    // The wait wakes at the compiler's end, keeps the window alive meanwhile, and gives up at
-    // the limit.
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    limit.setTimerType(Qt::PreciseTimer); // a coarse timer may fire early; the limit is a floor
-    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(&m_process, &QProcess::finished, &loop, &QEventLoop::quit);
-    connect(this, &ProjectBuild::cancelled, &loop, &QEventLoop::quit);
-    limit.start(m_limit);
-    if (m_process.state() != QProcess::NotRunning && !m_cancelled)
-        loop.exec();
-    if (m_cancelled) {
-        conclude();
-        throw BuildCancelled{};
-    }
-    if (m_process.state() != QProcess::NotRunning) {
-        // A compiler left running would hold the project's files: it is ended.
-        conclude();
-        throw MareldoError(ErrorNumber::Timeout, QStringLiteral("sl_Espera, 15 min"),
-                           QStringLiteral("Timeout"));
-    }
-}
-
 void ProjectBuild::conclude()
 {
     if (m_process.state() == QProcess::NotRunning)
@@ -163,8 +160,15 @@ void ProjectBuild::conclude()
 void ProjectBuild::cancel()
 {
     m_cancelled = true;
+    const bool wasRunning = m_waitingForCompiler;
+    m_waitingForCompiler = false;
+    m_limitTimer.stop();
     conclude();
     Q_EMIT cancelled();
+    // A build that was running ends, undecided: whoever waits for it is not left waiting. Its
+    // report is not read, as nothing of a cancelled build is told.
+    if (wasRunning)
+        Q_EMIT finished(QString(), QString());
 }
 
 QString ProjectBuild::fl_LeResultado(const QString& projectPath, qint64 logStart)

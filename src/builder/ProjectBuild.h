@@ -1,6 +1,7 @@
 #pragma once
 
 #include "builder/CompilerCommand.h"
+#include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
 #include "platform/ProcessJob.h"
 
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 class NameFailureReporter;
 
@@ -39,7 +41,8 @@ public:
 
     // Builds the project: "ok", "erro", or "" when the result could not be decided. Throws
     // MareldoError when the compiler cannot be started or does not end within the limit (it is
-    // ended then, with every program it started), and BuildCancelled after cancel().
+    // ended then, with every program it started), and BuildCancelled after cancel(). It is
+    // start() and a wait for finished().
     QString run(const QString& projectPath);
 
     // The same without waiting: the compiler starts, and finished() tells the result. A compiler
@@ -68,10 +71,15 @@ Q_SIGNALS:
 
 private:
     void launch(const QString& projectPath);
-    void sl_Espera();
+    // Waits, keeping the window alive, for the build begun by start() to finish.
+    QString sl_Espera();
+    void compilerEnded();
+    void limitReached();
+    // The build failed before its compiler could end: told from the event loop, as every other
+    // end is.
+    void failLater(const MareldoError& error);
     void conclude();
     QString fl_LeResultado(const QString& projectPath, qint64 logStart);
-    void endWithoutWaiting(const QString& failure);
     void failByExitCode(bool crashed, const QString& detail);
 
     CompilerCommand m_compiler;
@@ -81,12 +89,19 @@ private:
     NameFailureReporter* m_nameReporter = nullptr;
     ProcessJob m_job;
     QProcess m_process;
+    QTimer m_limitTimer;
     QString m_lastReport;
     QString m_lastFailure;
     int m_lastExitCode = -1;
+    // Why the last build ended without its compiler ending: it could not start or reached the
+    // limit. run() throws it.
+    std::optional<MareldoError> m_lastError;
     bool m_cancelled = false;
-    // The build begun by start(): its project, where its report begins, and its limit.
+    // A compiler runs for the build begun by start(): its end is still to be told.
+    bool m_waitingForCompiler = false;
+    // Counts the builds begun, so that a failure told later belongs to its own build.
+    quint64 m_buildNumber = 0;
+    // The build begun by start(): its project and where its report begins.
     QString m_startedProject;
     qint64 m_startedLogStart = 0;
-    QTimer* m_startedLimit = nullptr;
 };
