@@ -1,11 +1,9 @@
 #include "builder/BatchBuild.h"
 
-#include "builder/BuildErrors.h"
-
 #include "analysis/ProjectStatus.h"
 #include "builder/BatchHost.h"
+#include "builder/BuildOutcome.h"
 #include "builder/BuildResultRule.h"
-#include "builder/ParallelBuild.h"
 #include "builder/ProjectBuild.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
@@ -54,16 +52,9 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
     }
     if (row >= m_rows.count())
         return true;
-    m_rows.setStatusKey(row, resultado);
-    m_rows.setChecked(row, resultado != StatusKey::Ok);
-    m_failures.record(row, resultado == StatusKey::Ok);
     // The column shows why this build failed, not an older analysis's text.
-    if (resultado == StatusKey::Ok)
-        m_rows.setErro(row, QString());
-    else if (resultado == StatusKey::Erro)
-        m_rows.setErro(row, m_builder.lastFailure().isEmpty()
-                                ? BuildErrors::firstErrorText(m_builder.lastReport())
-                                : m_builder.lastFailure());
+    m_builder.lastOutcome().applyTo(m_rows, row);
+    m_failures.record(row, resultado == StatusKey::Ok);
     if (resultado == StatusKey::Ok)
         ++m_builtCount;
     else if (resultado == StatusKey::Erro)
@@ -80,9 +71,7 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
 // build with several compilers does: built against the old library it would hide the failure.
 bool BatchBuild::notBuilt(int row, int failedDependency)
 {
-    m_rows.setStatusKey(row, StatusKey::Erro);
-    m_rows.setChecked(row, true);
-    m_rows.setErro(row, ParallelBuild::dependencyFailedText(m_rows.row(failedDependency).path));
+    BuildOutcome::dependencyFailed(m_rows.row(failedDependency).path).applyTo(m_rows, row);
     m_failures.record(row, false);
     ++m_failedCount;
     m_host.repaint(row);

@@ -36,14 +36,6 @@ int JobQueue::takeFree()
     return job;
 }
 
-ParallelBuild::Outcome JobQueue::notBuilt(const QString& why)
-{
-    ParallelBuild::Outcome outcome;
-    outcome.result = StatusKey::Erro;
-    outcome.failure = why;
-    return outcome;
-}
-
 void JobQueue::settle(int job, ParallelBuild::Outcome outcome)
 {
     m_busyOutputs.remove(m_jobs[job].output);
@@ -61,8 +53,7 @@ void JobQueue::settle(int job, ParallelBuild::Outcome outcome)
             if (const int failed = m_failures.firstFailed(dependent); failed < 0)
                 m_free.insert(dependent);
             else
-                work.emplace_back(
-                    dependent, notBuilt(ParallelBuild::dependencyFailedText(m_jobs[failed].path)));
+                work.emplace_back(dependent, BuildOutcome::dependencyFailed(m_jobs[failed].path));
         }
     }
 }

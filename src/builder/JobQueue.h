@@ -33,8 +33,6 @@ public:
     bool allGiven() const { return m_told == m_jobs.size(); }
     const ParallelBuild::Outcome& outcome(int job) const { return *m_outcomes[job]; }
 
-    static ParallelBuild::Outcome notBuilt(const QString& why);
-
 private:
     std::set<int>::const_iterator firstStartable() const;
 

@@ -8,7 +8,6 @@
 #include "platform/MareldoError.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -48,8 +47,6 @@ struct Compiler
     std::unique_ptr<ProjectBuild> build;
     int job = -1; // the job it builds, -1 when idle
     QString reportFile;
-    QString undecided;
-    QElapsedTimer timer;
 
     Compiler(const CompilerCommand& command, QString scratchFolder, std::chrono::milliseconds limit,
              const ParallelBuild::NameFailure& nameFailure)
@@ -63,27 +60,19 @@ struct Compiler
     void start(int position, const QString& project)
     {
         job = position;
-        undecided.clear();
         reportFile = QDir(scratch).filePath(QStringLiteral("report%1.txt").arg(position));
         build->setOutputLog(OutputLog(reportFile));
         names->setProject(project);
-        timer.start();
         build->start(project);
     }
 
     // What the build just ended gave; the compiler is idle again.
-    ParallelBuild::Outcome ended(const QString& result, const QString& failure)
+    BuildOutcome ended(const QString& failure)
     {
-        ParallelBuild::Outcome outcome;
-        outcome.result = result;
-        outcome.failure = !failure.isEmpty() ? failure
-                          : result.isEmpty() ? undecided
-                                             : build->lastFailure();
-        outcome.report = build->lastReport();
+        BuildOutcome outcome = build->lastOutcome();
+        if (!failure.isEmpty())
+            outcome.failure = failure;
         outcome.reportFile = reportFile;
-        outcome.exitCode = build->lastExitCode();
-        outcome.seconds = static_cast<double>(timer.elapsed()) / 1000.0;
-        outcome.built = true;
         job = -1;
         return outcome;
     }
@@ -100,11 +89,6 @@ ParallelBuild::ParallelBuild(CompilerCommand compiler, OutputLog log, int compil
                              std::chrono::milliseconds limit)
     : m_compiler(std::move(compiler)), m_log(std::move(log)), m_compilers(compilers), m_limit(limit)
 {
-}
-
-QString ParallelBuild::dependencyFailedText(const QString& dependency)
-{
-    return QStringLiteral("Not built: %1 did not build").arg(dependency);
 }
 
 QString ParallelBuild::waitsForItselfText()
@@ -129,9 +113,6 @@ void ParallelBuild::run(const QList<Job>& jobs,
     for (int i = 0; i < m_compilers; ++i) {
         compilers.push_back(
             std::make_unique<Compiler>(m_compiler, scratch.path(), m_limit, m_nameFailure));
-        Compiler* compiler = compilers.back().get();
-        compiler->build->setUndecidedReporter(
-            [compiler](const QString& why) { compiler->undecided = why; });
     }
 
     JobQueue queue(jobs);
@@ -174,7 +155,7 @@ void ParallelBuild::run(const QList<Job>& jobs,
         if (running == 0 && !queue.allSettled()) {
             // Nothing runs and nothing is free: the rest wait for each other. The callers
             // refuse such lists; this only keeps a bad one from waiting for ever.
-            queue.settleRest(JobQueue::notBuilt(waitsForItselfText()));
+            queue.settleRest(BuildOutcome::notBuilt(waitsForItselfText()));
             tell();
         }
         if (running == 0 && queue.allGiven())
@@ -183,9 +164,9 @@ void ParallelBuild::run(const QList<Job>& jobs,
     for (const std::unique_ptr<Compiler>& compiler : compilers) {
         Compiler* self = compiler.get();
         QObject::connect(self->build.get(), &ProjectBuild::finished, &loop,
-                         [&, self](const QString& result, const QString& failure) {
+                         [&, self](const QString&, const QString& failure) {
                              const int job = self->job;
-                             Outcome outcome = self->ended(result, failure);
+                             Outcome outcome = self->ended(failure);
                              --running;
                              if (m_cancelled) {
                                  if (running == 0)

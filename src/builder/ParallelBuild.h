@@ -1,5 +1,6 @@
 #pragma once
 
+#include "builder/BuildOutcome.h"
 #include "builder/CompilerCommand.h"
 #include "platform/OutputLog.h"
 
@@ -25,22 +26,11 @@ public:
         QString output;
     };
 
-    struct Outcome
-    {
-        QString result;     // "ok", "erro" or "" as a single build gives
-        QString failure;    // why, when the compiler could not run or a dependency failed
-        QString report;     // what the compiler and the analysis wrote for this build, as much
-                            // of it as a single build keeps
-        QString reportFile; // the whole of it, until it reaches the output log
-        int exitCode = -1;
-        double seconds = 0;
-        bool built = false; // false when a dependency failed and it was not started
-    };
+    using Outcome = BuildOutcome;
 
     ParallelBuild(CompilerCommand compiler, OutputLog log, int compilers,
                   std::chrono::milliseconds limit);
 
-    static QString dependencyFailedText(const QString& dependency);
     // The same text for every spelling of one compiled file's path.
     static QString outputKey(const QString& compiledFile);
     static QString waitsForItselfText();

@@ -91,8 +91,11 @@ void ProjectBuild::start(const QString& projectPath)
     m_cancelled = false;
     m_lastReport.clear();
     m_lastFailure.clear();
+    m_lastUndecided.clear();
     m_lastExitCode = -1;
     m_lastError.reset();
+    m_lastResult.clear();
+    m_lastTimer.start();
     m_startedProject = projectPath;
     m_startedLogStart = logSize(m_log);
     try {
@@ -108,6 +111,8 @@ void ProjectBuild::start(const QString& projectPath)
 void ProjectBuild::failLater(const MareldoError& error)
 {
     m_lastError = error;
+    m_lastFailure = error.description();
+    m_lastResult = StatusKey::Erro;
     m_lastExitCode = -1;
     QTimer::singleShot(0, this, [this, build = m_buildNumber] {
         if (build == m_buildNumber && !m_cancelled)
@@ -122,8 +127,20 @@ void ProjectBuild::compilerEnded()
         return;
     m_waitingForCompiler = false;
     m_limitTimer.stop();
-    const QString result = fl_LeResultado(m_startedProject, m_startedLogStart);
-    Q_EMIT finished(result, QString());
+    m_lastResult = fl_LeResultado(m_startedProject, m_startedLogStart);
+    Q_EMIT finished(m_lastResult, QString());
+}
+
+BuildOutcome ProjectBuild::lastOutcome() const
+{
+    BuildOutcome outcome;
+    outcome.result = m_lastResult;
+    outcome.failure = m_lastResult.isEmpty() ? m_lastUndecided : m_lastFailure;
+    outcome.report = m_lastReport;
+    outcome.exitCode = m_lastExitCode;
+    outcome.seconds = static_cast<double>(m_lastTimer.elapsed()) / 1000.0;
+    outcome.built = true;
+    return outcome;
 }
 
 void ProjectBuild::limitReached()
@@ -205,6 +222,7 @@ QString ProjectBuild::fl_LeResultado(const QString& projectPath, qint64 logStart
                            QStringLiteral(" and left no report (%1)").arg(error.description()));
             return StatusKey::Erro;
         }
+        m_lastUndecided = error.description();
         if (m_undecided)
             m_undecided(error.description());
         return QString();

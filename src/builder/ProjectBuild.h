@@ -1,10 +1,12 @@
 #pragma once
 
+#include "builder/BuildOutcome.h"
 #include "builder/CompilerCommand.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
 #include "platform/ProcessJob.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
 #include <QTimer>
@@ -52,11 +54,15 @@ public:
 
     // What the compiler and the analysis wrote to the output log during the last build.
     const QString& lastReport() const { return m_lastReport; }
-    // Why the last build failed when its compiler did not end well and its report does not tell
-    // of a failure: the exit code (or the crash) and what the report held; empty otherwise.
+    // Why the last build failed when its report does not say it: the compiler could not start
+    // or reached the limit, or it ended badly (the exit code or the crash, and what the report
+    // held); empty otherwise.
     const QString& lastFailure() const { return m_lastFailure; }
     // The compiler's exit code in the last build; -1 when it crashed or was ended.
     int lastExitCode() const { return m_lastExitCode; }
+    // The last build as a whole, once it has ended; its failure is also why a result could not
+    // be decided.
+    BuildOutcome lastOutcome() const;
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
 
 public Q_SLOTS:
@@ -90,8 +96,11 @@ private:
     ProcessJob m_job;
     QProcess m_process;
     QTimer m_limitTimer;
+    QString m_lastResult;
     QString m_lastReport;
+    QElapsedTimer m_lastTimer;
     QString m_lastFailure;
+    QString m_lastUndecided; // why the last result could not be decided
     int m_lastExitCode = -1;
     // Why the last build ended without its compiler ending: it could not start or reached the
     // limit. run() throws it.

@@ -3,9 +3,7 @@
 #include "analysis/BuildOrder.h"
 #include "analysis/ProjectStatus.h"
 #include "builder/BuildErrors.h"
-#include "builder/BuildResultRule.h"
 #include "builder/CompilerCommand.h"
-#include "builder/FailedDependencies.h"
 #include "builder/ParallelBuild.h"
 #include "builder/ProjectBuild.h"
 #include "cli/CliApplication.h"
@@ -22,7 +20,6 @@
 #include "platform/OutputLog.h"
 #include "projectlist/ProjectListModel.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -123,18 +120,6 @@ QJsonObject buildJson(const QString& report, int exitCode)
     return {{QStringLiteral("exitCode"), exitCode}, {QStringLiteral("errors"), errors}};
 }
 
-// The row's error text after a build: why it could not be decided, the first error of the
-// report, or why the compiler did not run.
-QString buildMessage(const QString& result, const QString& failure, const QString& report)
-{
-    if (!failure.isEmpty() || result == StatusKey::Ok)
-        return failure;
-    if (result.isEmpty())
-        return {};
-    const QString first = BuildErrors::firstErrorText(report);
-    return first.isEmpty() ? QStringLiteral("Build failed") : first;
-}
-
 // The projects of one level, in list order, dealt round-robin into `shards` shares: share
 // `shard` (from 1).
 QList<int> levelShare(const BuildOrder& graph, int level, int shard, int shards)
@@ -151,29 +136,36 @@ QList<int> levelShare(const BuildOrder& graph, int level, int shard, int shards)
     return share;
 }
 
-// What is told of each build: the row, its result, message and report, the compiler's exit
-// code, the seconds it took, and whether a compiler ran.
-using Record =
-    std::function<void(int, const QString&, const QString&, const QString&, int, double, bool)>;
-
-void buildInParallel(const BuildOptions& options, const QList<int>& sequence,
-                     const ProjectListModel& rows, const BuildOrder& graph, const OutputLog& log,
-                     StderrNameReporter& reporter, InterruptWatch& interrupts, const Record& record)
+// The jobs of the run, in its order. Several compilers wait for every project of the run that a
+// project references; one compiler builds in the order asked, so it waits only for those built
+// before. Either way a project whose dependency failed is not built.
+QList<ParallelBuild::Job> runJobs(const QList<int>& sequence, const ProjectListModel& rows,
+                                  const BuildOrder& graph, bool oneCompiler)
 {
-    QList<ParallelBuild::Job> jobs;
     QHash<int, int> jobOfRow;
     for (const int i : sequence)
         jobOfRow.insert(i, static_cast<int>(jobOfRow.size()));
+    QList<ParallelBuild::Job> jobs;
     for (const int i : sequence) {
-        ParallelBuild::Job job{
+        const int job = static_cast<int>(jobs.size());
+        ParallelBuild::Job built{
             rows.row(i).path, {}, ParallelBuild::outputKey(rows.row(i).compiledFile)};
         // A dependency that is not built in this run is taken as it is.
         for (const int dependency : graph.dependencies(i)) {
-            if (jobOfRow.contains(dependency))
-                job.waitsFor.append(jobOfRow.value(dependency));
+            const int waitsFor = jobOfRow.value(dependency, -1);
+            if (waitsFor >= 0 && (!oneCompiler || waitsFor < job))
+                built.waitsFor.append(waitsFor);
         }
-        jobs.append(job);
+        jobs.append(built);
     }
+    return jobs;
+}
+
+void buildJobs(const BuildOptions& options, const QList<int>& sequence,
+               const ProjectListModel& rows, const BuildOrder& graph, const OutputLog& log,
+               StderrNameReporter& reporter, InterruptWatch& interrupts,
+               const std::function<void(int, const BuildOutcome&)>& record)
+{
     ParallelBuild parallel(CompilerCommand::configured(), log, options.jobs, options.timeout);
     parallel.setNameFailureHandler([&reporter](const QString& project, const QString& description) {
         reporter.setProject(project);
@@ -181,55 +173,8 @@ void buildInParallel(const BuildOptions& options, const QList<int>& sequence,
     });
     QObject::connect(&interrupts, &InterruptWatch::interrupted, &interrupts,
                      [&parallel] { parallel.cancel(); });
-    parallel.run(jobs, [&](int job, const ParallelBuild::Outcome& outcome) {
-        record(sequence[job], outcome.result,
-               buildMessage(outcome.result, outcome.failure, outcome.report), outcome.report,
-               outcome.exitCode, outcome.seconds, outcome.built);
-    });
-}
-
-void buildOneAfterAnother(const BuildOptions& options, const QList<int>& sequence,
-                          const ProjectListModel& rows, std::optional<BuildOrder>& graph,
-                          const OutputLog& log, StderrNameReporter& reporter,
-                          InterruptWatch& interrupts, const Record& record)
-{
-    // As with several compilers, a project whose dependency failed in this run is not built.
-    FailedDependencies failures([&](int i) {
-        if (!graph)
-            graph = BuildOrder::read(rows.paths());
-        return graph->dependencies(i);
-    });
-    ProjectBuild builder(CompilerCommand::configured(), log);
-    builder.setTimeLimit(options.timeout);
-    builder.setNameFailureReporter(&reporter);
-    QString undecided;
-    builder.setUndecidedReporter([&undecided](const QString& why) { undecided = why; });
-    QObject::connect(&interrupts, &InterruptWatch::interrupted, &builder, &ProjectBuild::cancel);
-    for (const int i : sequence) {
-        if (const int failed = failures.firstFailed(i); failed >= 0) {
-            failures.record(i, false);
-            record(i, StatusKey::Erro, ParallelBuild::dependencyFailedText(rows.row(failed).path),
-                   QString(), -1, 0, false);
-            continue;
-        }
-        reporter.setProject(rows.row(i).path);
-        undecided.clear();
-        QElapsedTimer timer;
-        timer.start();
-        QString result;
-        QString failure;
-        try {
-            result = builder.run(rows.row(i).path);
-            failure = result.isEmpty() ? undecided : builder.lastFailure();
-        } catch (const MareldoError& error) {
-            // A compiler that cannot start or does not end fails this project; the run goes on.
-            result = StatusKey::Erro;
-            failure = error.description();
-        }
-        failures.record(i, result == StatusKey::Ok);
-        record(i, result, buildMessage(result, failure, builder.lastReport()), builder.lastReport(),
-               builder.lastExitCode(), static_cast<double>(timer.elapsed()) / 1000.0, true);
-    }
+    parallel.run(runJobs(sequence, rows, graph, options.jobs == 1),
+                 [&](int job, const BuildOutcome& outcome) { record(sequence[job], outcome); });
 }
 
 QList<int> listOrder(int count)
@@ -318,18 +263,19 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
     if (!analysed)
         return CliApplication::UsageOrInput;
 
-    // Parallel builds wait for the projects each one references, whatever the order.
-    std::optional<BuildOrder> graph;
+    // Parallel builds wait for the projects each one references, whatever the order; the
+    // problems of the graph matter only then. One compiler in list order only skips a project
+    // whose dependency failed before it.
+    const BuildOrder graph = BuildOrder::read(rows.paths());
     if (options->byReferences || options->jobs > 1 || options->level) {
-        graph = BuildOrder::read(rows.paths());
-        OrderCommand::reportProblems(*graph, err, QStringLiteral("build"));
-        if (!graph->cycles().isEmpty())
+        OrderCommand::reportProblems(graph, err, QStringLiteral("build"));
+        if (!graph.cycles().isEmpty())
             return CliApplication::Failed;
     }
     // Every row in the order of the run; those to build in that order.
-    const QList<int> order = options->byReferences ? *graph->order() : listOrder(rows.count());
+    const QList<int> order = options->byReferences ? *graph.order() : listOrder(rows.count());
     const QList<int> shareOfLevel =
-        options->level ? levelShare(*graph, *options->level, options->shard, options->shards)
+        options->level ? levelShare(graph, *options->level, options->shard, options->shards)
                        : listOrder(rows.count());
     QList<int> sequence;
     for (const int i : order) {
@@ -340,17 +286,14 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
     QList<JUnitCase> cases;
     QHash<int, QJsonObject> built; // each built row's exit code and errors, by row
     bool allOk = true;
-    const auto record = [&](int i, const QString& result, const QString& message,
-                            const QString& report, int exitCode, double seconds, bool ran) {
-        rows.setStatusKey(i, result);
-        rows.setChecked(i, result != StatusKey::Ok);
-        rows.setErro(i, message);
-        allOk = allOk && result == StatusKey::Ok;
+    const auto record = [&](int i, const BuildOutcome& outcome) {
+        outcome.applyTo(rows, i);
+        allOk = allOk && outcome.result == StatusKey::Ok;
         const ProjectRow& row = rows.row(i);
-        cases.append(
-            {row.name.isEmpty() ? row.path : row.name, row.path, result, message, report, seconds});
-        if (ran)
-            built.insert(i, buildJson(report, exitCode));
+        cases.append({row.name.isEmpty() ? row.path : row.name, row.path, outcome.result,
+                      outcome.message(), outcome.report, outcome.seconds});
+        if (outcome.built)
+            built.insert(i, buildJson(outcome.report, outcome.exitCode));
         if (!options->json) {
             out << StatusCommand::formatLine(row) << '\n';
             out.flush();
@@ -361,11 +304,7 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
     // them to hold the projects' files and write into the log.
     try {
         InterruptWatch interrupts;
-        if (options->jobs > 1)
-            buildInParallel(*options, sequence, rows, *graph, log, reporter, interrupts, record);
-        else
-            buildOneAfterAnother(*options, sequence, rows, graph, log, reporter, interrupts,
-                                 record);
+        buildJobs(*options, sequence, rows, graph, log, reporter, interrupts, record);
     } catch (const BuildCancelled&) {
         err << "mareldo-cli build: interrupted; the compilers it started were ended\n";
         return CliApplication::Interrupted;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class ProjectListModel;
+
+// How one project's build ended, whoever ran it: the window, the command line, one compiler or
+// several.
+struct BuildOutcome
+{
+    QString result;     // "ok", "erro", or "" when the result could not be decided
+    QString failure;    // why, when the report does not say it: the compiler could not run or
+                        // failed without saying so, the result could not be decided, or a
+                        // dependency failed
+    QString report;     // what the compiler and the analysis wrote for this build, as much of
+                        // it as is kept
+    QString reportFile; // with several compilers, the whole of it until it reaches the output log
+    int exitCode = -1;  // -1 when the compiler crashed, was ended or did not run
+    double seconds = 0;
+    bool built = false; // false when no compiler was started for it
+
+    // Not built, for this reason: no compiler is started.
+    static BuildOutcome notBuilt(const QString& why);
+    // Not built because `dependency` failed in the same run.
+    static BuildOutcome dependencyFailed(const QString& dependency);
+    static QString dependencyFailedText(const QString& dependency);
+
+    // The row's error text: the failure, else the report's first error, else that it failed.
+    QString message() const;
+    // The row after the build: its status is the result, it stays checked unless it built, and
+    // its error column says why it did not.
+    void applyTo(ProjectListModel& rows, int row) const;
+};
