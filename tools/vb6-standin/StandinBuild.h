@@ -1,39 +1,46 @@
 #pragma once
 
-#include <QString>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
-// What the stand-in compiler does with one project, as VB6 would: read it, check its sources,
-// write the compiled file, and append its report to the log. Markers in a source steer it:
-// STANDIN:FAIL gives a compile error at that line (counted in the code view, as VB6 counts),
-// STANDIN:SLEEP=MS waits first, STANDIN:HANG never ends, STANDIN:LANG=de or =es reports in German
-// or Spanish. A project it references ("*\A") must be built and not older than its sources.
-// MARELDO_STANDIN_CPU_MS=N in the environment spends N ms of processor time on each source.
+class StandinProject;
+
+// A report that cannot be written: the build ends there, with exit code 1.
+class LogNotWritable : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What the stand-in does with one project, as VB6 would: read it, check its sources, write the
+// compiled file, and append its report to the log. A project it references must be built and
+// not older than its sources.
 class StandinBuild
 {
 public:
-    StandinBuild(QString project, QString log)
-        : m_project(std::move(project)), m_log(std::move(log))
+    // `compileCost`: the processor time spent on each source read.
+    StandinBuild(std::string project, std::string log, std::chrono::milliseconds compileCost)
+        : m_project(std::move(project)), m_log(std::move(log)), m_compileCost(compileCost)
     {
     }
 
-    // The exit code: 0 built, 1 failed.
+    // The exit code: 0 built, 1 failed. Throws LogNotWritable.
     int run();
 
 private:
-    struct Finding
-    {
-        QString file;
-        int line = 0;
-        QString text; // empty when nothing is wrong
-    };
-
-    void sl_Relata(const QString& line) const;
-    int fl_Falha(const QString& name, const QString& reason) const;
-    Finding fl_Examina(const QStringList& sources) const;
+    void report(const std::string& line) const;
+    int fail(const std::string& name, const std::string& reason) const;
+    // The reason the build fails, or nothing.
+    std::string examine(const std::vector<std::string>& sources) const;
     // The compiled file (or project) of a referenced project that is missing or out of date.
-    QString fl_ReferenciaVelha() const;
+    std::string outdatedReference(const StandinProject& project) const;
+    void spendProcessorTime() const;
 
-    QString m_project;
-    QString m_log;
-    QString m_language; // "", "de" or "es"
+    std::string m_project;
+    std::string m_log;
+    std::chrono::milliseconds m_compileCost;
+    std::string m_language; // "", "de" or "es"
 };

@@ -1,27 +1,106 @@
-#include "platform/MareldoError.h"
+// vb6-standin: plays vb6.exe in tests and in the demo, on Linux and on Windows; never the
+// program's default compiler. It links nothing of Mareldo, so that it checks Mareldo from outside.
+//
+//   vb6-standin /make PROJECT /out LOG    builds, as vb6.exe does ("/MAKE", "/OUT" too)
+//   vb6-standin PROJECT                   opens the project for interactive work: ends at once
+//
+// A build reads the project, checks its sources, writes the compiled file (ExeName32, under
+// Path32) and appends its report to LOG, as VB6 would: an empty line first, the build named by
+// its ExeName32, a compile error with the source's full path and the code view's line. A project
+// it references ("*\A") must be built and not older than its sources. Exit codes: 0 built,
+// 1 failed, 2 bad usage.
+//
+// What steers it:
+//
+//   In a source of the project
+//   STANDIN:FAIL              a compile error at that line ("Compile Error in File '...', Line N :
+//                             Syntax error"), and the build fails
+//   STANDIN:LANG=de | =es     the report in German or Spanish, as a localized VB6 writes it
+//   STANDIN:SLEEP=MS          waits MS milliseconds before anything else
+//   STANDIN:HANG              never ends
+//   STANDIN:CHILD             first starts a copy of itself that never ends ("vb6-standin /hang"),
+//                             as a compiler starts helper programs
+//
+//   In the environment
+//   MARELDO_STANDIN_CPU_MS=N  spends N ms of processor time on each source read, so that timings
+//                             of parallel builds measure compilers at work, not process starts
+//   STANDIN_STARTS=FILE       every start first appends one UTF-8 line to FILE: how the starting
+//                             program asked the first window to be shown ("show=N" with the SW_
+//                             value of the start-up information; "show=-" when it asked nothing,
+//                             as always outside Windows), "pid=N", then each argument, all
+//                             separated by tabs
+//   STANDIN_SILENT=1          (after the line above) does nothing and ends with exit code 0, as a
+//                             compiler that reports nothing
+//
+// On Windows it is a windowed program, as VB6 is, so that how it was started shows from inside.
+
 #include "StandinBuild.h"
+#include "ThisProcess.h"
+#include "WindowsPath.h"
 
-#include <QCoreApplication>
-#include <QTextStream>
+#include <charconv>
+#include <chrono>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
 
-// vb6-standin /make PROJECT /out LOG    builds, as vb6.exe does
-// vb6-standin PROJECT                    "opens" the project for interactive work: ends at once
+namespace {
+
+bool sameIgnoringCase(const std::string& a, const std::string& b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+void recordStart(const std::vector<std::string>& args)
+{
+    const std::string record = ThisProcess::environment("STANDIN_STARTS");
+    if (record.empty())
+        return;
+    std::string line = ThisProcess::startDescription();
+    for (const std::string& arg : args)
+        line += '\t' + arg;
+    std::ofstream out(WindowsPath::toPath(record), std::ios::binary | std::ios::app);
+    out << line << '\n';
+}
+
+std::chrono::milliseconds compileCost()
+{
+    const std::string text = ThisProcess::environment("MARELDO_STANDIN_CPU_MS");
+    int milliseconds = 0;
+    std::from_chars(text.data(), text.data() + text.size(), milliseconds);
+    return std::chrono::milliseconds(milliseconds > 0 ? milliseconds : 0);
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    QTextStream err(stderr);
-    if (args.size() == 2)
+    const std::vector<std::string> args = ThisProcess::arguments(argc, argv);
+    recordStart(args);
+    if (args.size() == 1 && args[0] == "/hang")
+        ThisProcess::waitForever();
+    if (!ThisProcess::environment("STANDIN_SILENT").empty())
         return 0;
-    if (args.size() != 5 || args[1].compare(QLatin1String("/make"), Qt::CaseInsensitive) != 0 ||
-        args[3].compare(QLatin1String("/out"), Qt::CaseInsensitive) != 0) {
-        err << "usage: vb6-standin /make PROJECT /out LOG\n";
+    if (args.size() == 1)
+        return 0;
+    if (args.size() != 4 || !sameIgnoringCase(args[0], "/make") ||
+        !sameIgnoringCase(args[2], "/out")) {
+        std::cerr << "usage: vb6-standin /make PROJECT /out LOG\n";
         return 2;
     }
     try {
-        return StandinBuild(args[2], args[4]).run();
-    } catch (const MareldoError& error) {
-        err << "vb6-standin: " << error.description() << '\n';
+        return StandinBuild(args[1], args[3], compileCost()).run();
+    } catch (const std::exception& error) {
+        std::cerr << "vb6-standin: " << error.what() << '\n';
         return 1;
     }
 }

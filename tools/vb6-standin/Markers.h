@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// The markers a test writes into a source to steer the stand-in (the table is in main.cpp).
+namespace Markers {
+
+// STANDIN:CHILD, STANDIN:HANG and STANDIN:SLEEP=MS in the sources, in their order: a slow
+// compiler is slow before it reports anything.
+void waitAsMarked(const std::vector<std::string>& sources);
+
+// "de" or "es" from the first STANDIN:LANG= naming one of them; empty for English.
+std::string languageOf(const std::vector<std::string>& sources);
+
+// The line (from 1) of the first STANDIN:FAIL among the lines; 0 when none has it.
+std::size_t failingLine(const std::vector<std::string>& lines);
+
+// The line of the code view (from 0) that shows line `fileLine` (from 1) of the file, as VB
+// counts in its reports: the view leaves out the VERSION line, the header and designer block
+// (Object lines, Begin ... End) and every Attribute line. The file's own line when the view does
+// not show it.
+std::size_t codeViewLine(const std::vector<std::string>& lines, std::size_t fileLine);
+
+} // namespace Markers
