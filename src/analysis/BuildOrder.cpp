@@ -71,6 +71,15 @@ BuildOrder BuildOrder::read(const QStringList& paths)
     return BuildOrder(projects);
 }
 
+BuildOrder BuildOrder::fromRows(const QList<ProjectRow>& rows)
+{
+    QList<Project> projects;
+    projects.reserve(rows.size());
+    for (const ProjectRow& row : rows)
+        projects.append({row.path, row.references});
+    return BuildOrder(projects);
+}
+
 QStringList BuildOrder::paths(const QList<int>& positions) const
 {
     QStringList named;

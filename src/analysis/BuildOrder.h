@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/ProjectReferences.h"
+#include "analysis/ProjectRow.h"
 
 #include <QList>
 #include <QString>
@@ -24,6 +25,8 @@ public:
     explicit BuildOrder(const QList<Project>& projects);
     // Reads every project file of the list.
     static BuildOrder read(const QStringList& paths);
+    // The analysed rows of a list, with the references their reading found.
+    static BuildOrder fromRows(const QList<ProjectRow>& rows);
 
     int count() const { return static_cast<int>(m_projects.size()); }
     const Project& project(int position) const { return m_projects.at(position); }

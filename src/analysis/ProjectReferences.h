@@ -17,7 +17,14 @@ struct ProjectReferences
     // Why the project file could not be read; empty when it was.
     QString error;
 
-    // The lines of a project file at `projectPath`, whose folder relative references start from.
+    // Takes in one line of the project file at `projectPath`, when it references a project or a
+    // library. `folder` is that project's folder, which relative references start from: worked
+    // out at the first reference that needs it.
+    void readLine(QStringView line, const QString& projectPath, QString& folder);
+    // The compiled file's name an ExeName32 value (without its quotes) gives.
+    static QString compiledNameOf(QStringView exeName);
+
+    // The lines of a project file at `projectPath`, read as the project reader reads them.
     static ProjectReferences fromText(const QString& projectPath, QStringView text);
     // Reads the project file; a file that cannot be read gives no references and the reason.
     static ProjectReferences read(const QString& projectPath);

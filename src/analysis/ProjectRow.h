@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/ProjectReferences.h"
 #include "platform/FileTime.h"
 
 #include <QString>
@@ -23,6 +24,9 @@ struct ProjectRow
     QString compiledFile{};
     // When the compiled file was written; zero when there is none or the project was not read.
     FileTime compiledTime = FileTime::zero();
+    // What the project is built against, as the same reading found it: the order of a run
+    // comes from the rows, without reading the projects again.
+    ProjectReferences references{};
 
     // A row for `path` as given, without looking at the disk.
     static ProjectRow forPath(const QString& path, const QString& statusKey, bool checked = false,

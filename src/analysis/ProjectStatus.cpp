@@ -26,6 +26,7 @@ std::optional<QByteArray> readProject(ProjectRow& row, const OutputLog& log)
     // The same form as a source that cannot be read, so the log reads alike.
     row.error = falha + QStringLiteral(" Arq: ") + row.path;
     row.readFailed = true;
+    row.references.error = falha;
     log.append(row.error);
     return std::nullopt;
 }
@@ -56,6 +57,7 @@ ProjectRow classify(const QString& path, const OutputLog& log, NameFailureReport
         row.type = parser.ExtensaoBinario.toUpper();
         row.compiledFile = parser.PathArqCompilado;
         row.compiledTime = parser.DataUltCompilacao;
+        row.references = parser.references;
         if (!parser.PrecisaRecompilar()) {
             row.statusKey = StatusKey::NaoPrecCompilar;
         } else if (!parser.ErroLeitura) {
@@ -63,6 +65,8 @@ ProjectRow classify(const QString& path, const OutputLog& log, NameFailureReport
         } else {
             row.error = parser.UltimoErro;
         }
+    } else {
+        row.references.error = MareldoError::fileNotFoundText();
     }
     row.checked = row.statusKey == StatusKey::Compilavel;
     return row;

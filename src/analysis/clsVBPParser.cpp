@@ -138,8 +138,10 @@ void clsVBPParser::openContents(const QString& projeto, const QByteArray& conteu
     Propriedades.reserve(Propriedades.size() + texto.count(QLatin1Char('\n')) + 1);
     for (const QStringView linha : QStringTokenizer(texto, QLatin1Char('\n'))) {
         readLine(linha, pastaProjeto, names);
+        references.readLine(linha, projeto, names.referenceFolder);
         PopulaPropriedades(linha);
     }
+    references.compiledName = ProjectReferences::compiledNameOf(names.exeName);
     setCompiledFile(projeto, pastaProjeto, names);
     sl_LeDatas();
 }
@@ -160,14 +162,35 @@ void clsVBPParser::readLine(QStringView linha, const QString& pastaProjeto, Proj
         return;
     }
     constexpr QLatin1StringView form("Form=");
-    constexpr QLatin1StringView exeName("ExeName32=");
-    constexpr QLatin1StringView path32("Path32=");
     if (linha.startsWith(form)) // a form's name is neither trimmed nor resolved
         addSource(QString(pastaProjeto).append(linha.sliced(form.size())));
-    else if (linha.startsWith(exeName))
+    else
+        readName(linha, names);
+}
+
+bool clsVBPParser::readName(QStringView linha, ProjectNames& names)
+{
+    constexpr QLatin1StringView exeName("ExeName32=");
+    constexpr QLatin1StringView path32("Path32=");
+    if (linha.startsWith(exeName))
         names.exeName = fl_RetiraAspas(linha.sliced(exeName.size()));
     else if (linha.startsWith(path32))
         names.path32 = fl_RetiraAspas(linha.sliced(path32.size()));
+    else
+        return false;
+    return true;
+}
+
+ProjectReferences clsVBPParser::referencesOf(const QString& projeto, QStringView texto)
+{
+    ProjectReferences found;
+    ProjectNames names;
+    for (const QStringView linha : QStringTokenizer(texto, QLatin1Char('\n'))) {
+        if (!readName(linha, names))
+            found.readLine(linha, projeto, names.referenceFolder);
+    }
+    found.compiledName = ProjectReferences::compiledNameOf(names.exeName);
+    return found;
 }
 
 void clsVBPParser::addSource(const QString& arquivo)

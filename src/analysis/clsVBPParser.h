@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/clsPropVBP.h"
+#include "analysis/ProjectReferences.h"
 #include "platform/FileTime.h"
 #include "platform/OutputLog.h"
 
@@ -29,6 +30,8 @@ public:
     QString UltimoErro;
     QString ExtensaoBinario;
     QStringList colProjetos;
+    // The projects and libraries it is built against, read in the same pass.
+    ProjectReferences references;
 
     // Throws MareldoError when the project file cannot be read, or the output log not written.
     void AbreProjeto(const QString& projeto);
@@ -36,6 +39,9 @@ public:
     void openContents(const QString& projeto, const QByteArray& conteudo);
     // Whether the bytes read as a project file: VB writes a "Type=" line into every one.
     static bool isProjectFile(QByteArrayView conteudo);
+    // Only the references of a project file's text, read line by line as a whole reading reads
+    // them, without looking at the disk.
+    static ProjectReferences referencesOf(const QString& projeto, QStringView texto);
     QString retPath(const QString& projeto) const;
     QString fl_CorrigePath(const QString& caminho, const QString& arq, const QString& path);
     void PopulaPropriedades(QStringView linha);
@@ -48,8 +54,11 @@ private:
     {
         QString exeName;
         QString path32;
+        QString referenceFolder; // the folder references start from, once one needs it
     };
 
+    // Whether the line names the compiled file's name or folder: they go into `names`.
+    static bool readName(QStringView linha, ProjectNames& names);
     void readLine(QStringView linha, const QString& pastaProjeto, ProjectNames& names);
     void addSource(const QString& arquivo);
     void setCompiledFile(const QString& projeto, const QString& pastaProjeto,

@@ -81,7 +81,7 @@ bool BatchBuild::notBuilt(int row, int failedDependency)
 QList<int> BatchBuild::dependenciesOf(int row)
 {
     if (!m_graph)
-        m_graph = BuildOrder::read(m_rows.paths());
+        m_graph = BuildOrder::fromRows(m_rows.rows());
     return row < m_graph->count() ? m_graph->dependencies(row) : QList<int>{};
 }
 

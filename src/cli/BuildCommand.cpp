@@ -266,7 +266,7 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
     // Parallel builds wait for the projects each one references, whatever the order; the
     // problems of the graph matter only then. One compiler in list order only skips a project
     // whose dependency failed before it.
-    const BuildOrder graph = BuildOrder::read(rows.paths());
+    const BuildOrder graph = BuildOrder::fromRows(rows.rows());
     if (options->byReferences || options->jobs > 1 || options->level) {
         OrderCommand::reportProblems(graph, err, QStringLiteral("build"));
         if (!graph.cycles().isEmpty())

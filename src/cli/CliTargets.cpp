@@ -113,10 +113,7 @@ bool analyse(const QList<CliTarget>& targets, const OutputLog& log, StderrNameRe
         if (!analyse(targets, log, reporter, err, command, false,
                      [&rows](const ProjectRow& row) { rows.append(row); }))
             return false;
-        QStringList tags;
-        for (const ProjectRow& row : std::as_const(rows))
-            tags.append(row.path);
-        const BuildOrder graph = BuildOrder::read(tags);
+        const BuildOrder graph = BuildOrder::fromRows(rows);
         OrderCommand::reportProblems(graph, err, command);
         StaleCascade::apply(rows, graph);
         for (const ProjectRow& row : std::as_const(rows))

@@ -40,6 +40,7 @@ public:
 
     const ProjectRow& row(int position) const { return m_rows.at(position); }
     int count() const { return static_cast<int>(m_rows.size()); }
+    const QList<ProjectRow>& rows() const { return m_rows; }
     // Every row's project path as given, in list order.
     QStringList paths() const;
 

@@ -154,7 +154,7 @@ void ListEditCommands::sortForBuild()
     if (m_window.longCommandRunning())
         return;
     ProjectListModel& rows = m_window.rows();
-    const BuildOrder graph = BuildOrder::read(rows.paths());
+    const BuildOrder graph = BuildOrder::fromRows(rows.rows());
     const auto paths = [&graph](const QList<int>& group) {
         return graph.paths(group).join(QStringLiteral(", "));
     };
