@@ -117,6 +117,10 @@ void Tst_buildorder::referenceLines_data()
                                                  << ""
                                                  << ""
                                                  << "Lib.dll";
+    QTest::newRow("compiled name with blanks around it") << "ExeName32= \"Lib.dll\" "
+                                                         << ""
+                                                         << ""
+                                                         << "Lib.dll";
     QTest::newRow("key in other case is another key") << "reference=*\\A..\\Lib\\Lib.vbp"
                                                       << ""
                                                       << ""
@@ -142,6 +146,11 @@ void Tst_buildorder::referenceLines()
              project.isEmpty() ? QStringList() : QStringList{fileIn(fx, project)});
     QCOMPARE(references.libraries, library.isEmpty() ? QStringList() : QStringList{library});
     QCOMPARE(references.compiledName, compiled);
+    // The analysis finds the same in its own pass over the file.
+    const ProjectRow row = ProjectStatus::classify(vbp, fx.log(), nullptr);
+    QCOMPARE(row.references.projects, references.projects);
+    QCOMPARE(row.references.libraries, references.libraries);
+    QCOMPARE(row.references.compiledName, compiled);
 }
 
 void Tst_buildorder::unreadableProjectHasNoReferences()
