@@ -42,7 +42,9 @@ QString notAProjectText()
 
 ProjectRow classify(const QString& path, const OutputLog& log, NameFailureReporter* reporter)
 {
-    // The project's file and folders are looked at once for the whole classification.
+    // The project's file and folders are looked at once for the whole classification: every
+    // look-up of PathLookup made below, the parser's included, uses this scope while it lives
+    // (it is found through LookupScope::inForce(), not passed), and it ends with this call.
     const LookupScope scope;
     ProjectRow row = ProjectRow::forPath(path, StatusKey::NaoVerificado);
     // The row's text is the name as stored, so it tells that the file is there; only a hidden

@@ -87,14 +87,9 @@ QString companionOf(const QString& source)
     // Every extension there has three letters: look at the last four characters only.
     if (source.size() < 4 || source[source.size() - 4] != QLatin1Char('.'))
         return {};
-    // The extension in lower case, ASCII letters only: no other can match.
-    std::array<char, 3> extension{};
-    for (qsizetype i = 0; i < 3; ++i) {
-        const char16_t c = source[source.size() - 3 + i].unicode();
-        extension[i] = char(c >= u'A' && c <= u'Z' ? c + 32 : c < 0x80 ? c : 0);
-    }
+    const QStringView extension = QStringView(source).last(3);
     for (const auto& [own, companion] : companions) {
-        if (std::equal(extension.cbegin(), extension.cend(), own.cbegin()))
+        if (extension.compare(own, Qt::CaseInsensitive) == 0)
             return source.first(source.size() - 3) + companion;
     }
     return {};
@@ -129,7 +124,9 @@ bool clsVBPParser::isProjectFile(QByteArrayView conteudo)
 
 void clsVBPParser::openContents(const QString& projeto, const QByteArray& conteudo)
 {
-    // One reading sees each folder once, however many of its names are looked up.
+    // One reading sees each folder once, however many of its names are looked up: the look-ups
+    // below find this scope through LookupScope::inForce() (or the caller's, when one is in
+    // force already), and what it learnt goes when the reading ends.
     const LookupScope scope;
     const QString pastaProjeto = retPath(projeto);
     ProjectNames names;
@@ -148,11 +145,8 @@ void clsVBPParser::openContents(const QString& projeto, const QByteArray& conteu
 
 void clsVBPParser::readLine(QStringView linha, const QString& pastaProjeto, ProjectNames& names)
 {
-    // Most lines of a project are settings that name no file: their first letter tells.
-    if (linha.isEmpty() || !QLatin1StringView("MCUPDRFE").contains(linha.front()))
-        return;
     for (const SourcePrefix& source : kResolvedSourcePrefixes) {
-        if (linha.front() != QLatin1Char(source.prefix.front()) || !linha.startsWith(source.prefix))
+        if (!linha.startsWith(source.prefix))
             continue;
         const QStringView valor =
             source.afterSemicolon ? afterLastSemicolon(linha) : linha.sliced(source.prefix.size());

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QSet>
+#include <QStringDecoder>
 
 #include <memory>
 
@@ -60,15 +61,6 @@ std::optional<QString> keyOf(QByteArrayView raw)
     if (key.startsWith(QLatin1Char(';')))
         return std::nullopt;
     return key;
-}
-
-bool isAscii(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80)
-            return false;
-    }
-    return true;
 }
 
 QByteArrayView asciiTrimmed(QByteArrayView bytes)
@@ -156,7 +148,8 @@ struct IniLines
     {
         // Plain ASCII names, the usual case, are compared on their bytes without decoding.
         const QString wanted = blanksRemoved(key);
-        const QByteArray wantedBytes = isAscii(wanted) ? wanted.toLatin1() : QByteArray();
+        const QByteArray utf8 = wanted.toUtf8();
+        const QByteArray wantedBytes = TextCodec::isAscii(utf8) ? utf8 : QByteArray();
         const qsizetype end = sectionEnd(header);
         for (qsizetype i = header + 1; i < end; ++i) {
             const qsizetype equals = raw[i].indexOf('=');
@@ -183,13 +176,11 @@ QByteArray withoutUtf16(QByteArray bytes)
     const bool little = bytes.startsWith("\xFF\xFE");
     if (!little && !bytes.startsWith("\xFE\xFF"))
         return bytes;
-    QString text((bytes.size() - 2) / 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const auto low = static_cast<unsigned char>(bytes[2 + 2 * i + (little ? 0 : 1)]);
-        const auto high = static_cast<unsigned char>(bytes[2 + 2 * i + (little ? 1 : 0)]);
-        text[i] = QChar(char16_t(high << 8 | low));
-    }
-    return text.toUtf8();
+    // A last odd byte is no character.
+    const QByteArrayView units = QByteArrayView(bytes).sliced(2, (bytes.size() - 2) / 2 * 2);
+    QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                           QStringConverter::Flag::Stateless);
+    return QString(decoder.decode(units)).toUtf8();
 }
 
 // The file's lines; nothing when it is missing or cannot be read (a folder, a pipe, a file too
@@ -250,16 +241,9 @@ struct CachedIni
     std::shared_ptr<const IniIndex> index;
 };
 
-// The files read lately, each with the stamp it had. Every call still looks at the file on disk:
-// a file whose stamp changed, or that was written too shortly before it was read to tell, is
-// read again. So a list of thousands of projects is read once, not once per value.
-QHash<QString, CachedIni>& readCache()
-{
-    static QHash<QString, CachedIni> cache;
-    return cache;
-}
+using ReadFiles = QHash<QString, CachedIni>;
 
-std::shared_ptr<const IniIndex> indexFor(const QString& file)
+std::shared_ptr<const IniIndex> indexFor(ReadFiles& cache, const QString& file)
 {
     const QString onDisk = PathLookup::locate(file);
     if (onDisk.isEmpty())
@@ -267,7 +251,6 @@ std::shared_ptr<const IniIndex> indexFor(const QString& file)
     const std::optional<FileStamp> stamp = FileStamps::of(onDisk);
     if (!stamp)
         return nullptr;
-    QHash<QString, CachedIni>& cache = readCache();
     const auto cached = cache.constFind(onDisk);
     if (cached != cache.cend() && cached->stamp == *stamp &&
         !FileStamps::isRecent(cached->stamp, cached->seenAtNs))
@@ -303,7 +286,14 @@ void writeIni(const QString& path, const IniLines& lines)
 
 } // namespace
 
-const QString& clsINIParser::cachedFile(const QString& mArquivoIni) const
+struct clsINIParser::ReadCache
+{
+    ReadFiles files;
+};
+
+clsINIParser::clsINIParser() : m_readCache(std::make_shared<ReadCache>()) {}
+
+const QString& clsINIParser::fileOf(const QString& mArquivoIni) const
 {
     return mArquivoIni.isEmpty() ? ArquivoINI : mArquivoIni;
 }
@@ -312,7 +302,7 @@ QString clsINIParser::Le(const QString& Secao, const QString& Key, const QString
                          const QString& mArquivoIni) const
 {
     QString fallback = dropTrailingBlanks(Default);
-    const std::shared_ptr<const IniIndex> index = indexFor(cachedFile(mArquivoIni));
+    const std::shared_ptr<const IniIndex> index = indexFor(m_readCache->files, fileOf(mArquivoIni));
     if (!index)
         return fallback;
     const qsizetype line = index->keyLine.value(IniIndex::id(Secao, Key), -1);
@@ -326,14 +316,14 @@ QString clsINIParser::Le(const QString& Secao, const QString& Key, const QString
 bool clsINIParser::hasKey(const QString& Secao, const QString& Key,
                           const QString& mArquivoIni) const
 {
-    const std::shared_ptr<const IniIndex> index = indexFor(cachedFile(mArquivoIni));
+    const std::shared_ptr<const IniIndex> index = indexFor(m_readCache->files, fileOf(mArquivoIni));
     return index && index->keyLine.contains(IniIndex::id(Secao, Key));
 }
 
 void clsINIParser::Grava(const QString& strLocal, const QString& Chave, const QString& Dado,
                          const QString& mArquivoIni) const
 {
-    const QString path = PathLookup::writeTarget(cachedFile(mArquivoIni));
+    const QString path = PathLookup::writeTarget(fileOf(mArquivoIni));
     if (path.isEmpty())
         return;
     const QFileInfo info(path);
@@ -362,5 +352,5 @@ void clsINIParser::Grava(const QString& strLocal, const QString& Chave, const QS
         lines.raw.insert(at, entry);
     }
     writeIni(path, lines);
-    readCache().clear();
+    m_readCache->files.clear();
 }

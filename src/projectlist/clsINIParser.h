@@ -2,13 +2,18 @@
 
 #include <QString>
 
-// Reads and writes single values of an INI file. Nothing is kept between calls: every call sees
-// the file as it is on disk. Neither call reports a failure: a read that cannot be done yields
-// the default, a write that cannot be done is lost. A file that exists but cannot be read is
-// never written.
+#include <memory>
+
+// Reads and writes single values of an INI file. Every call sees the file as it is on disk: a
+// parser keeps the files it read lately, each with the stamp it had, and reads a file again once
+// its stamp changed (or it was written too shortly before it was read to tell). So a list of
+// thousands of projects is read once per parser, not once per value. Neither call reports a
+// failure: a read that cannot be done yields the default, a write that cannot be done is lost. A
+// file that exists but cannot be read is never written.
 class clsINIParser
 {
 public:
+    clsINIParser();
     // The file used when a call's own file argument is empty.
     QString ArquivoINI;
 
@@ -28,5 +33,10 @@ public:
                const QString& mArquivoIni = {}) const;
 
 private:
-    const QString& cachedFile(const QString& mArquivoIni) const;
+    struct ReadCache;
+
+    const QString& fileOf(const QString& mArquivoIni) const;
+
+    // Shared by the copies of a parser.
+    std::shared_ptr<ReadCache> m_readCache;
 };
