@@ -226,18 +226,14 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
     if (!options)
         return CliApplication::UsageOrInput;
     const QString name = QStringLiteral("build");
-    const std::optional<QList<CliTarget>> targets = CliTargets::read(options->targets, err, name);
-    if (!targets)
-        return CliApplication::UsageOrInput;
     const OutputLog chosen = CliOutputFiles::chosenLog(options->logFile);
     QList<CliOutputFiles::WrittenFile> written{{CliOutputFiles::kOutputLog, chosen.path()}};
     if (!options->junit.isEmpty())
         written.append({kReport, options->junit});
-    if (const QString problem = CliOutputFiles::sameFileProblem(written, *targets);
-        !problem.isEmpty()) {
-        err << "mareldo-cli build: " << problem << '\n';
+    const std::optional<QList<CliTarget>> targets =
+        CliOutputFiles::targetsNotWritten(options->targets, written, err, name);
+    if (!targets)
         return CliApplication::UsageOrInput;
-    }
 
     // A report that cannot be written is known before any build runs.
     if (!options->junit.isEmpty()) {

@@ -55,6 +55,20 @@ QString sameFileProblem(const QList<WrittenFile>& written, const QList<CliTarget
     return QString();
 }
 
+std::optional<QList<CliTarget>> targetsNotWritten(const QStringList& operands,
+                                                  const QList<WrittenFile>& written,
+                                                  QTextStream& err, const QString& command)
+{
+    std::optional<QList<CliTarget>> targets = CliTargets::read(operands, err, command);
+    if (!targets)
+        return std::nullopt;
+    if (const QString problem = sameFileProblem(written, *targets); !problem.isEmpty()) {
+        err << "mareldo-cli " << command << ": " << problem << '\n';
+        return std::nullopt;
+    }
+    return targets;
+}
+
 QString writeProblem(const QString& path)
 {
     const QString target = PathLookup::writeTarget(path);

@@ -5,8 +5,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 
 struct CliTarget;
 class QTextStream;
@@ -33,6 +35,11 @@ OutputLog chosenLog(const QString& option);
 // followed, made absolute. A log deleted or a report written over a list or a project would
 // destroy it.
 QString sameFileProblem(const QList<WrittenFile>& written, const QList<CliTarget>& targets);
+// The command's targets, read from its operands, when none of them is a file the run writes;
+// nothing when they cannot be read or one is (the reason is told on `err`).
+std::optional<QList<CliTarget>> targetsNotWritten(const QStringList& operands,
+                                                  const QList<WrittenFile>& written,
+                                                  QTextStream& err, const QString& command);
 
 // Why a path given for the run to write cannot be used, or empty when it can: it must name a
 // regular file or a new name in an existing folder, and it and its folder writable. A device, a

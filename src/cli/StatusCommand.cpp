@@ -84,16 +84,11 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
     if (!options)
         return CliApplication::UsageOrInput;
     const QString name = QStringLiteral("status");
-    const std::optional<QList<CliTarget>> targets = CliTargets::read(options->targets, err, name);
+    const OutputLog chosen = CliOutputFiles::chosenLog(options->logFile);
+    const std::optional<QList<CliTarget>> targets = CliOutputFiles::targetsNotWritten(
+        options->targets, {{CliOutputFiles::kOutputLog, chosen.path()}}, err, name);
     if (!targets)
         return CliApplication::UsageOrInput;
-    const OutputLog chosen = CliOutputFiles::chosenLog(options->logFile);
-    if (const QString problem = CliOutputFiles::sameFileProblem(
-            {{CliOutputFiles::kOutputLog, chosen.path()}}, *targets);
-        !problem.isEmpty()) {
-        err << "mareldo-cli status: " << problem << '\n';
-        return CliApplication::UsageOrInput;
-    }
 
     const auto held = CliOutputFiles::HeldLog::take(chosen, err, name);
     if (!held)
