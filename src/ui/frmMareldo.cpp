@@ -12,6 +12,7 @@
 #include "ui/LocalizedTexts.h"
 #include "ui/QtPrompts.h"
 #include "ui/Twips.h"
+#include "ui/WindowCommands.h"
 #include "ui/WindowPosition.h"
 
 #include <QAction>
@@ -316,66 +317,8 @@ bool frmMareldo::fl_SelecionadosMarcados() const
 
 void frmMareldo::sl_AplicaIdioma()
 {
-    struct Caption
-    {
-        QAction* item;
-        int id;
-    };
-    struct Tip
-    {
-        QToolBar* toolbar;
-        const char* key;
-        int id;
-    };
-    const Caption captions[] = {
-        {m_ui.mnabrir, LocalizedTexts::Open},
-        {m_ui.mnnovo, LocalizedTexts::New},
-        {m_ui.mnsalvar, LocalizedTexts::Save},
-        {m_ui.mnSalvarComo, LocalizedTexts::SaveAs},
-        {m_ui.mnSair, LocalizedTexts::Exit},
-        {m_ui.mnarq->menuAction(), LocalizedTexts::FileMenu},
-        {m_ui.mncompsel, LocalizedTexts::BuildSelected},
-        {m_ui.mncomptudo, LocalizedTexts::BuildAll},
-        {m_ui.mnParar, LocalizedTexts::Stop},
-        {m_ui.mnpCompilar, LocalizedTexts::BuildThisProject},
-        {m_ui.mnResultado, LocalizedTexts::ShowLastResult},
-        {m_ui.mnOrdena, LocalizedTexts::SortByBuildOrder},
-        {m_ui.mnAcoes->menuAction(), LocalizedTexts::ActionsMenu},
-        {m_ui.mnAjuda->menuAction(), LocalizedTexts::HelpMenu},
-        {m_ui.mnsobre, LocalizedTexts::About},
-        {m_ui.mnLegenda, LocalizedTexts::Legend},
-        {m_ui.mnconf, LocalizedTexts::Configuration},
-        {m_ui.mnpMarcaTodos, LocalizedTexts::CheckAll},
-        {m_ui.mnpDesmarcaTodos, LocalizedTexts::UncheckAll},
-        {m_ui.mnpMarcaDesatualizados, LocalizedTexts::CheckStale},
-        {m_ui.mnpApagar, LocalizedTexts::DeleteRow},
-        {m_ui.mnpAtualizar, LocalizedTexts::RefreshList},
-    };
-    const Tip tips[] = {
-        {m_ui.ToolbarFilho, "procurar", LocalizedTexts::AddProjects},
-        {m_ui.ToolbarFilho, "apagar", LocalizedTexts::DeleteProject},
-        {m_ui.ToolbarFilho, "sobe", LocalizedTexts::MoveUp},
-        {m_ui.ToolbarFilho, "desce", LocalizedTexts::MoveDown},
-        {m_ui.ToolbarFilho, "addallvbp", LocalizedTexts::AddFolder},
-        {m_ui.Toolbar, "novo", LocalizedTexts::New},
-        {m_ui.Toolbar, "abrir", LocalizedTexts::Open},
-        {m_ui.Toolbar, "salvar", LocalizedTexts::Save},
-        {m_ui.Toolbar, "compilatudo", LocalizedTexts::BuildAll},
-        {m_ui.Toolbar, "compilaatual", LocalizedTexts::BuildSelected},
-        {m_ui.Toolbar, "parar", LocalizedTexts::StopTip},
-        {m_ui.Toolbar, "sair", LocalizedTexts::Exit},
-    };
     try {
-        for (const Caption& caption : captions)
-            caption.item->setText(LocalizedTexts::text(caption.id));
-        for (const Tip& tip : tips) {
-            const QString key = QString::fromLatin1(tip.key);
-            QAction* button = frmMareldoUi::button(tip.toolbar, key);
-            if (!button)
-                throw MareldoError(ErrorNumber::ElementNotFound, QStringLiteral("sl_AplicaIdioma"),
-                                   QStringLiteral("Element not found: %1").arg(key));
-            button->setToolTip(LocalizedTexts::text(tip.id));
-        }
+        WindowCommands::applyTexts(m_ui);
     } catch (const MareldoError& error) {
         m_prompts->message(error.description(), Prompts::Icon::Error);
     }
@@ -409,71 +352,37 @@ void frmMareldo::setStatusText(const QString& text)
 
 void frmMareldo::connectCommands()
 {
-    m_toolbarCommands = {
-        {QStringLiteral("novo"), [this] { sl_NovaLista(); }},
-        {QStringLiteral("abrir"), [this] { sl_AbreLista(QString()); }},
-        {QStringLiteral("salvar"), [this] { sl_SalvaLista(); }},
-        {QStringLiteral("compilatudo"), [this] { sl_CompilaTudo(); }},
-        {QStringLiteral("compilaatual"), [this] { sl_CompilaSelecionados(); }},
-        {QStringLiteral("parar"), [this] { m_build.cancel(); }},
-        {QStringLiteral("sair"), [this] { sl_Sair(); }},
-    };
-    m_childToolbarCommands = {
-        {QStringLiteral("procurar"), [this] { sl_AdicionaProjetos(); }},
-        {QStringLiteral("apagar"), [this] { sl_ApagaProjeto(); }},
-        {QStringLiteral("sobe"), [this] { sl_SobeProjeto(); }},
-        {QStringLiteral("desce"), [this] { sl_DesceProjeto(); }},
-        {QStringLiteral("addallvbp"), [this] { sl_AdicionaVBPsPasta(); }},
-        {QStringLiteral("refresh"), [this] { sl_AtualizaLista(); }},
-    };
     connect(m_ui.Toolbar, &QToolBar::actionTriggered, this, &frmMareldo::Toolbar_ButtonClick);
     connect(m_ui.ToolbarFilho, &QToolBar::actionTriggered, this,
             &frmMareldo::ToolbarFilho_ButtonClick);
-
-    const auto bind = [this](QAction* item, auto command) {
-        connect(item, &QAction::triggered, this, command);
-    };
-    bind(m_ui.mnnovo, [this] { sl_NovaLista(); });
-    bind(m_ui.mnabrir, [this] { sl_AbreLista(QString()); });
-    bind(m_ui.mnsalvar, [this] { sl_SalvaLista(); });
-    bind(m_ui.mnSalvarComo, [this] { m_listFile.saveListAs(); });
-    bind(m_ui.mnSair, [this] { sl_Sair(); });
-    bind(m_ui.mnpSelTudo, [this] { sl_SelecionaTudo(); });
-    bind(m_ui.mncomptudo, [this] { sl_CompilaTudo(); });
-    bind(m_ui.mncompsel, [this] { sl_CompilaSelecionados(); });
-    bind(m_ui.mnParar, [this] { m_build.cancel(); });
-    bind(m_ui.mnpCompilar, [this] { m_build.buildCurrent(); });
-    bind(m_ui.mnResultado, [this] { m_build.showLastResult(); });
-    bind(m_ui.mnOrdena, [this] { m_listEdit.sortForBuild(); });
-    bind(m_ui.mnpAbrirVB, [this] { openInVisualBasic(); });
-    bind(m_ui.mnpMarcaTodos, [this] { m_listEdit.checkAll(true); });
-    bind(m_ui.mnpDesmarcaTodos, [this] { m_listEdit.checkAll(false); });
-    bind(m_ui.mnpMarcaDesatualizados, [this] { m_listEdit.checkOutOfDate(); });
-    bind(m_ui.mnpApagar, [this] { sl_ApagaProjeto(); });
-    bind(m_ui.mnpAtualizar, [this] { sl_AtualizaLista(); });
-    bind(m_ui.mnsobre, [this] { m_prompts->showAbout(Addresses::from(*m_settings).contact); });
-    bind(m_ui.mnLegenda, [this] { m_prompts->showLegend(); });
-    bind(m_ui.mnconf, [this] {
-        m_prompts->showConfig();
-        sl_AplicaIdioma();
-    });
-    bind(m_ui.mnHP, [this] { m_prompts->openAddress(Addresses::from(*m_settings).homePage); });
+    WindowCommands::connectItems(m_ui, *this);
 }
 
-void frmMareldo::dispatch(const QList<Comando>& comandos, const QString& key)
+void frmMareldo::openHomePage()
 {
-    for (const Comando& comando : comandos) {
-        if (comando.key == key) {
-            comando.run();
-            return;
-        }
-    }
+    m_prompts->openAddress(Addresses::from(*m_settings).homePage);
+}
+
+void frmMareldo::showLegend()
+{
+    m_prompts->showLegend();
+}
+
+void frmMareldo::showAbout()
+{
+    m_prompts->showAbout(Addresses::from(*m_settings).contact);
+}
+
+void frmMareldo::showConfiguration()
+{
+    m_prompts->showConfig();
+    sl_AplicaIdioma();
 }
 
 void frmMareldo::Toolbar_ButtonClick(QAction* button)
 {
     const QPointer<frmMareldo> self(this);
-    dispatch(m_toolbarCommands, button->objectName());
+    WindowCommands::runButton(*this, WindowCommands::Bar::Main, button->objectName());
     // The main toolbar leaves no status text behind, but a batch's summary of successes.
     if (self && (statusText().isEmpty() || statusText() != m_build.summaryLeft()))
         setStatusText(QString());
@@ -481,5 +390,5 @@ void frmMareldo::Toolbar_ButtonClick(QAction* button)
 
 void frmMareldo::ToolbarFilho_ButtonClick(QAction* button)
 {
-    dispatch(m_childToolbarCommands, button->objectName());
+    WindowCommands::runButton(*this, WindowCommands::Bar::List, button->objectName());
 }

@@ -14,7 +14,6 @@
 
 #include <QMainWindow>
 
-#include <functional>
 #include <memory>
 
 class ProjectListModel;
@@ -64,6 +63,7 @@ public:
     void sl_AbreLista(const QString& path) { m_listFile.sl_AbreLista(path); }
     int fl_QtdProjetos() { return m_listFile.fl_QtdProjetos(); }
     void sl_SalvaLista() { m_listFile.sl_SalvaLista(); }
+    void saveListAs() { m_listFile.saveListAs(); }
     void sl_NovaLista() { m_listFile.sl_NovaLista(); }
     static QString fl_NomeArquivo(const QString& path)
     {
@@ -75,10 +75,16 @@ public:
     void sl_DesceProjeto() { m_listEdit.sl_DesceProjeto(); }
     void sl_AtualizaLista() { m_listEdit.sl_AtualizaLista(); }
     void sl_AdicionaVBPsPasta() { m_listEdit.sl_AdicionaVBPsPasta(); }
+    void checkAll(bool checked) { m_listEdit.checkAll(checked); }
+    void checkOutOfDate() { m_listEdit.checkOutOfDate(); }
+    void sortForBuild() { m_listEdit.sortForBuild(); }
 
     // Builds and the development environment.
     void sl_CompilaTudo() { m_build.sl_CompilaTudo(); }
     void sl_CompilaSelecionados() { m_build.sl_CompilaSelecionados(); }
+    void buildCurrent() { m_build.buildCurrent(); }
+    void stopBuild() { m_build.cancel(); }
+    void showLastResult() { m_build.showLastResult(); }
     void sl_Bloqueia() { m_build.sl_Bloqueia(); }
     void sl_Desbloqueia() { m_build.sl_Desbloqueia(); }
     void openInVisualBasic() { m_build.openInVisualBasic(); }
@@ -87,6 +93,12 @@ public:
 
     void sl_SelecionaTudo();
     bool fl_SelecionadosMarcados() const;
+
+    // The Help menu, and the configuration, after which the texts are applied again.
+    void openHomePage();
+    void showLegend();
+    void showAbout();
+    void showConfiguration();
 
     // Where the context menu opens for a right-button release at a point of the list.
     QPoint contextMenuPosition(QPoint naLista) const;
@@ -104,13 +116,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Comando
-    {
-        QString key;
-        std::function<void()> run;
-    };
-    static void dispatch(const QList<Comando>& comandos, const QString& key);
-
     // What the commands use of the window.
     ProjectListModel& rows() override { return *m_model; }
     QTreeView* lstProjetos() override { return m_ui.lstProjetos; }
@@ -150,8 +155,6 @@ private:
     bool m_closing = false;
     bool m_prepared = false;
     QString m_cdFileName; // what the one file dialog starts with next time
-    QList<Comando> m_toolbarCommands;
-    QList<Comando> m_childToolbarCommands;
     ListFileCommands m_listFile{*this};
     ListEditCommands m_listEdit{*this};
     BuildCommands m_build{*this, m_ui, *this};
