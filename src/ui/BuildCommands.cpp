@@ -11,12 +11,10 @@
 #include "ui/LongCommand.h"
 #include "ui/MainWindowContext.h"
 #include "ui/Prompts.h"
+#include "ui/WindowCommands.h"
 
-#include <QAction>
 #include <QItemSelectionModel>
-#include <QMenu>
 #include <QProgressBar>
-#include <QToolBar>
 #include <QTreeView>
 
 BuildCommands::BuildCommands(MainWindowContext& window, const frmMareldoUi& ui,
@@ -123,31 +121,14 @@ void BuildCommands::setProgressValue(int value)
     m_ui.pbCompilacao->setValue(value);
 }
 
-void BuildCommands::enableCommands(bool enabled)
-{
-    for (QToolBar* toolbar : {m_ui.Toolbar, m_ui.ToolbarFilho}) {
-        for (QAction* button : toolbar->actions())
-            button->setEnabled(enabled);
-    }
-    frmMareldoUi::button(m_ui.Toolbar, QStringLiteral("parar"))->setEnabled(!enabled);
-    // A locked menu locks its items too, shortcuts included. Stop, on the toolbar and in the
-    // menu, is the one command a batch leaves: the Actions menu that holds it stays open.
-    for (QMenu* menu : {m_ui.mnAcoes, m_ui.mnarq}) {
-        menu->menuAction()->setEnabled(enabled || menu == m_ui.mnAcoes);
-        for (QAction* item : menu->actions())
-            item->setEnabled(enabled);
-    }
-    m_ui.mnParar->setEnabled(!enabled);
-}
-
 void BuildCommands::sl_Bloqueia()
 {
-    enableCommands(false);
+    WindowCommands::setBatchRunning(m_ui, true);
 }
 
 void BuildCommands::sl_Desbloqueia()
 {
-    enableCommands(true);
+    WindowCommands::setBatchRunning(m_ui, false);
 }
 
 void BuildCommands::showResult(const QString& summary)

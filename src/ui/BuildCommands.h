@@ -54,7 +54,6 @@ public:
 
 private:
     template <typename Command> void run(Command command);
-    void enableCommands(bool enabled);
 
     MainWindowContext& m_window;
     const frmMareldoUi& m_ui;
