@@ -17,6 +17,66 @@
 #include <QTreeView>
 #include <QtTest>
 
+namespace {
+
+// A window of two rows, the second checked and current, whose compiler is not there.
+struct CommandWindow : Window
+{
+    CommandWindow()
+    {
+        const QByteArray old = qgetenv("MARELDO_VB6");
+        qputenv("MARELDO_VB6", "/nowhere/vb6.exe");
+        window.Load(QString());
+        qputenv("MARELDO_VB6", old);
+        window.show();
+        addRows(2);
+        window.model()->setChecked(1, true);
+        // The second row is current, for delete and move.
+        window.ui().lstProjetos->selectionModel()->setCurrentIndex(
+            window.model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    // What a command did, seen through the scripted dialogs and the rows.
+    void verify(const QString& effect)
+    {
+        const ProjectListModel& m = *window.model();
+        const QString kind = effect.section(':', 0, 0);
+        const QString value = effect.section(':', 1);
+        if (kind == "rows") {
+            QCOMPARE(m.count(), value.toInt());
+        } else if (kind == "dialogs") {
+            QCOMPARE(prompts.fileDialogs, value.toInt());
+        } else if (kind == "message") {
+            QCOMPARE(prompts.messages.size(), 1);
+            QCOMPARE(prompts.messages[0].text, value);
+        } else if (kind == "question") {
+            QCOMPARE(prompts.messages.size(), 1);
+            QVERIFY(prompts.messages[0].text.startsWith(value + "\r\n"));
+        } else if (kind == "closed") {
+            QVERIFY(!window.isVisible());
+            QVERIFY(settings.contains("Posicao/Left"));
+        } else if (kind == "first") {
+            QCOMPARE(m.row(0).path, value);
+        } else if (kind == "saved") {
+            // The list with its rows, not a new empty one.
+            QFile saved(fx.path(value));
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            QVERIFY(saved.readAll().contains("p1.vbp"));
+        } else if (kind == "selected") {
+            QCOMPARE(window.ui().lstProjetos->selectionModel()->selectedRows().size(),
+                     value.toInt());
+        } else {
+            QCOMPARE(m.count(), 2);
+            QCOMPARE(m.row(0).path, QString("/nowhere/p0.vbp"));
+            QCOMPARE(prompts.fileDialogs, 0);
+            QVERIFY(prompts.messages.isEmpty());
+            QVERIFY(window.isVisible());
+        }
+    }
+};
+
+} // namespace
+
 class Tst_commands : public QObject
 {
     Q_OBJECT
@@ -27,6 +87,10 @@ private Q_SLOTS:
 
     void toolbarKeys_data();
     void toolbarKeys();
+    void menuItems_data();
+    void menuItems();
+    void entriesAsLaidOutAndLockedByABatch_data();
+    void entriesAsLaidOutAndLockedByABatch();
     void keyboardShortcuts_data();
     void keyboardShortcuts();
     void menusShowTheirShortcuts();
@@ -81,17 +145,7 @@ void Tst_commands::toolbarKeys()
     QFETCH(bool, mainToolbar);
     QFETCH(QString, key);
     QFETCH(QString, effect);
-    const QByteArray old = qgetenv("MARELDO_VB6");
-    qputenv("MARELDO_VB6", "/nowhere/vb6.exe");
-    Window w;
-    w.window.Load(QString());
-    qputenv("MARELDO_VB6", old);
-    w.window.show();
-    w.addRows(2);
-    w.window.model()->setChecked(1, true);
-    // The second row is current, for delete and move.
-    w.window.ui().lstProjetos->selectionModel()->setCurrentIndex(
-        w.window.model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    CommandWindow w;
 
     QToolBar* toolbar = mainToolbar ? w.window.ui().Toolbar : w.window.ui().ToolbarFilho;
     QAction button(key);
@@ -99,32 +153,126 @@ void Tst_commands::toolbarKeys()
     mainToolbar ? w.window.Toolbar_ButtonClick(&button)
                 : w.window.ToolbarFilho_ButtonClick(&button);
     Q_UNUSED(toolbar);
+    w.verify(effect);
+}
 
-    const ProjectListModel& m = *w.window.model();
-    const QString kind = effect.section(':', 0, 0);
-    const QString value = effect.section(':', 1);
-    if (kind == "rows") {
-        QCOMPARE(m.count(), value.toInt());
-    } else if (kind == "dialogs") {
-        QCOMPARE(w.prompts.fileDialogs, value.toInt());
-    } else if (kind == "message") {
-        QCOMPARE(w.prompts.messages.size(), 1);
-        QCOMPARE(w.prompts.messages[0].text, value);
-    } else if (kind == "question") {
-        QCOMPARE(w.prompts.messages.size(), 1);
-        QVERIFY(w.prompts.messages[0].text.startsWith(value + "\r\n"));
-    } else if (kind == "closed") {
-        QVERIFY(!w.window.isVisible());
-        QVERIFY(w.settings.contains("Posicao/Left"));
-    } else if (kind == "first") {
-        QCOMPARE(m.row(0).path, value);
-    } else {
-        QCOMPARE(m.count(), 2);
-        QCOMPARE(m.row(0).path, QString("/nowhere/p0.vbp"));
-        QCOMPARE(w.prompts.fileDialogs, 0);
-        QVERIFY(w.prompts.messages.isEmpty());
-        QVERIFY(w.window.isVisible());
-    }
+void Tst_commands::menuItems_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("fileAnswer"); // of the file dialog, in the fixture's folder
+    QTest::addColumn<QString>("effect");
+
+    QTest::newRow("mnnovo") << "mnnovo"
+                            << ""
+                            << "rows:0";
+    QTest::newRow("mnabrir") << "mnabrir"
+                             << ""
+                             << "dialogs:1";
+    QTest::newRow("mnsalvar") << "mnsalvar"
+                              << "saved.vbc"
+                              << "saved:saved.vbc";
+    QTest::newRow("mnSalvarComo") << "mnSalvarComo"
+                                  << "saved.vbc"
+                                  << "saved:saved.vbc";
+    QTest::newRow("mnSair") << "mnSair"
+                            << ""
+                            << "closed";
+    QTest::newRow("mncompsel") << "mncompsel"
+                               << ""
+                               << "question:File not found";
+    QTest::newRow("mncomptudo") << "mncomptudo"
+                                << ""
+                                << "message:File not found";
+    QTest::newRow("mnpSelTudo") << "mnpSelTudo"
+                                << ""
+                                << "selected:2";
+    QTest::newRow("mnpCompilar") << "mnpCompilar"
+                                 << ""
+                                 << "message:File not found";
+    QTest::newRow("mnpApagar") << "mnpApagar"
+                               << ""
+                               << "first:/nowhere/p0.vbp";
+    QTest::newRow("mnpAtualizar") << "mnpAtualizar"
+                                  << ""
+                                  << "rows:2";
+}
+
+// Each item runs its own command, whichever menu holds it.
+void Tst_commands::menuItems()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, fileAnswer);
+    QFETCH(QString, effect);
+    CommandWindow w;
+    if (!fileAnswer.isEmpty())
+        w.prompts.fileAnswers = {w.fx.path(fileAnswer)};
+    QAction* action = w.window.findChild<QAction*>(item);
+    QVERIFY(action);
+    action->trigger();
+    w.verify(effect);
+}
+
+void Tst_commands::entriesAsLaidOutAndLockedByABatch_data()
+{
+    // Each entry by its name, "|" for a toolbar's separator, "-" before one that is disabled.
+    QTest::addColumn<QString>("container");
+    QTest::addColumn<QString>("idle");
+    QTest::addColumn<QString>("batchRunning");
+
+    QTest::newRow("menu bar") << "bar"
+                              << "mnarq mnAcoes mnAjuda"
+                              << "-mnarq mnAcoes mnAjuda";
+    QTest::newRow("File") << "mnarq"
+                          << "mnnovo mnabrir mnsalvar mnSalvarComo mnsep1 mnSair"
+                          << "-mnnovo -mnabrir -mnsalvar -mnSalvarComo -mnsep1 -mnSair";
+    QTest::newRow("Actions") << "mnAcoes"
+                             << "mncompsel mncomptudo -mnParar mnResultado mnOrdena sep1 mnconf"
+                             << "-mncompsel -mncomptudo mnParar -mnResultado -mnOrdena -sep1 "
+                                "-mnconf";
+    QTest::newRow("Help") << "mnAjuda"
+                          << "mnHP mnsep3 mnLegenda mnsep2 mnsobre"
+                          << "mnHP mnsep3 mnLegenda mnsep2 mnsobre";
+    const QString contextMenu = "-mnop mnpAbrirVB mnpSelTudo mnpCompilar mnpSep1 mnpMarcaTodos "
+                                "mnpDesmarcaTodos mnpMarcaDesatualizados mnpSep2 mnpApagar "
+                                "mnpAtualizar";
+    QTest::newRow("context menu") << "mnpOp" << contextMenu << contextMenu;
+    QTest::newRow("main toolbar") << "Toolbar"
+                                  << "novo abrir salvar | compilaatual compilatudo -parar | sair"
+                                  << "-novo -abrir -salvar -| -compilaatual -compilatudo parar -| "
+                                     "-sair";
+    QTest::newRow("list toolbar") << "ToolbarFilho"
+                                  << "procurar apagar | addallvbp | refresh | sobe desce"
+                                  << "-procurar -apagar -| -addallvbp -| -refresh -| -sobe -desce";
+}
+
+// The entries in their order, and what a batch leaves of them: Stop only while it runs, the Help
+// and the context menus untouched, and everything as it was once it ends, however often locked.
+void Tst_commands::entriesAsLaidOutAndLockedByABatch()
+{
+    QFETCH(QString, container);
+    QFETCH(QString, idle);
+    QFETCH(QString, batchRunning);
+    Window w;
+    w.window.Load(QString());
+    QWidget* holder = container == "bar" ? static_cast<QWidget*>(w.window.menuBar())
+                                         : w.window.findChild<QWidget*>(container);
+    QVERIFY(holder);
+    const auto entries = [holder] {
+        QStringList shown;
+        for (const QAction* entry : holder->actions()) {
+            const QString name = entry->objectName().isEmpty() && entry->isSeparator()
+                                     ? QString("|")
+                                     : entry->objectName();
+            shown.append((entry->isEnabled() ? "" : "-") + name);
+        }
+        return shown.join(' ');
+    };
+    QCOMPARE(entries(), idle);
+    w.window.sl_Bloqueia();
+    QCOMPARE(entries(), batchRunning);
+    w.window.sl_Bloqueia();
+    w.window.sl_Desbloqueia();
+    QCOMPARE(entries(), idle);
 }
 
 void Tst_commands::keyboardShortcuts_data()
