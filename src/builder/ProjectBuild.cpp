@@ -54,6 +54,14 @@ ProjectBuild::ProjectBuild(CompilerCommand compiler, OutputLog log, QObject* par
     connect(&m_process, &QProcess::finished, this, &ProjectBuild::compilerEnded);
 }
 
+ProjectBuild::~ProjectBuild()
+{
+    // The process's end must not reach this object while its members go.
+    m_process.disconnect(this);
+    m_waitingForCompiler = false;
+    conclude();
+}
+
 void ProjectBuild::setUndecidedReporter(std::function<void(const QString&)> reporter)
 {
     m_undecided = std::move(reporter);

@@ -33,6 +33,8 @@ public:
     static constexpr std::chrono::milliseconds kDefaultLimit{1'000'050};
 
     ProjectBuild(CompilerCommand compiler, OutputLog log, QObject* parent = nullptr);
+    // Ends a compiler still running, without telling of it.
+    ~ProjectBuild() override;
 
     void setTimeLimit(std::chrono::milliseconds limit) { m_limit = limit; }
     // Where the next build's compiler reports.
