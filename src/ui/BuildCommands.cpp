@@ -81,8 +81,7 @@ void BuildCommands::openInVisualBasic()
     if (!current.isValid())
         return;
     const QString projeto = m_window.rows().row(current.row()).path;
-    if (!ProcessStart::startDetachedWithFocus(m_compilerCommand.program,
-                                              m_compilerCommand.openArguments(projeto)))
+    if (!m_programStart(m_compilerCommand.program, m_compilerCommand.openArguments(projeto)))
         m_window.prompts().message(
             QStringLiteral("File not found: %1").arg(m_compilerCommand.commandText),
             Prompts::Icon::Error);

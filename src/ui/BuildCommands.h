@@ -2,10 +2,12 @@
 
 #include "builder/BatchHost.h"
 #include "builder/CompilerCommand.h"
+#include "platform/ProcessStart.h"
 
 #include <QPointer>
 
 #include <chrono>
+#include <functional>
 
 class MainWindowContext;
 class NameFailureReporter;
@@ -29,6 +31,9 @@ public:
     void sl_CompilaSelecionados();
     // Opens the current row's project in the development environment; does not wait for it.
     void openInVisualBasic();
+    // How the compiler is started to open a project; tests record the starts.
+    using ProgramStart = std::function<bool(const QString& program, const QStringList& arguments)>;
+    void setProgramStart(ProgramStart start) { m_programStart = std::move(start); }
     // Builds the current row alone, as a batch of one: locked, with the result window.
     void buildCurrent();
     // The result window again, with the output log as the last command left it.
@@ -59,6 +64,7 @@ private:
     const frmMareldoUi& m_ui;
     NameFailureReporter& m_nameReporter;
     CompilerCommand m_compilerCommand;
+    ProgramStart m_programStart = ProcessStart::startDetachedWithFocus;
     std::chrono::milliseconds m_limit;
     QString m_summaryLeft;
     QPointer<ProjectBuild> m_running;

@@ -88,6 +88,10 @@ public:
     void sl_Bloqueia() { m_build.sl_Bloqueia(); }
     void sl_Desbloqueia() { m_build.sl_Desbloqueia(); }
     void openInVisualBasic() { m_build.openInVisualBasic(); }
+    void setProgramStart(BuildCommands::ProgramStart start)
+    {
+        m_build.setProgramStart(std::move(start));
+    }
     const CompilerCommand& compilerCommand() const { return m_build.compilerCommand(); }
     void setBuildTimeLimit(std::chrono::milliseconds limit) { m_build.setTimeLimit(limit); }
 

@@ -1,3 +1,4 @@
+#include "platform/ProcessStart.h"
 #include "WindowFixture.h"
 
 #include <QAction>
@@ -238,12 +239,18 @@ void Tst_buildcommands::openCommandNeedsACurrentRow()
     other.window.Load(QString());
     qunsetenv("MARELDO_VB6");
     other.window.sl_AnalisaProjeto("/nowhere/a b.vbp");
+    QStringList started;
+    other.window.setProgramStart([&started](const QString& program, const QStringList& arguments) {
+        started.append(arguments);
+        return ProcessStart::startDetachedWithFocus(program, arguments);
+    });
     other.window.openInVisualBasic(); // no current row: nothing
-    QTest::qWait(200);
+    QCOMPARE(started, QStringList());
     QVERIFY(!QFile::exists(noted));
     other.window.ui().lstProjetos->selectionModel()->setCurrentIndex(
         other.window.model()->index(0, 0), QItemSelectionModel::NoUpdate);
     other.window.ui().mnpAbrirVB->trigger();
+    QCOMPARE(started, QStringList{"/nowhere/a b.vbp"});
     QTRY_VERIFY(QFileInfo(noted).size() > 0);
     QFile file(noted);
     QVERIFY(file.open(QIODevice::ReadOnly));
