@@ -1,3 +1,4 @@
+#include "ListText.h"
 #include "platform/OutputLogLock.h"
 #include "projectlist/ProjectListFile.h"
 #include "SpecialFiles.h"
@@ -22,15 +23,6 @@ QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-QByteArray listText(int count, const QStringList& keys)
-{
-    QByteArray text =
-        "[DadosProjetos]\r\nCount=" + QByteArray::number(count) + "\r\n[Projetos]\r\n";
-    for (const QString& key : keys)
-        text += key.toUtf8() + "\r\n";
-    return text;
 }
 
 void select(frmMareldo& window, const QList<int>& rows, int current)
