@@ -25,16 +25,30 @@ namespace {
 
 using FileClock = std::filesystem::file_time_type::clock;
 
-} // namespace
-
-#ifdef Q_OS_UNIX
-namespace {
-
 struct Stat
 {
     FileTime time;
     bool folder = false;
 };
+
+} // namespace
+
+#ifdef Q_OS_UNIX
+namespace {
+
+using SystemError = int;
+constexpr SystemError kMissing = ENOENT;
+
+bool isMissing(SystemError error)
+{
+    return error == ENOENT || error == ENOTDIR;
+}
+
+// A name the system does not find as spelt is looked for in other letter case.
+QString locateAgain(const QString& text)
+{
+    return PathLookup::locateInOtherCase(text);
+}
 
 std::optional<Stat> statAt(const QString& path, int& error)
 {
@@ -55,25 +69,6 @@ std::optional<Stat> statAt(const QString& path, int& error)
         FileTime{
             std::chrono::duration_cast<std::chrono::nanoseconds>(file.time_since_epoch()).count()},
         S_ISDIR(info.st_mode)};
-}
-
-// Most names are spelled as stored: one stat. Only a name that misses is looked up again
-// without regard to case. `error` tells why there is nothing.
-std::optional<Stat> statOf(const QString& text, int& error)
-{
-    error = ENOENT;
-    if (const QString path = WinPath::absolute(text); !text.isEmpty() && !path.isEmpty()) {
-        if (const auto found = statAt(path, error))
-            return found;
-    }
-    if (error != ENOENT && error != ENOTDIR)
-        return std::nullopt;
-    const QString onDisk = PathLookup::locateInOtherCase(text);
-    if (onDisk.isEmpty()) {
-        error = ENOENT;
-        return std::nullopt;
-    }
-    return statAt(onDisk, error);
 }
 
 } // namespace
@@ -97,11 +92,8 @@ qint64 unixNanoseconds(const FILETIME& time)
     return (qint64(ticks) - kUnixEpochIn100ns) * 100;
 }
 
-struct Stat
-{
-    FileTime time;
-    bool folder = false;
-};
+using SystemError = DWORD;
+constexpr SystemError kMissing = ERROR_FILE_NOT_FOUND;
 
 std::optional<Stat> statAt(const QString& path, DWORD& error)
 {
@@ -120,26 +112,36 @@ bool isMissing(DWORD error)
            error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH;
 }
 
-// `error` tells why there is nothing.
-std::optional<Stat> statOf(const QString& text, DWORD& error)
+QString locateAgain(const QString& text)
 {
-    error = ERROR_FILE_NOT_FOUND;
+    return PathLookup::locate(text);
+}
+
+} // namespace
+#endif
+
+namespace {
+
+// Most names are spelled as stored: one look. Only a name that misses is looked up again.
+// `error` tells why there is nothing.
+std::optional<Stat> statOf(const QString& text, SystemError& error)
+{
+    error = kMissing;
     if (const QString path = WinPath::absolute(text); !text.isEmpty() && !path.isEmpty()) {
         if (const auto found = statAt(path, error))
             return found;
     }
     if (!isMissing(error))
         return std::nullopt;
-    const QString onDisk = PathLookup::locate(text);
+    const QString onDisk = locateAgain(text);
     if (onDisk.isEmpty()) {
-        error = ERROR_FILE_NOT_FOUND;
+        error = kMissing;
         return std::nullopt;
     }
     return statAt(onDisk, error);
 }
 
 } // namespace
-#endif
 
 namespace FileTimes {
 
@@ -163,19 +165,11 @@ FileTime lastModified(const QString& text, const QString& source)
 
 std::optional<FileTime> fileLastModified(const QString& text)
 {
-#ifdef Q_OS_UNIX
-    int error = 0;
+    SystemError error = 0;
     const auto found = statOf(text, error);
     if (!found || found->folder)
         return std::nullopt;
     return found->time;
-#else
-    DWORD error = 0;
-    const auto found = statOf(text, error);
-    if (!found || found->folder)
-        return std::nullopt;
-    return found->time;
-#endif
 }
 
 qint64 toUnixNanoseconds(FileTime time)
