@@ -1,6 +1,7 @@
 #include "analysis/clsVBPParser.h"
 #include "analysis/NameFailureReporter.h"
 #include "analysis/ProjectStatus.h"
+#include "EnvironmentGuard.h"
 #include "platform/MareldoError.h"
 #include "platform/TextFile.h"
 #include "SpecialFiles.h"
@@ -188,8 +189,8 @@ void Tst_analysis::compiledFileThroughWineDrive()
     fx.mkdir(QStringLiteral("drive_c/Fontes/Cadastro"));
     QVERIFY(QFile::link(fx.path(QStringLiteral("drive_c")),
                         fx.path(QStringLiteral("prefix/dosdevices/c:"))));
-    const QByteArray oldPrefix = qgetenv("WINEPREFIX");
-    qputenv("WINEPREFIX", fx.path(QStringLiteral("prefix")).toUtf8());
+    const EnvironmentGuard prefix("WINEPREFIX");
+    prefix.set(fx.path(QStringLiteral("prefix")));
     fx.write(QStringLiteral("drive_c/Fontes/Cadastro/Cadastro.vbp"),
              crlf({"ExeName32=\"Cadastro.exe\"", "Path32=\"C:\\Saida\""}));
     fx.write(QStringLiteral("drive_c/Fontes/Cadastro/Raiz.vbp"),
@@ -199,7 +200,6 @@ void Tst_analysis::compiledFileThroughWineDrive()
     viaDrive.AbreProjeto(QStringLiteral("C:\\Fontes\\Cadastro\\Cadastro.vbp"));
     clsVBPParser fromRoot(fx.log());
     fromRoot.AbreProjeto(QStringLiteral("c:\\fontes\\cadastro\\raiz.vbp"));
-    qputenv("WINEPREFIX", oldPrefix);
 
     QCOMPARE(viaDrive.PathArqCompilado, fx.path(QStringLiteral("drive_c/Saida/Cadastro.exe")));
     QCOMPARE(fromRoot.PathArqCompilado, fx.path(QStringLiteral("drive_c/Bin/Raiz.exe")));

@@ -8,6 +8,7 @@
 #include "builder/ProjectBuild.h"
 #include "builder/ReportRegion.h"
 #include "builder/ResultLog.h"
+#include "EnvironmentGuard.h"
 #include "platform/MareldoError.h"
 #include "platform/TextCodec.h"
 #include "projectlist/ProjectListModel.h"
@@ -15,7 +16,6 @@
 #include "TestFixture.h"
 
 #include <QProcess>
-#include <QScopeGuard>
 #include <QtTest>
 
 #ifndef Q_OS_WIN
@@ -162,17 +162,15 @@ void Tst_build::resultRule()
 
 void Tst_build::compilerCommand()
 {
-    const QByteArray vb6 = qgetenv("MARELDO_VB6");
-    const QByteArray files = qgetenv("ProgramFiles");
-    qunsetenv("MARELDO_VB6");
-    qunsetenv("ProgramFiles");
+    const EnvironmentGuard vb6("MARELDO_VB6");
+    const EnvironmentGuard programFiles("ProgramFiles");
+    vb6.unset();
+    programFiles.unset();
     const CompilerCommand bare = CompilerCommand::configured();
-    qputenv("ProgramFiles", "C:\\Program Files");
+    programFiles.set("C:\\Program Files");
     const CompilerCommand windows = CompilerCommand::configured();
-    qputenv("MARELDO_VB6", "/opt/vb/vb6");
+    vb6.set("/opt/vb/vb6");
     const CompilerCommand overridden = CompilerCommand::configured();
-    qputenv("MARELDO_VB6", vb6);
-    qputenv("ProgramFiles", files);
 
     QCOMPARE(bare.commandText, QString("\"\\Microsoft Visual Studio\\VB98\\vb6.exe\""));
     QCOMPARE(windows.commandText,
@@ -197,22 +195,18 @@ void Tst_build::compilerUnderWine()
     QVERIFY(QFile::link("/", fx.path("prefix/dosdevices/z:")));
     const QString wine = fx.write("bin/wine", "#!/bin/sh\n");
     QFile::setPermissions(wine, QFile::ReadOwner | QFile::ExeOwner);
-    const QByteArray oldPath = qgetenv("PATH");
-    const QByteArray oldPrefix = qgetenv("WINEPREFIX");
-    const QByteArray oldVb6 = qgetenv("MARELDO_VB6");
-    qunsetenv("MARELDO_VB6");
-    qputenv("WINEPREFIX", fx.path("prefix").toUtf8());
-    qputenv("PATH", fx.path("bin").toUtf8() + ":" + oldPath);
+    const EnvironmentGuard path("PATH");
+    const EnvironmentGuard prefix("WINEPREFIX");
+    const EnvironmentGuard vb6("MARELDO_VB6");
+    vb6.unset();
+    prefix.set(fx.path("prefix"));
+    path.set(fx.path("bin") + ":" + qEnvironmentVariable("PATH"));
     const CompilerCommand command = CompilerCommand::configured();
-    qputenv("MARELDO_VB6", "/opt/vb6");
+    vb6.set("/opt/vb6");
     const CompilerCommand overridden = CompilerCommand::configured();
-    qputenv("PATH", fx.mkdir("no-wine-here").toUtf8());
-    qunsetenv("MARELDO_VB6");
+    path.set(fx.mkdir("no-wine-here"));
+    vb6.unset();
     const CompilerCommand noWine = CompilerCommand::configured();
-    qputenv("PATH", oldPath);
-    qputenv("MARELDO_VB6", oldVb6);
-    if (oldVb6.isNull())
-        qunsetenv("MARELDO_VB6");
 
     QCOMPARE(command.program, wine);
     QCOMPARE(command.leadingArgs,
@@ -230,9 +224,6 @@ void Tst_build::compilerUnderWine()
     fx.mkdir("log");
     QCOMPARE(command.buildArguments(project, fx.path("log/saida.txt")), expected);
     QCOMPARE(command.openArguments(project).last(), QString("C:\\Fontes\\Meu Projeto\\App.vbp"));
-    qputenv("WINEPREFIX", oldPrefix);
-    if (oldPrefix.isNull())
-        qunsetenv("WINEPREFIX");
 
     QCOMPARE(overridden.program, QString("/opt/vb6")); // MARELDO_VB6 still wins
     QVERIFY(!overridden.throughWine);
@@ -333,9 +324,8 @@ void Tst_build::compilerMissingOrSilent()
 #ifdef Q_OS_WIN
     // Windows has no `true`: the stand-in, told to, writes nothing and ends well.
     silent = standin();
-    const QByteArray wasSilent = qgetenv("STANDIN_SILENT");
-    qputenv("STANDIN_SILENT", "1");
-    const auto restore = qScopeGuard([&wasSilent] { qputenv("STANDIN_SILENT", wasSilent); });
+    const EnvironmentGuard silentStandin("STANDIN_SILENT");
+    silentStandin.set("1");
 #else
     silent.program = QStandardPaths::findExecutable("true");
 #endif

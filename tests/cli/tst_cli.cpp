@@ -1,5 +1,6 @@
 #include "CliProjects.h"
 #include "CliRun.h"
+#include "EnvironmentGuard.h"
 #include "ListText.h"
 #include "SpecialFiles.h"
 #include "TestFixture.h"
@@ -102,10 +103,9 @@ void Tst_cli::statusUsesTheOutputLogFolderSetting()
 {
     TestFixture fx;
     fx.write("Novo/Novo.vbp", "Type=Exe\r\nExeName32=\"Novo.exe\"\r\n", T);
-    const QByteArray old = qgetenv("MARELDO_OUTPUT_DIR");
-    qputenv("MARELDO_OUTPUT_DIR", fx.mkdir("logs").toUtf8());
+    const EnvironmentGuard outputFolder("MARELDO_OUTPUT_DIR");
+    outputFolder.set(fx.mkdir("logs"));
     const CliRun run = runCli({"status", fx.path("Novo/Novo.vbp")});
-    qputenv("MARELDO_OUTPUT_DIR", old);
     QCOMPARE(run.code, 0);
     QFile log(fx.path("logs/saida.txt"));
     QVERIFY(log.open(QIODevice::ReadOnly));
@@ -342,12 +342,11 @@ void Tst_cli::nameFailuresGoToStandardError()
 #endif
     // Path32 on a drive the Wine prefix does not map: the name cannot be made absolute.
     TestFixture fx;
-    const QByteArray old = qgetenv("WINEPREFIX");
-    qputenv("WINEPREFIX", fx.mkdir("empty-prefix").toUtf8());
+    const EnvironmentGuard prefix("WINEPREFIX");
+    prefix.set(fx.mkdir("empty-prefix"));
     const QString vbp =
         fx.write("P/P.vbp", "Type=Exe\r\nExeName32=\"P.exe\"\r\nPath32=\"Q:\\out\"\r\n");
     const CliRun run = runCli({"status", "--log", fx.path("saida.txt"), vbp});
-    qputenv("WINEPREFIX", old);
     QCOMPARE(run.code, 0);
     QCOMPARE(run.err, "mareldo-cli: " + vbp + ": Device unavailable\n");
     QVERIFY(run.out.startsWith("nao_prec_compilar\tno\t\tP.vbp"));
@@ -389,12 +388,9 @@ void Tst_cli::windowsListUnderAWinePrefix()
     const QString list =
         fx.write("lista.vbc", "[DadosProjetos]\r\nCount=1\r\n[Projetos]\r\nprj01=" + c.toUtf8() +
                                   "\\Fontes\\Cadastro\\Cadastro.vbp\r\n");
-    const QByteArray old = qgetenv("WINEPREFIX");
-    qputenv("WINEPREFIX", fx.path("prefix").toUtf8());
+    const EnvironmentGuard prefix("WINEPREFIX");
+    prefix.set(fx.path("prefix"));
     const CliRun run = runCli({"status", "--log", fx.path("saida.txt"), list});
-    qputenv("WINEPREFIX", old);
-    if (old.isNull())
-        qunsetenv("WINEPREFIX");
     QCOMPARE(run.code, 0);
     QCOMPARE(run.out,
              "compilavel\tyes\tEXE\tCadastro.vbp\t" + c + "\\Fontes\\Cadastro\\Cadastro.vbp\t\n");
@@ -535,11 +531,10 @@ void Tst_cli::outputFilesNeverReplaceInputs()
     const QByteArray bytes = before.readAll();
     for (QString& argument : arguments)
         argument.replace("%", fx.root());
-    const QByteArray oldOutputDir = qgetenv("MARELDO_OUTPUT_DIR");
+    const EnvironmentGuard outputFolder("MARELDO_OUTPUT_DIR");
     if (!outputDir.isEmpty())
-        qputenv("MARELDO_OUTPUT_DIR", outputDir.replace("%", fx.root()).toUtf8());
+        outputFolder.set(outputDir.replace("%", fx.root()));
     const CliRun run = runWithCompiler(VB6_STANDIN, arguments);
-    qputenv("MARELDO_OUTPUT_DIR", oldOutputDir);
 
     if (named.isEmpty()) {
         QCOMPARE(run.code, 0);

@@ -1,5 +1,6 @@
 #include "CliProjects.h"
 #include "CliRun.h"
+#include "EnvironmentGuard.h"
 #include "ListText.h"
 #include "RunningCompilers.h"
 #include "SpecialFiles.h"
@@ -531,9 +532,8 @@ void Tst_clibuild::parallelBuildGoesOnWhenTheLogIsFull()
     const qint64 whole = QFileInfo(log).size();
 
     const QString scratch = fx.mkdir("tmp");
-    const QByteArray oldTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", scratch.toUtf8());
-    const auto restore = qScopeGuard([&oldTemp] { qputenv("TMPDIR", oldTemp); });
+    const EnvironmentGuard temp("TMPDIR");
+    temp.set(scratch);
     CliRun full;
     {
         const FailingWrites limit(log, whole / 2);

@@ -398,8 +398,8 @@ void Tst_paths::windowsPathsOfAPrefix()
     QVERIFY(QFile::link("../drive_c", fx.path("prefix/dosdevices/c:")));
     QVERIFY(QFile::link(fx.path("data"), fx.path("prefix/dosdevices/d:")));
     QVERIFY(QFile::link("/", fx.path("prefix/dosdevices/z:")));
-    const QByteArray old = qgetenv("WINEPREFIX");
-    qputenv("WINEPREFIX", fx.path("prefix").toUtf8());
+    const EnvironmentGuard prefix("WINEPREFIX");
+    prefix.set(fx.path("prefix"));
     const QString onC = WinePrefix::toWindowsPath(fx.path("prefix/drive_c/Fontes/A b.vbp"));
     const QString onD = WinePrefix::toWindowsPath(fx.path("data/sub/x.vbp"));
     const QString onZ = WinePrefix::toWindowsPath(fx.path("elsewhere.txt"));
@@ -407,9 +407,6 @@ void Tst_paths::windowsPathsOfAPrefix()
     const QString fromDrive = WinePrefix::toWindowsPath("c:\\fontes\\novo.vbp");
     QFile::remove(fx.path("prefix/dosdevices/z:"));
     const QString unmapped = WinePrefix::toWindowsPath(fx.path("elsewhere.txt"));
-    qputenv("WINEPREFIX", old);
-    if (old.isNull())
-        qunsetenv("WINEPREFIX");
 
     QCOMPARE(onC, QString("C:\\Fontes\\A b.vbp"));
     QCOMPARE(onD, QString("D:\\sub\\x.vbp"));

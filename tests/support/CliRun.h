@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cli/CliApplication.h"
+#include "EnvironmentGuard.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -31,9 +31,7 @@ inline CliRun runCli(const QStringList& arguments)
 // Runs with the stand-in (or another program) as the compiler.
 inline CliRun runWithCompiler(const QString& compiler, const QStringList& arguments)
 {
-    const QByteArray old = qgetenv("MARELDO_VB6");
-    qputenv("MARELDO_VB6", compiler.toUtf8());
-    CliRun run = runCli(arguments);
-    qputenv("MARELDO_VB6", old);
-    return run;
+    const EnvironmentGuard vb6("MARELDO_VB6");
+    vb6.set(compiler);
+    return runCli(arguments);
 }

@@ -243,7 +243,7 @@ void Tst_windows::windowPositionInTheRegistry()
 void Tst_windows::outputLogBesideTheProgram()
 {
     EnvironmentGuard overridden("MARELDO_OUTPUT_DIR");
-    qunsetenv("MARELDO_OUTPUT_DIR");
+    overridden.unset();
     QCOMPARE(OutputLog::standard().path(),
              QDir(QCoreApplication::applicationDirPath()).filePath("saida.txt"));
 
@@ -270,8 +270,8 @@ void Tst_windows::compilerFoundInTheRegistry()
     const QString empty = native(fx.mkdir("Vazio"));
     EnvironmentGuard programFiles("ProgramFiles");
     EnvironmentGuard programFilesX86("ProgramFiles(x86)");
-    qputenv("ProgramFiles", empty.toUtf8());
-    qputenv("ProgramFiles(x86)", empty.toUtf8());
+    programFiles.set(empty);
+    programFilesX86.set(empty);
 
     // Keys of the test's own, laid out as the setup's.
     const QString base = "HKEY_CURRENT_USER\\Software\\MareldoTest";
@@ -288,12 +288,12 @@ void Tst_windows::compilerFoundInTheRegistry()
     // The program-files folders come first, the (x86) one after the other.
     const QString x86 = native(fx.mkdir("x86/Microsoft Visual Studio/VB98"));
     fx.write("x86/Microsoft Visual Studio/VB98/vb6.exe", "MZ");
-    qputenv("ProgramFiles(x86)", native(fx.path("x86")).toUtf8());
+    programFilesX86.set(native(fx.path("x86")));
     QCOMPARE(CompilerCommand::findInstalled({setup}).toLower(), (x86 + "\\vb6.exe").toLower());
 
     // Without MARELDO_VB6 the command is the one found.
     EnvironmentGuard vb6("MARELDO_VB6");
-    qunsetenv("MARELDO_VB6");
+    vb6.unset();
     QCOMPARE(CompilerCommand::configured().program.toLower(), (x86 + "\\vb6.exe").toLower());
 }
 
@@ -301,7 +301,7 @@ void Tst_windows::buildStartsHiddenWithEachArgumentWhole()
 {
     TestFixture fx;
     EnvironmentGuard record("STANDIN_STARTS");
-    qputenv("STANDIN_STARTS", native(fx.path("starts.txt")).toUtf8());
+    record.set(native(fx.path("starts.txt")));
     // Characters a shell or a naive command line would act on.
     const QString folder = "Meu Projeto & Cia; 100% %PATH% ^(x)";
     const QString vbp = project(fx, folder);
@@ -322,7 +322,7 @@ void Tst_windows::openCommandStartsNormal()
     TestFixture fx;
     const QString starts = native(fx.path("starts.txt"));
     EnvironmentGuard record("STANDIN_STARTS");
-    qputenv("STANDIN_STARTS", starts.toUtf8());
+    record.set(starts);
     const QString vbp = native(project(fx, "Com Espaço"));
     QVERIFY(ProcessStart::startDetachedWithFocus(standin().program, {vbp}));
     // Nobody waits for it: the record shows up when it has started.
@@ -337,7 +337,7 @@ void Tst_windows::timedOutBuildEndsWhatTheCompilerStarted()
     TestFixture fx;
     const QString starts = native(fx.path("starts.txt"));
     EnvironmentGuard record("STANDIN_STARTS");
-    qputenv("STANDIN_STARTS", starts.toUtf8());
+    record.set(starts);
     const QString vbp = project(fx, "Trava", "' STANDIN:CHILD\r\n' STANDIN:HANG");
     ProjectBuild build(standin(), fx.log());
     // Long enough for the compiler to start its child on a loaded machine before it is ended.
