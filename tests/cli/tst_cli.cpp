@@ -386,8 +386,7 @@ void Tst_cli::windowsListUnderAWinePrefix()
     fx.write("prefix/drive_c/Fontes/Comum/Dados.bas", "x", T + 20);
     fx.write("prefix/drive_c/Saida/Cadastro.exe", "MZ", T + 10);
     const QString list =
-        fx.write("lista.vbc", "[DadosProjetos]\r\nCount=1\r\n[Projetos]\r\nprj01=" + c.toUtf8() +
-                                  "\\Fontes\\Cadastro\\Cadastro.vbp\r\n");
+        fx.write("lista.vbc", listFile(1, {c + "\\Fontes\\Cadastro\\Cadastro.vbp"}));
     const EnvironmentGuard prefix("WINEPREFIX");
     prefix.set(fx.path("prefix"));
     const CliRun run = runCli({"status", "--log", fx.path("saida.txt"), list});
