@@ -81,7 +81,7 @@ bool BatchBuild::notBuilt(int row, int failedDependency)
 QList<int> BatchBuild::dependenciesOf(int row)
 {
     if (!m_graph)
-        m_graph = BuildOrder::fromRows(m_rows.rows());
+        m_graph = BuildOrder::read(m_rows.paths()); // as they are now, once a build failed
     return row < m_graph->count() ? m_graph->dependencies(row) : QList<int>{};
 }
 

@@ -6,6 +6,7 @@
 #include "builder/CompilerCommand.h"
 #include "builder/ParallelBuild.h"
 #include "builder/ProjectBuild.h"
+#include "cli/AnalysedTargets.h"
 #include "cli/CliApplication.h"
 #include "cli/CliCommand.h"
 #include "cli/CliOutputFiles.h"
@@ -244,20 +245,14 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
             return CliApplication::UsageOrInput;
         }
     }
-    const auto held = CliOutputFiles::HeldLog::take(chosen, err, name);
-    if (!held)
-        return CliApplication::UsageOrInput;
-    const OutputLog& log = held->log();
-    StderrNameReporter reporter(err);
     ProjectListModel rows;
-    bool unreadable = false;
-    const bool analysed = CliTargets::analyse(*targets, log, reporter, err, name, options->cascade,
-                                              [&](const ProjectRow& row) {
-                                                  unreadable = unreadable || row.readFailed;
-                                                  rows.sl_AdicionaItem(row);
-                                              });
+    const auto analysed =
+        AnalysedTargets::run(chosen, *targets, options->cascade, err, name,
+                             [&rows](const ProjectRow& row) { rows.sl_AdicionaItem(row); });
     if (!analysed)
         return CliApplication::UsageOrInput;
+    const OutputLog& log = analysed->log();
+    StderrNameReporter& reporter = analysed->reporter();
 
     // Parallel builds wait for the projects each one references, whatever the order; the
     // problems of the graph matter only then. One compiler in list order only skips a project
@@ -329,7 +324,7 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
             return CliApplication::UsageOrInput;
         }
     }
-    return allOk && !unreadable ? CliApplication::Success : CliApplication::Failed;
+    return allOk && !analysed->anyUnreadable() ? CliApplication::Success : CliApplication::Failed;
 }
 
 } // namespace BuildCommand

@@ -1,6 +1,7 @@
 #include "cli/StatusCommand.h"
 
 #include "analysis/ProjectStatus.h"
+#include "cli/AnalysedTargets.h"
 #include "cli/CliApplication.h"
 #include "cli/CliCommand.h"
 #include "cli/CliOutputFiles.h"
@@ -90,30 +91,23 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
     if (!targets)
         return CliApplication::UsageOrInput;
 
-    const auto held = CliOutputFiles::HeldLog::take(chosen, err, name);
-    if (!held)
-        return CliApplication::UsageOrInput;
-    const OutputLog& log = held->log();
-    StderrNameReporter reporter(err);
-    bool unreadable = false;
     QJsonArray projects;
     QElapsedTimer sinceFlush;
     sinceFlush.start();
-    const bool analysed = CliTargets::analyse(*targets, log, reporter, err, name, options->cascade,
-                                              [&](const ProjectRow& row) {
-                                                  unreadable = unreadable || row.readFailed;
-                                                  if (options->json) {
-                                                      projects.append(toJson(row));
-                                                  } else {
-                                                      out << formatLine(row) << '\n';
-                                                      // Lines reach a pipe as they come, a few
-                                                      // times a second rather than one write each.
-                                                      if (sinceFlush.hasExpired(kFlushMs)) {
-                                                          out.flush();
-                                                          sinceFlush.restart();
-                                                      }
-                                                  }
-                                              });
+    const auto analysed = AnalysedTargets::run(chosen, *targets, options->cascade, err, name,
+                                               [&](const ProjectRow& row) {
+                                                   if (options->json) {
+                                                       projects.append(toJson(row));
+                                                   } else {
+                                                       out << formatLine(row) << '\n';
+                                                       // Lines reach a pipe as they come, a few
+                                                       // times a second rather than one write each.
+                                                       if (sinceFlush.hasExpired(kFlushMs)) {
+                                                           out.flush();
+                                                           sinceFlush.restart();
+                                                       }
+                                                   }
+                                               });
     out.flush();
     if (!analysed)
         return CliApplication::UsageOrInput;
@@ -121,11 +115,11 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
     if (options->json) {
         const QJsonObject document{
             {QStringLiteral("projects"), projects},
-            {QStringLiteral("log"), QJsonArray::fromStringList(log.lines())}};
+            {QStringLiteral("log"), QJsonArray::fromStringList(analysed->log().lines())}};
         out << QJsonDocument(document).toJson(QJsonDocument::Indented);
     }
     // A project that could not be read is a row like any other, but the run did not see it all.
-    return unreadable ? CliApplication::Failed : CliApplication::Success;
+    return analysed->anyUnreadable() ? CliApplication::Failed : CliApplication::Success;
 }
 
 } // namespace StatusCommand

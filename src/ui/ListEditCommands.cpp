@@ -154,7 +154,8 @@ void ListEditCommands::sortForBuild()
     if (m_window.longCommandRunning())
         return;
     ProjectListModel& rows = m_window.rows();
-    const BuildOrder graph = BuildOrder::fromRows(rows.rows());
+    // The project files as they are now: the window's rows may have been read long ago.
+    const BuildOrder graph = BuildOrder::read(rows.paths());
     const auto paths = [&graph](const QList<int>& group) {
         return graph.paths(group).join(QStringLiteral(", "));
     };

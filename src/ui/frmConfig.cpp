@@ -8,16 +8,14 @@
 #include <QPushButton>
 
 frmConfig::frmConfig(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, Twips::kFixedDialog),
       m_lblIdioma(new QLabel(LocalizedTexts::text(LocalizedTexts::LanguageDetected), this)),
       m_combo(new QComboBox(this)), m_cmdOK(new QPushButton(QStringLiteral("&Ok"), this)),
       m_cmdCanc(new QPushButton(LocalizedTexts::text(LocalizedTexts::Cancel), this))
 {
     setObjectName(QStringLiteral("frmConfig"));
     setWindowTitle(LocalizedTexts::text(LocalizedTexts::Configuration));
-    const qreal dpi = logicalDpiX();
-    const auto px = [dpi](int twips) { return Twips::toPixels(twips, dpi); };
+    const Twips::Scale px(*this);
     setFixedSize(px(6585), px(3780));
 
     m_lblIdioma->setObjectName(QStringLiteral("lblIdioma"));

@@ -7,15 +7,12 @@
 #include <QTextBrowser>
 
 frmLegenda::frmLegenda(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_rtbLegenda(new QTextBrowser(this))
+    : QDialog(parent, Twips::kFixedDialog), m_rtbLegenda(new QTextBrowser(this))
 {
     setObjectName(QStringLiteral("frmLegenda"));
     setBackgroundRole(QPalette::Window);
     setWindowTitle(LocalizedTexts::text(LocalizedTexts::Legend));
-    const qreal dpi = logicalDpiX();
-    const auto px = [dpi](int twips) { return Twips::toPixels(twips, dpi); };
+    const Twips::Scale px(*this);
     setFixedSize(px(6495), px(4350));
     m_rtbLegenda->setObjectName(QStringLiteral("rtbLegenda"));
     m_rtbLegenda->setGeometry(px(75), px(75), px(6330), px(4185));
