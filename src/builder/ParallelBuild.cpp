@@ -110,6 +110,7 @@ void ParallelBuild::run(const QList<Job>& jobs,
     // move: their signals are connected to them.)
     QTemporaryDir scratch;
     std::vector<std::unique_ptr<Compiler>> compilers;
+    compilers.reserve(static_cast<std::size_t>(m_compilers));
     for (int i = 0; i < m_compilers; ++i) {
         compilers.push_back(
             std::make_unique<Compiler>(m_compiler, scratch.path(), m_limit, m_nameFailure));
