@@ -1,4 +1,3 @@
-#include "analysis/ProjectReferences.h"
 #include "analysis/StatusKey.h"
 #include "builder/BatchBuild.h"
 #include "builder/BuildErrors.h"
@@ -58,13 +57,9 @@ struct Batch
     explicit Batch(TestFixture& fixture, const QStringList& paths, QList<bool> checked = {})
         : fx(fixture)
     {
-        // Rows as the analysis leaves them: with the references it read.
-        for (qsizetype i = 0; i < paths.size(); ++i) {
-            ProjectRow row =
-                ProjectRow::forPath(paths[i], "compilavel", checked.value(i, true), "exe", {});
-            row.references = ProjectReferences::read(paths[i]);
-            rows.sl_AdicionaItem(row);
-        }
+        for (qsizetype i = 0; i < paths.size(); ++i)
+            rows.sl_AdicionaItem(
+                ProjectRow::forPath(paths[i], "compilavel", checked.value(i, true), "exe", {}));
         builder.setTimeLimit(60s);
         builder.setUndecidedReporter([this](const QString& d) { undecided.append(d); });
     }
