@@ -27,7 +27,7 @@ using FileClock = std::filesystem::file_time_type::clock;
 
 struct Stat
 {
-    FileTime time;
+    FileVersion version;
     bool folder = false;
 };
 
@@ -66,8 +66,9 @@ std::optional<Stat> statAt(const QString& path, int& error)
             std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
     const auto file = FileClock::from_sys(system);
     return Stat{
-        FileTime{
-            std::chrono::duration_cast<std::chrono::nanoseconds>(file.time_since_epoch()).count()},
+        {FileTime{
+             std::chrono::duration_cast<std::chrono::nanoseconds>(file.time_since_epoch()).count()},
+         qint64(info.st_size)},
         S_ISDIR(info.st_mode)};
 }
 
@@ -102,7 +103,8 @@ std::optional<Stat> statAt(const QString& path, DWORD& error)
         error = GetLastError();
         return std::nullopt;
     }
-    return Stat{FileTimes::fromUnixNanoseconds(unixNanoseconds(data.ftLastWriteTime)),
+    return Stat{{FileTimes::fromUnixNanoseconds(unixNanoseconds(data.ftLastWriteTime)),
+                 qint64((quint64(data.nFileSizeHigh) << 32) | data.nFileSizeLow)},
                 (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0};
 }
 
@@ -147,15 +149,20 @@ namespace FileTimes {
 
 FileTime lastModified(const QString& text, const QString& source)
 {
+    return version(text, source).time;
+}
+
+FileVersion version(const QString& text, const QString& source)
+{
 #ifdef Q_OS_UNIX
     int error = 0;
     if (const auto found = statOf(text, error))
-        return found->time;
+        return found->version;
     throw MareldoError::fromSystem(std::error_code(error, std::generic_category()), source);
 #else
     DWORD error = 0;
     if (const auto found = statOf(text, error))
-        return found->time;
+        return found->version;
     if (isMissing(error))
         throw MareldoError::fromSystem(std::make_error_code(std::errc::no_such_file_or_directory),
                                        source);
@@ -165,11 +172,18 @@ FileTime lastModified(const QString& text, const QString& source)
 
 std::optional<FileTime> fileLastModified(const QString& text)
 {
+    if (const std::optional<FileVersion> found = fileVersion(text))
+        return found->time;
+    return std::nullopt;
+}
+
+std::optional<FileVersion> fileVersion(const QString& text)
+{
     SystemError error = 0;
     const auto found = statOf(text, error);
     if (!found || found->folder)
         return std::nullopt;
-    return found->time;
+    return found->version;
 }
 
 qint64 toUnixNanoseconds(FileTime time)

@@ -21,15 +21,28 @@ struct FileTime
     auto operator<=>(const FileTime&) const = default; // NOLINT(modernize-use-nullptr)
 };
 
+// A file's time and size, which one look gives together: enough to tell that a file is the one
+// seen before without reading it.
+struct FileVersion
+{
+    FileTime time;
+    qint64 size = 0;
+
+    bool operator==(const FileVersion&) const = default;
+};
+
 namespace FileTimes {
 
 // The last-modified time of the file or folder the text names (looked up as PathLookup::locate
 // does). Throws MareldoError with `source` when it cannot be had ("File not found" when nothing
 // is there).
 FileTime lastModified(const QString& text, const QString& source);
+// Its time and size, from the same look; throws as lastModified() does.
+FileVersion version(const QString& text, const QString& source);
 // The same for a file only: nothing when no file is there (a folder is none) or its time cannot
 // be had.
 std::optional<FileTime> fileLastModified(const QString& text);
+std::optional<FileVersion> fileVersion(const QString& text);
 
 // Nanoseconds since the Unix epoch, for setting and showing times.
 qint64 toUnixNanoseconds(FileTime time);
