@@ -57,6 +57,7 @@ void ProjectReferences::readLine(QStringView line, const QString& projectPath, Q
     const QString name = WinPath::fileNamePart(library.trimmed().toString());
     if (!name.isEmpty())
         libraries.append(name);
+    libraryLines.append(line.toString());
 }
 
 QString ProjectReferences::compiledNameOf(QStringView exeName)

@@ -12,6 +12,8 @@ struct ProjectReferences
     QStringList projects;
     // File names of the type and control libraries it references ("*\G" and "Object=" lines).
     QStringList libraries;
+    // Those lines themselves, as the project file has them.
+    QStringList libraryLines;
     // The file name its ExeName32 gives, without any folder; empty when it names none.
     QString compiledName;
     // Why the project file could not be read; empty when it was.

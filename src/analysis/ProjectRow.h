@@ -1,9 +1,14 @@
 #pragma once
 
 #include "analysis/ProjectReferences.h"
+#include "analysis/StaleReason.h"
 #include "platform/FileTime.h"
 
 #include <QString>
+
+#include <memory>
+
+struct ExactInputs;
 
 // One classified project, as the analysis makes it, the list holds it and the command line
 // prints it.
@@ -27,6 +32,11 @@ struct ProjectRow
     // What the project is built against, as the same reading found it: the order of a run
     // comes from the rows, without reading the projects again.
     ProjectReferences references{};
+    // Why the analysis decided as it did: what makes the project stale, or what was newest.
+    QList<StaleReason> reasons{};
+    // With the exact check: every input the decision was made on, which a successful build
+    // records.
+    std::shared_ptr<const ExactInputs> exactInputs{};
 
     // A row for `path` as given, without looking at the disk.
     static ProjectRow forPath(const QString& path, const QString& statusKey, bool checked = false,

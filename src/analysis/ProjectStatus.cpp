@@ -1,6 +1,7 @@
 #include "analysis/ProjectStatus.h"
 
 #include "analysis/clsVBPParser.h"
+#include "analysis/ExactCheck.h"
 #include "platform/FileTime.h"
 #include "platform/LookupScope.h"
 #include "platform/MareldoError.h"
@@ -27,6 +28,7 @@ std::optional<QByteArray> readProject(ProjectRow& row, const OutputLog& log)
     row.error = falha + QStringLiteral(" Arq: ") + row.path;
     row.readFailed = true;
     row.references.error = falha;
+    row.reasons = {{StaleReason::Kind::ProjectUnreadable, row.path}};
     log.append(row.error);
     return std::nullopt;
 }
@@ -40,7 +42,8 @@ QString notAProjectText()
     return QStringLiteral("not a VB6 project file");
 }
 
-ProjectRow classify(const QString& path, const OutputLog& log, NameFailureReporter* reporter)
+ProjectRow classify(const QString& path, const OutputLog& log, NameFailureReporter* reporter,
+                    ExactCheck* exact)
 {
     // The project's file and folders are looked at once for the whole classification: every
     // look-up of PathLookup made below, the parser's included, uses this scope while it lives
@@ -60,7 +63,14 @@ ProjectRow classify(const QString& path, const OutputLog& log, NameFailureReport
         row.compiledFile = parser.PathArqCompilado;
         row.compiledTime = parser.DataUltCompilacao;
         row.references = parser.references;
-        if (!parser.PrecisaRecompilar()) {
+        bool stale = parser.PrecisaRecompilar();
+        if (exact) {
+            row.reasons = exact->check(parser, path, *bytes, log, row.exactInputs);
+            stale = StaleReasons::anyStale(row.reasons);
+        } else {
+            row.reasons = parser.reasons;
+        }
+        if (!stale) {
             row.statusKey = StatusKey::NaoPrecCompilar;
         } else if (!parser.ErroLeitura) {
             row.statusKey = StatusKey::Compilavel;
@@ -69,6 +79,7 @@ ProjectRow classify(const QString& path, const OutputLog& log, NameFailureReport
         }
     } else {
         row.references.error = MareldoError::fileNotFoundText();
+        row.reasons = {{StaleReason::Kind::ProjectMissing, path}};
     }
     row.checked = row.statusKey == StatusKey::Compilavel;
     return row;

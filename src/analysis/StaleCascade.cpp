@@ -1,6 +1,9 @@
 #include "analysis/StaleCascade.h"
 
+#include "analysis/ExactCheck.h"
 #include "analysis/ProjectStatus.h"
+
+#include <optional>
 
 namespace StaleCascade {
 
@@ -16,23 +19,30 @@ QString dependencyNewerText(const QString& dependency)
 
 namespace {
 
-// Why the row must be rebuilt for its dependencies' sake; empty when it need not.
-QString reasonFor(const QList<ProjectRow>& rows, const BuildOrder& graph, int row)
+// Why the row must be rebuilt for its dependencies' sake; nothing when it need not.
+std::optional<StaleReason> reasonFor(const QList<ProjectRow>& rows, const BuildOrder& graph,
+                                     int row, ExactCheck* exact)
 {
     for (const int dependency : graph.dependencies(row)) {
         if (rows[dependency].statusKey == StatusKey::Compilavel)
-            return dependencyRebuiltText(rows[dependency].path);
+            return StaleReason{StaleReason::Kind::DependencyStale, rows[dependency].path};
     }
     for (const int dependency : graph.dependencies(row)) {
-        if (rows[dependency].compiledTime > rows[row].compiledTime)
-            return dependencyNewerText(rows[dependency].path);
+        // Exactly, a dependency counts when its compiled file is another than the one this
+        // project was built against, whatever its time says; without a record the times decide.
+        const std::optional<bool> changed =
+            exact ? exact->dependencyChanged(rows[row].path, rows[dependency].compiledFile)
+                  : std::nullopt;
+        if (changed ? *changed : rows[dependency].compiledTime > rows[row].compiledTime)
+            return StaleReason{StaleReason::Kind::DependencyNewer, rows[dependency].path,
+                               rows[dependency].compiledTime, rows[row].compiledTime};
     }
-    return {};
+    return std::nullopt;
 }
 
 } // namespace
 
-void apply(QList<ProjectRow>& rows, const BuildOrder& graph)
+void apply(QList<ProjectRow>& rows, const BuildOrder& graph, ExactCheck* exact)
 {
     Q_ASSERT(rows.size() == graph.count());
     QList<int> sequence;
@@ -50,12 +60,20 @@ void apply(QList<ProjectRow>& rows, const BuildOrder& graph)
         for (const int row : std::as_const(sequence)) {
             if (rows[row].statusKey != StatusKey::NaoPrecCompilar)
                 continue;
-            const QString reason = reasonFor(rows, graph, row);
-            if (reason.isEmpty())
+            const std::optional<StaleReason> reason = reasonFor(rows, graph, row, exact);
+            if (!reason)
                 continue;
-            rows[row].statusKey = StatusKey::Compilavel;
-            rows[row].checked = true;
-            rows[row].error = reason;
+            ProjectRow& stale = rows[row];
+            stale.statusKey = StatusKey::Compilavel;
+            stale.checked = true;
+            stale.error = reason->kind == StaleReason::Kind::DependencyStale
+                              ? dependencyRebuiltText(reason->file)
+                              : dependencyNewerText(reason->file);
+            // The newest input no longer tells why.
+            stale.reasons.removeIf([](const StaleReason& told) {
+                return told.kind == StaleReason::Kind::NewestInput;
+            });
+            stale.reasons.append(*reason);
             changed = true;
         }
         if (graph.cycles().isEmpty())

@@ -194,8 +194,8 @@ void clsVBPParser::addSource(const QString& arquivo)
     if (companion.isEmpty())
         return;
     // The look that finds the companion also gives its time, kept for the dates' step.
-    if (const std::optional<FileTime> data = FileTimes::fileLastModified(companion)) {
-        m_timesRead.insert(colArquivos.size(), *data);
+    if (const std::optional<FileVersion> data = FileTimes::fileVersion(companion)) {
+        m_versionsRead.insert(colArquivos.size(), *data);
         colArquivos.append(companion);
     } else if (QFileInfo(WinPath::absolute(companion)).isSymLink()) {
         // A link there that leads nowhere is not an absent companion: the dates' step reports it
@@ -304,36 +304,61 @@ void clsVBPParser::sl_LeDatas()
     readCompiledFileTime();
 
     const QString origem = kSource + QStringLiteral(".sl_LeDatas");
+    sourceVersions.reserve(colArquivos.size());
+    qsizetype newest = -1;
     for (qsizetype i = 0; i < colArquivos.size(); ++i) {
         const QString& arquivo = colArquivos[i];
         QString falha;
         try {
-            const auto lida = m_timesRead.constFind(i);
-            const FileTime data =
-                lida != m_timesRead.cend() ? *lida : FileTimes::lastModified(arquivo, origem);
-            if (data > DataUltAquivoModificado)
-                DataUltAquivoModificado = data;
+            const auto lida = m_versionsRead.constFind(i);
+            const FileVersion data =
+                lida != m_versionsRead.cend() ? *lida : FileTimes::version(arquivo, origem);
+            sourceVersions.append(data);
+            if (data.time > DataUltAquivoModificado) {
+                DataUltAquivoModificado = data.time;
+                newest = i;
+            }
             continue;
         } catch (const MareldoError& e) {
             falha = e.description();
         }
+        sourceVersions.append(std::nullopt);
         ErroLeitura = true;
         AdicionaErroSaida(falha + QStringLiteral(" Arq: ") + arquivo);
+    }
+    explainTimes(newest);
+}
+
+void clsVBPParser::explainTimes(qsizetype newest)
+{
+    using Kind = StaleReason::Kind;
+    if (!compiledVersion)
+        reasons.append({Kind::OutputMissing, PathArqCompilado});
+    for (qsizetype i = 0; i < colArquivos.size(); ++i) {
+        const std::optional<FileVersion>& version = sourceVersions[i];
+        if (!version)
+            reasons.append({Kind::SourceUnreadable, colArquivos[i]});
+        else if (compiledVersion && version->time > DataUltCompilacao)
+            reasons.append({Kind::SourceNewer, colArquivos[i], version->time, DataUltCompilacao});
+    }
+    if (compiledVersion && !PrecisaRecompilar()) {
+        reasons.append({Kind::NewestInput, newest < 0 ? QString() : colArquivos[newest],
+                        DataUltAquivoModificado, DataUltCompilacao});
     }
 }
 
 void clsVBPParser::readCompiledFileTime()
 {
     // One look serves both questions: is the compiled file there, and when was it written.
-    const std::optional<FileTime> data = FileTimes::fileLastModified(PathArqCompilado);
-    if (!data) {
+    compiledVersion = FileTimes::fileVersion(PathArqCompilado);
+    if (!compiledVersion) {
         ErroLeitura = true;
         const QString nome =
             PathArqCompilado.isEmpty() ? QStringLiteral("Nenhum") : PathArqCompilado;
         AdicionaErroSaida(QStringLiteral("Arquivo ") + nome + QStringLiteral(" não existe."));
         return;
     }
-    DataUltCompilacao = *data;
+    DataUltCompilacao = compiledVersion->time;
 }
 
 QString clsVBPParser::fl_RetiraAspas(QStringView texto)

@@ -2,6 +2,7 @@
 
 #include "analysis/clsPropVBP.h"
 #include "analysis/ProjectReferences.h"
+#include "analysis/StaleReason.h"
 #include "platform/FileTime.h"
 #include "platform/OutputLog.h"
 
@@ -9,6 +10,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class NameFailureReporter;
 
@@ -32,6 +35,11 @@ public:
     QStringList colProjetos;
     // The projects and libraries it is built against, read in the same pass.
     ProjectReferences references;
+    // What the dates' step saw: each entry of colArquivos's time and size (nothing for one it
+    // could not read), the compiled file's, and why the times call for a rebuild or not.
+    QList<std::optional<FileVersion>> sourceVersions;
+    std::optional<FileVersion> compiledVersion;
+    QList<StaleReason> reasons;
 
     // Throws MareldoError when the project file cannot be read, or the output log not written.
     void AbreProjeto(const QString& projeto);
@@ -65,6 +73,7 @@ private:
                          const ProjectNames& names);
     void sl_LeDatas();
     void readCompiledFileTime();
+    void explainTimes(qsizetype newest);
     static QString fl_RetiraAspas(QStringView texto);
     void sl_ProcuraVBPs(const QStringList& arquivos);
     void failName(const QString& descricao);
@@ -76,7 +85,7 @@ private:
     };
 
     OutputLog m_log;
-    LookupFolder m_lookupFolder;            // the last folder names were resolved against
-    QHash<qsizetype, FileTime> m_timesRead; // times already read, by place in colArquivos
+    LookupFolder m_lookupFolder;                  // the last folder names were resolved against
+    QHash<qsizetype, FileVersion> m_versionsRead; // already read, by place in colArquivos
     NameFailureReporter* m_reporter;
 };

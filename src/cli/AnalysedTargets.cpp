@@ -9,8 +9,8 @@ AnalysedTargets::AnalysedTargets(std::unique_ptr<CliOutputFiles::HeldLog> held, 
 }
 
 std::unique_ptr<AnalysedTargets>
-AnalysedTargets::run(const OutputLog& chosen, const QList<CliTarget>& targets, bool cascade,
-                     QTextStream& err, const QString& command,
+AnalysedTargets::run(const OutputLog& chosen, const QList<CliTarget>& targets,
+                     const AnalysisOptions& how, QTextStream& err, const QString& command,
                      const std::function<void(const ProjectRow&)>& onRow)
 {
     std::unique_ptr<CliOutputFiles::HeldLog> held =
@@ -19,7 +19,7 @@ AnalysedTargets::run(const OutputLog& chosen, const QList<CliTarget>& targets, b
         return nullptr;
     std::unique_ptr<AnalysedTargets> analysed(new AnalysedTargets(std::move(held), err));
     AnalysedTargets& self = *analysed;
-    if (!CliTargets::analyse(targets, self.log(), self.m_reporter, err, command, cascade,
+    if (!CliTargets::analyse(targets, self.log(), self.m_reporter, err, command, how,
                              [&self, &onRow](const ProjectRow& row) {
                                  self.m_unreadable = self.m_unreadable || row.readFailed;
                                  onRow(row);

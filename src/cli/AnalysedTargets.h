@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+struct AnalysisOptions;
 struct CliTarget;
 struct ProjectRow;
 class QTextStream;
@@ -21,8 +22,9 @@ public:
     // Takes the log and analyses the targets, each row to `onRow`; nothing when the log cannot be
     // taken or the analysis fails (told on `err`).
     static std::unique_ptr<AnalysedTargets>
-    run(const OutputLog& chosen, const QList<CliTarget>& targets, bool cascade, QTextStream& err,
-        const QString& command, const std::function<void(const ProjectRow&)>& onRow);
+    run(const OutputLog& chosen, const QList<CliTarget>& targets, const AnalysisOptions& how,
+        QTextStream& err, const QString& command,
+        const std::function<void(const ProjectRow&)>& onRow);
 
     const OutputLog& log() const { return m_held->log(); }
     StderrNameReporter& reporter() { return m_reporter; }

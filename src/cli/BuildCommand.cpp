@@ -12,6 +12,7 @@
 #include "cli/CliOutputFiles.h"
 #include "cli/CliTargets.h"
 #include "cli/CommandArguments.h"
+#include "cli/ExactSetup.h"
 #include "cli/JUnitReport.h"
 #include "cli/OrderCommand.h"
 #include "cli/StatusCommand.h"
@@ -45,8 +46,9 @@ struct BuildOptions
     bool cascade = false;
     int jobs = 1;
     std::optional<int> level;
-    int shard = 1;  // which share of the level, from 1
-    int shards = 1; // how many shares
+    int shard = 1;                    // which share of the level, from 1
+    int shards = 1;                   // how many shares
+    std::optional<QString> statePath; // with the exact check
 };
 
 std::optional<BuildOptions> parseOptions(const CommandArguments& parser, QTextStream& err)
@@ -64,6 +66,9 @@ std::optional<BuildOptions> parseOptions(const CommandArguments& parser, QTextSt
     options.logFile = parser.value("log");
     options.targets = parser.operands();
     options.cascade = parser.isSet("cascade");
+    options.statePath = ExactSetup::statePath(parser, err, QStringLiteral("build"));
+    if (options.statePath && options.statePath->isEmpty())
+        return std::nullopt;
     if (parser.isSet("level")) {
         bool ok = false;
         options.level = parser.value("level").toInt(&ok);
@@ -178,6 +183,21 @@ void buildJobs(const BuildOptions& options, const QList<int>& sequence,
                  [&](int job, const BuildOutcome& outcome) { record(sequence[job], outcome); });
 }
 
+// A successful build is recorded with what it was made from and the compiled files of the
+// projects it references as they are now, built before it.
+void recordBuild(ExactCheck& exact, const ProjectListModel& rows, const BuildOrder& graph, int i)
+{
+    const ProjectRow& row = rows.row(i);
+    if (!row.exactInputs)
+        return;
+    QStringList dependencyOutputs;
+    for (const int dependency : graph.dependencies(i)) {
+        if (!rows.row(dependency).compiledFile.isEmpty())
+            dependencyOutputs.append(rows.row(dependency).compiledFile);
+    }
+    exact.record(*row.exactInputs, dependencyOutputs);
+}
+
 QList<int> listOrder(int count)
 {
     QList<int> order;
@@ -201,22 +221,25 @@ const CliCommand& command()
         QStringLiteral("build"),
         {QStringLiteral("[--selected [--cascade]] [--json] [--junit FILE] [--log FILE]"),
          QStringLiteral("[--timeout SECONDS] [--order list|references] [--jobs N]"),
-         QStringLiteral("[--level K [--shard I/N]] TARGET...")},
+         QStringLiteral("[--level K [--shard I/N]] [--exact [--state FILE]] TARGET...")},
         QStringLiteral("Analyse as status does, then build every project (with --selected, those "
                        "the analysis checked) one after another, printing each result as it ends. "
                        "With --jobs N up to N compilers run at once, each project after the "
                        "projects it references; a project whose dependency failed is not built. "
                        "The compiler is MARELDO_VB6 when set."),
-        {option("selected", "", "Build only the projects the analysis checked."),
-         option("cascade", "", "With --selected, add what a dependency makes stale."),
-         option("json", "", "Print one JSON document once every build has ended."),
-         option("junit", "FILE", "Write a JUnit XML report to FILE."),
-         option("log", "FILE", "Write the output log to FILE instead of saida.txt."),
-         option("timeout", "SECONDS", "End a build after SECONDS (default 1000.05)."),
-         option("order", "list|references", "Build in list order, or each after its references."),
-         option("jobs", "N", "Run up to N compilers at once (1 to 64)."),
-         option("level", "K", "Build only the projects of dependency level K."),
-         option("shard", "I/N", "With --level, build only the I-th of N shares of it.")},
+        QList<CliOption>{
+            option("selected", "", "Build only the projects the analysis checked."),
+            option("cascade", "", "With --selected, add what a dependency makes stale."),
+            option("json", "", "Print one JSON document once every build has ended."),
+            option("junit", "FILE", "Write a JUnit XML report to FILE."),
+            option("log", "FILE", "Write the output log to FILE instead of saida.txt."),
+            option("timeout", "SECONDS", "End a build after SECONDS (default 1000.05)."),
+            option("order", "list|references",
+                   "Build in list order, or each after its references."),
+            option("jobs", "N", "Run up to N compilers at once (1 to 64)."),
+            option("level", "K", "Build only the projects of dependency level K."),
+            option("shard", "I/N", "With --level, build only the I-th of N shares of it.")} +
+            ExactSetup::options(),
         &run};
     return build;
 }
@@ -231,6 +254,8 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
     QList<CliOutputFiles::WrittenFile> written{{CliOutputFiles::kOutputLog, chosen.path()}};
     if (!options->junit.isEmpty())
         written.append({kReport, options->junit});
+    if (options->statePath)
+        written.append({ExactSetup::kStateFile, *options->statePath});
     const std::optional<QList<CliTarget>> targets =
         CliOutputFiles::targetsNotWritten(options->targets, written, err, name);
     if (!targets)
@@ -245,9 +270,17 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
             return CliApplication::UsageOrInput;
         }
     }
+    std::unique_ptr<ExactSetup> exact;
+    if (options->statePath) {
+        exact = ExactSetup::open(*options->statePath, err, name);
+        if (!exact)
+            return CliApplication::UsageOrInput;
+    }
+    const AnalysisOptions how{options->cascade, exact ? &exact->check() : nullptr,
+                              exact ? exact->unusedLine() : QString()};
     ProjectListModel rows;
     const auto analysed =
-        AnalysedTargets::run(chosen, *targets, options->cascade, err, name,
+        AnalysedTargets::run(chosen, *targets, how, err, name,
                              [&rows](const ProjectRow& row) { rows.sl_AdicionaItem(row); });
     if (!analysed)
         return CliApplication::UsageOrInput;
@@ -280,6 +313,8 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
     const auto record = [&](int i, const BuildOutcome& outcome) {
         outcome.applyTo(rows, i);
         allOk = allOk && outcome.result == StatusKey::Ok;
+        if (exact && outcome.result == StatusKey::Ok)
+            recordBuild(exact->check(), rows, graph, i);
         const ProjectRow& row = rows.row(i);
         cases.append({row.name.isEmpty() ? row.path : row.name, row.path, outcome.result,
                       outcome.message(), outcome.report, outcome.seconds});
@@ -297,10 +332,15 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
         InterruptWatch interrupts;
         buildJobs(*options, sequence, rows, graph, log, reporter, interrupts, record);
     } catch (const BuildCancelled&) {
+        // What was built before the interrupt is current: its records are kept.
+        if (exact)
+            exact->save(err, name);
         err << "mareldo-cli build: interrupted; the compilers it started were ended\n";
         return CliApplication::Interrupted;
     }
 
+    if (exact && !exact->save(err, name))
+        allOk = false;
     if (options->json) {
         QJsonArray projects;
         for (const int i : order) {

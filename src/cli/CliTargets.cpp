@@ -105,17 +105,19 @@ QStringList projectPaths(const QList<CliTarget>& targets)
 }
 
 bool analyse(const QList<CliTarget>& targets, const OutputLog& log, StderrNameReporter& reporter,
-             QTextStream& err, const QString& command, bool cascade,
+             QTextStream& err, const QString& command, const AnalysisOptions& how,
              const std::function<void(const ProjectRow&)>& onRow)
 {
-    if (cascade) {
+    if (how.cascade) {
         QList<ProjectRow> rows;
-        if (!analyse(targets, log, reporter, err, command, false,
+        AnalysisOptions each = how;
+        each.cascade = false;
+        if (!analyse(targets, log, reporter, err, command, each,
                      [&rows](const ProjectRow& row) { rows.append(row); }))
             return false;
         const BuildOrder graph = BuildOrder::fromRows(rows);
         OrderCommand::reportProblems(graph, err, command);
-        StaleCascade::apply(rows, graph);
+        StaleCascade::apply(rows, graph, how.exact);
         for (const ProjectRow& row : std::as_const(rows))
             onRow(row);
         return true;
@@ -127,6 +129,8 @@ bool analyse(const QList<CliTarget>& targets, const OutputLog& log, StderrNameRe
     };
     try {
         log.remove();
+        if (!how.stateLine.isEmpty())
+            log.append(how.stateLine);
         for (const CliTarget& target : targets)
             ProjectListWalk::warnOfCount(target.path, target.contagem, log);
         const clsINIParser ini;
@@ -135,12 +139,13 @@ bool analyse(const QList<CliTarget>& targets, const OutputLog& log, StderrNameRe
                 for (const QString& project :
                      target.isGroup ? target.groupProjects : QStringList{target.path}) {
                     starting(project);
-                    onRow(ProjectStatus::classify(project, log, &reporter));
+                    onRow(ProjectStatus::classify(project, log, &reporter, how.exact));
                 }
                 continue;
             }
             ProjectListWalk::walk(ini, target.path, target.contagem.walked, log, &reporter,
-                                  {starting, [&](int, const ProjectRow& row) { onRow(row); }, {}});
+                                  {starting, [&](int, const ProjectRow& row) { onRow(row); }, {}},
+                                  how.exact);
         }
     } catch (const MareldoError& error) {
         err << "mareldo-cli " << command << ": " << error.description();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class ExactCheck;
 class OutputLog;
 class QTextStream;
 class StderrNameReporter;
@@ -23,6 +24,15 @@ struct CliTarget
     QStringList groupProjects; // a group's projects, in its order
     // A list's count as stored and as walked; a list whose count is missing or below 1 has none.
     ProjectListWalk::Contagem contagem;
+};
+
+// How the command line analyses: with the cascade of dependencies, with the exact check (and
+// the output log's line about a state file it could not use).
+struct AnalysisOptions
+{
+    bool cascade = false;
+    ExactCheck* exact = nullptr;
+    QString stateLine;
 };
 
 namespace CliTargets {
@@ -43,10 +53,10 @@ QStringList projectPaths(const QList<CliTarget>& targets);
 // Deletes the output log as opening a list does, and classifies every project of the targets in
 // order; a project that cannot be read is a row with its reason. A failure of the run itself (a
 // target, the output log) is told on `err` in one line ("(Projeto: path)" when a project was
-// being read) and gives false. With `cascade` the rows come once all are read, a
-// project stale when one it depends on is (StaleCascade).
+// being read) and gives false. With the cascade the rows come once all are read, a project
+// stale when one it depends on is (StaleCascade).
 bool analyse(const QList<CliTarget>& targets, const OutputLog& log, StderrNameReporter& reporter,
-             QTextStream& err, const QString& command, bool cascade,
+             QTextStream& err, const QString& command, const AnalysisOptions& how,
              const std::function<void(const ProjectRow&)>& onRow);
 
 } // namespace CliTargets

@@ -16,6 +16,8 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err);
 
 // One project as a line: status, checked, type, name, path, error, separated by tabs.
 QString formatLine(const ProjectRow& row);
+// The same, with the reasons as a last column when `explain` is set.
+QString formatLine(const ProjectRow& row, bool explain);
 QJsonObject toJson(const ProjectRow& row);
 
 } // namespace StatusCommand

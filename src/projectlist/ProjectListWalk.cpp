@@ -18,13 +18,13 @@ void warnOfCount(const QString& file, const Contagem& contagem, const OutputLog&
 }
 
 void walk(const clsINIParser& ini, const QString& file, int count, const OutputLog& log,
-          NameFailureReporter* reporter, const Passos& passos)
+          NameFailureReporter* reporter, const Passos& passos, ExactCheck* exact)
 {
     for (int i = 1; i <= count; ++i) {
         const QString path = ProjectListFile::readProjectPath(ini, i, file);
         if (passos.starting)
             passos.starting(path);
-        passos.classified(i, ProjectStatus::classify(path, log, reporter));
+        passos.classified(i, ProjectStatus::classify(path, log, reporter, exact));
         if (passos.stop && passos.stop())
             return;
     }

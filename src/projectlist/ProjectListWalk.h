@@ -7,6 +7,7 @@
 #include <functional>
 
 class clsINIParser;
+class ExactCheck;
 class NameFailureReporter;
 class OutputLog;
 
@@ -36,9 +37,9 @@ struct Passos
 };
 
 // Reads "prj01" .. up to `count` from `file` (the INI object's current file when empty), "ERRO"
-// for a missing key, and classifies each. Throws MareldoError when the output log cannot be
-// written.
+// for a missing key, and classifies each (with the exact check when one is given). Throws
+// MareldoError when the output log cannot be written.
 void walk(const clsINIParser& ini, const QString& file, int count, const OutputLog& log,
-          NameFailureReporter* reporter, const Passos& passos);
+          NameFailureReporter* reporter, const Passos& passos, ExactCheck* exact = nullptr);
 
 } // namespace ProjectListWalk

@@ -88,14 +88,24 @@ void Tst_cli::statusJson()
     QCOMPARE(projects.size(), 2);
     const QString missing =
         "Arquivo " + QDir::toNativeSeparators(fx.path("Novo/Novo.exe")) + " não existe.";
-    QCOMPARE(projects[0].toObject(), (QJsonObject{{"path", fx.path("Stale/Stale.vbp")},
-                                                  {"name", "Stale.vbp"},
-                                                  {"status", "compilavel"},
-                                                  {"checked", true},
-                                                  {"type", "DLL"},
-                                                  {"error", ""}}));
+    QJsonObject stale = projects[0].toObject();
+    const QJsonArray reasons = stale.take("reasons").toArray();
+    QCOMPARE(stale, (QJsonObject{{"path", fx.path("Stale/Stale.vbp")},
+                                 {"name", "Stale.vbp"},
+                                 {"status", "compilavel"},
+                                 {"checked", true},
+                                 {"type", "DLL"},
+                                 {"error", ""}}));
+    // Why it is stale: the newer source, with its time and the compiled file's.
+    QCOMPARE(reasons.size(), 1);
+    const QJsonObject newer = reasons[0].toObject();
+    QCOMPARE(newer["kind"].toString(), QString("source-newer"));
+    QVERIFY(newer["file"].toString().endsWith("c.cls"));
+    QVERIFY(newer["time"].toString() > newer["compiledTime"].toString());
     QCOMPARE(projects[1].toObject()["status"].toString(), QString("nao_verificado"));
     QCOMPARE(projects[1].toObject()["error"].toString(), missing);
+    QCOMPARE(projects[1].toObject()["reasons"].toArray()[0].toObject()["kind"].toString(),
+             QString("output-missing"));
     QCOMPARE(document["log"].toArray(), QJsonArray{missing});
 }
 
@@ -400,7 +410,8 @@ void Tst_cli::helpAndVersion()
 {
     const CliRun help = runCli({"--help"});
     QCOMPARE(help.code, 0);
-    QVERIFY(help.out.contains("status [--json] [--log FILE] [--cascade] TARGET..."));
+    QVERIFY(help.out.contains(
+        "status [--json] [--log FILE] [--cascade] [--explain] [--exact [--state FILE]]"));
     QVERIFY(help.out.contains("order [--json] TARGET..."));
     const CliRun version = runCli({"--version"});
     QCOMPARE(version.code, 0);

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/FileTime.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QLockFile>
+#include <QMap>
+#include <QString>
+
+#include <memory>
+
+// One file as a successful build saw it: where it is (relative to the state file), its time and
+// size, and a hash of its content (empty when it changed while the build ran: it is then taken as
+// changed).
+struct RecordedFile
+{
+    QString file;
+    FileVersion version;
+    QByteArray hash;
+};
+
+// What a project's last successful build was made from and what it wrote.
+struct BuildRecord
+{
+    QByteArray projectHash; // of the project file's meaningful lines
+    RecordedFile projectFile;
+    RecordedFile output;
+    QList<RecordedFile> inputs; // sources, libraries, the compatibility file, dependencies' outputs
+    QMap<QString, QString> settings;
+
+    const RecordedFile* input(const QString& file) const;
+};
+
+// The records of the projects built with the exact check, kept in one file beside the list (or
+// the group or project) they belong to. Paths in it are relative to its folder, so that a
+// workspace can be moved. A file that is missing, truncated, of another version or not a state at
+// all reads as no records: the times decide then, and the next save writes a sound one.
+class BuildState
+{
+public:
+    explicit BuildState(const QString& path);
+    ~BuildState();
+
+    // The state file beside `target` (a list, group or project file).
+    static QString defaultPathFor(const QString& target);
+
+    const QString& path() const { return m_path; }
+    // Waits while another run holds the state, then holds it until this object goes. Empty when
+    // held, else why it cannot be.
+    QString lock();
+    // Reads the records. Empty when read (or there is no file yet), else why they were not.
+    QString load();
+    // Writes every record whole, replacing the file only with a complete one. Throws MareldoError.
+    void save() const;
+    bool isDirty() const { return m_dirty; }
+
+    const BuildRecord* find(const QString& projectPath) const;
+    void put(const QString& projectPath, const BuildRecord& record);
+    // A recorded file seen again unchanged under a new time: the next look needs no reading.
+    void refresh(const QString& projectPath, const QString& file, FileVersion version);
+
+    // A local path as the records keep it, and back.
+    QString keyOf(const QString& localPath) const;
+    QString localPathOf(const QString& key) const;
+
+private:
+    QString m_path;
+    QString m_folder;
+    QHash<QString, BuildRecord> m_records; // by keyOf() of the project file
+    std::unique_ptr<QLockFile> m_lock;
+    bool m_dirty = false;
+};

@@ -1,0 +1,273 @@
+#include "analysis/ExactCheck.h"
+
+#include "analysis/BuildState.h"
+#include "analysis/clsVBPParser.h"
+#include "analysis/LibraryReference.h"
+#include "platform/ContentHash.h"
+#include "platform/OutputLog.h"
+#include "platform/TextCodec.h"
+#include "platform/WinPath.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QStringTokenizer>
+
+#include <algorithm>
+
+namespace {
+
+using Kind = StaleReason::Kind;
+
+QString unquoted(QString value)
+{
+    value.remove(QLatin1Char('"'));
+    return value.trimmed();
+}
+
+QString property(const clsVBPParser& parser, QLatin1StringView name)
+{
+    for (const clsPropVBP& line : parser.Propriedades) {
+        if (line.Propriedade.compare(name, Qt::CaseInsensitive) == 0)
+            return unquoted(line.Valor);
+    }
+    return {};
+}
+
+QString folderOf(const QString& projectFile)
+{
+    return QFileInfo(projectFile).absolutePath();
+}
+
+// The binary-compatibility file, when the project keeps binary compatibility with one.
+QString compatFileOf(const clsVBPParser& parser, const QString& projectFile)
+{
+    if (property(parser, QLatin1StringView("CompatibleMode")) != QLatin1String("2"))
+        return {};
+    const QString named = property(parser, QLatin1StringView("CompatibleEXE32"));
+    return named.isEmpty() ? QString() : WinPath::absolute(named, folderOf(projectFile));
+}
+
+} // namespace
+
+ExactCheck::ExactCheck(BuildState& state, BuildSettings settings, const TypeLibRegistry& registry)
+    : m_state(state), m_settings(std::move(settings)), m_registry(registry)
+{
+}
+
+BuildSettings ExactCheck::compilerSettings(const QString& compilerPath)
+{
+    // Another compiler, or the same one replaced, is one change: one setting.
+    QString compiler = compilerPath;
+    if (const std::optional<FileVersion> version = FileTimes::fileVersion(compilerPath)) {
+        compiler += QStringLiteral(" (%1 bytes, %2)")
+                        .arg(version->size)
+                        .arg(FileTimes::toUnixNanoseconds(version->time));
+    }
+    return {{QStringLiteral("compiler"), compiler}};
+}
+
+QByteArray ExactCheck::projectHash(QStringView text)
+{
+    QStringList lines;
+    for (const QStringView line : QStringTokenizer(text, QLatin1Char('\n'))) {
+        const QStringView trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            lines.append(lineWithoutHint(trimmed));
+    }
+    // The compiler writes the next revision into the file after each build it counts.
+    const auto autoIncrement = [](const QString& line) {
+        return line.startsWith(QLatin1String("AutoIncrementVer="), Qt::CaseInsensitive) &&
+               line.endsWith(QLatin1Char('1'));
+    };
+    if (std::any_of(lines.cbegin(), lines.cend(), autoIncrement)) {
+        lines.removeIf([](const QString& line) {
+            return line.startsWith(QLatin1String("RevisionVer="), Qt::CaseInsensitive);
+        });
+    }
+    lines.sort();
+    return ContentHash::ofBytes(lines.join(QLatin1Char('\n')).toUtf8());
+}
+
+QList<ExactInput> ExactCheck::inputsOf(const clsVBPParser& parser, const QString& projectPath,
+                                       const OutputLog& log, QList<StaleReason>& reasons) const
+{
+    QList<ExactInput> inputs;
+    for (qsizetype i = 0; i < parser.colArquivos.size(); ++i)
+        inputs.append({Kind::SourceChanged, parser.colArquivos[i], parser.sourceVersions.value(i)});
+    const QString folder = folderOf(projectPath);
+    for (const QString& line : parser.references.libraryLines) {
+        const std::optional<LibraryReference> reference = LibraryReference::parse(line);
+        if (!reference)
+            continue;
+        const QString file = reference->resolve(m_registry, folder);
+        if (!file.isEmpty()) {
+            inputs.append({Kind::ReferenceChanged, file, FileTimes::fileVersion(file)});
+            continue;
+        }
+        // The compiler will not find it either; what the build says then is the compiler's.
+        const QString named = line.section(QLatin1Char('='), 1);
+        reasons.append({Kind::ReferenceUnresolved, named});
+        log.append(QStringLiteral("Reference not resolved: %1 Arq: %2").arg(named, projectPath));
+    }
+    if (const QString compat = compatFileOf(parser, projectPath); !compat.isEmpty())
+        inputs.append({Kind::CompatFileChanged, compat, FileTimes::fileVersion(compat)});
+    return inputs;
+}
+
+QList<StaleReason> ExactCheck::check(const clsVBPParser& parser, const QString& projectPath,
+                                     const QByteArray& bytes, const OutputLog& log,
+                                     std::shared_ptr<const ExactInputs>& inputs)
+{
+    auto found = std::make_shared<ExactInputs>();
+    found->projectFile = QDir::cleanPath(WinPath::absolute(projectPath));
+    found->projectHash = projectHash(TextCodec::decodeLines(bytes));
+    found->projectVersion =
+        FileTimes::fileVersion(projectPath).value_or(FileVersion{FileTime::zero(), 0});
+    found->compiledFile = parser.PathArqCompilado;
+    QList<StaleReason> reasons;
+    found->inputs = inputsOf(parser, projectPath, log, reasons);
+    // What the parser could not read, or found missing, stands whichever way the rest is decided.
+    for (const StaleReason& reason : parser.reasons) {
+        if (reason.kind == Kind::OutputMissing || reason.kind == Kind::SourceUnreadable)
+            reasons.append(reason);
+    }
+    if (const BuildRecord* record = m_state.find(found->projectFile))
+        reasons += byRecord(parser, *found, BuildRecord(*record));
+    else
+        reasons += byTimes(parser, *found);
+    if (!StaleReasons::anyStale(reasons) && parser.compiledVersion)
+        reasons.append(newestOf(*found, parser.DataUltCompilacao));
+    inputs = found;
+    return reasons;
+}
+
+StaleReason ExactCheck::newestOf(const ExactInputs& found, FileTime compiledTime)
+{
+    StaleReason newest{Kind::NewestInput, found.projectFile, found.projectVersion.time,
+                       compiledTime};
+    for (const ExactInput& input : found.inputs) {
+        if (input.version && input.version->time > newest.time) {
+            newest.file = input.file;
+            newest.time = input.version->time;
+        }
+    }
+    return newest;
+}
+
+QList<StaleReason> ExactCheck::byTimes(const clsVBPParser& parser, const ExactInputs& found) const
+{
+    QList<StaleReason> reasons;
+    if (!parser.compiledVersion)
+        return reasons;
+    const FileTime compiled = parser.DataUltCompilacao;
+    if (found.projectVersion.time > compiled)
+        reasons.append(
+            {Kind::ProjectFileNewer, found.projectFile, found.projectVersion.time, compiled});
+    for (const ExactInput& input : found.inputs) {
+        if (!input.version || input.version->time <= compiled)
+            continue;
+        const Kind kind = input.changed == Kind::SourceChanged      ? Kind::SourceNewer
+                          : input.changed == Kind::ReferenceChanged ? Kind::ReferenceNewer
+                                                                    : Kind::CompatFileNewer;
+        reasons.append({kind, input.file, input.version->time, compiled});
+    }
+    return reasons;
+}
+
+QList<StaleReason> ExactCheck::byRecord(const clsVBPParser& parser, const ExactInputs& found,
+                                        const BuildRecord& record)
+{
+    QList<StaleReason> reasons;
+    const QString& project = found.projectFile;
+    if (parser.compiledVersion &&
+        !sameAsRecorded(project, parser.PathArqCompilado, parser.compiledVersion, record.output))
+        reasons.append({Kind::OutputReplaced, parser.PathArqCompilado});
+    if (found.projectHash != record.projectHash)
+        reasons.append({Kind::ProjectFileChanged, project});
+    else if (found.projectVersion != record.projectFile.version)
+        m_state.refresh(project, project, found.projectVersion);
+    QStringList keys = m_settings.keys() + record.settings.keys();
+    keys.removeDuplicates();
+    for (const QString& key : std::as_const(keys)) {
+        if (m_settings.value(key) != record.settings.value(key))
+            reasons.append({Kind::SettingsChanged, key});
+    }
+    for (const ExactInput& input : found.inputs) {
+        // A source that cannot be read is told already.
+        if (!input.version)
+            continue;
+        const RecordedFile* recorded = record.input(m_state.keyOf(input.file));
+        if (!recorded || !sameAsRecorded(project, input.file, input.version, *recorded))
+            reasons.append({input.changed, input.file});
+    }
+    return reasons;
+}
+
+bool ExactCheck::sameAsRecorded(const QString& projectFile, const QString& file,
+                                std::optional<FileVersion> now, const RecordedFile& recorded)
+{
+    if (!now)
+        return false;
+    if (*now == recorded.version && !recorded.hash.isEmpty())
+        return true;
+    const std::optional<QByteArray> hash = ContentHash::ofFile(file);
+    if (!hash || recorded.hash.isEmpty() || *hash != recorded.hash)
+        return false;
+    m_state.refresh(projectFile, file, *now);
+    return true;
+}
+
+std::optional<bool> ExactCheck::dependencyChanged(const QString& projectPath,
+                                                  const QString& dependencyOutput)
+{
+    const QString project = QDir::cleanPath(WinPath::absolute(projectPath));
+    const BuildRecord* record = m_state.find(project);
+    if (!record)
+        return std::nullopt;
+    const RecordedFile* recorded = record->input(m_state.keyOf(dependencyOutput));
+    if (!recorded)
+        return std::nullopt;
+    const RecordedFile copy = *recorded;
+    return !sameAsRecorded(project, dependencyOutput, FileTimes::fileVersion(dependencyOutput),
+                           copy);
+}
+
+namespace {
+
+// A file as a build saw it now, with its content's hash (empty when it cannot be read).
+RecordedFile seenNow(const QString& key, const QString& file, FileVersion version)
+{
+    return {key, version, ContentHash::ofFile(file).value_or(QByteArray())};
+}
+
+} // namespace
+
+void ExactCheck::record(const ExactInputs& inputs, const QStringList& dependencyOutputs)
+{
+    const std::optional<FileVersion> output = FileTimes::fileVersion(inputs.compiledFile);
+    if (!output)
+        return;
+    BuildRecord record;
+    record.projectHash = inputs.projectHash;
+    record.projectFile = {m_state.keyOf(inputs.projectFile), inputs.projectVersion, {}};
+    record.output = seenNow(m_state.keyOf(inputs.compiledFile), inputs.compiledFile, *output);
+    record.settings = m_settings;
+    for (const ExactInput& input : inputs.inputs) {
+        const QString key = m_state.keyOf(input.file);
+        const std::optional<FileVersion> now = FileTimes::fileVersion(input.file);
+        // A source written since the analysis may have been built in either version: it is
+        // recorded as unknown, so that the next check takes it as changed. A library may have
+        // been rebuilt by this run before this project: built against as it is now.
+        if (!now || (input.changed == Kind::SourceChanged && now != input.version)) {
+            record.inputs.append({key, input.version.value_or(FileVersion{}), {}});
+            continue;
+        }
+        record.inputs.append(seenNow(key, input.file, *now));
+    }
+    for (const QString& dependency : dependencyOutputs) {
+        if (const std::optional<FileVersion> now = FileTimes::fileVersion(dependency))
+            record.inputs.append(seenNow(m_state.keyOf(dependency), dependency, *now));
+    }
+    m_state.put(inputs.projectFile, record);
+}
