@@ -1,5 +1,6 @@
 #include "analysis/BuildState.h"
 
+#include "platform/MareldoError.h"
 #include "platform/WholeFile.h"
 #include "platform/WinPath.h"
 
@@ -126,17 +127,23 @@ QString BuildState::lock()
 QString BuildState::load()
 {
     m_records.clear();
+    m_foreign = false;
     QFile file(m_path);
     if (!file.exists())
         return {};
     if (!QFileInfo(m_path).isFile() || !file.open(QIODevice::ReadOnly))
         return QStringLiteral("it cannot be read");
+    const QByteArray bytes = file.readAll();
+    // A file that does not even begin as ours is someone else's: it is never written over.
+    m_foreign = !bytes.left(200).contains(QByteArray("\"format\": \"") + kFormat.toLatin1());
+    if (m_foreign)
+        return QStringLiteral("it is not a state file of this program");
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     const QJsonObject root = document.object();
     if (error.error != QJsonParseError::NoError || !document.isObject() ||
         root.value(QStringLiteral("format")).toString() != kFormat)
-        return QStringLiteral("it is not a state file of this program");
+        return QStringLiteral("it is damaged");
     if (root.value(QStringLiteral("version")).toInt() != kVersion)
         return QStringLiteral("it is of another version");
     const QJsonObject projects = root.value(QStringLiteral("projects")).toObject();
@@ -154,6 +161,10 @@ QString BuildState::load()
 
 void BuildState::save() const
 {
+    if (m_foreign)
+        throw MareldoError(
+            ErrorNumber::PathFileAccess, QStringLiteral("BuildState"),
+            QStringLiteral("%1 is not a state file; it is left as it is").arg(m_path));
     QJsonObject projects;
     for (auto it = m_records.cbegin(); it != m_records.cend(); ++it)
         projects.insert(it.key(), toJson(it.value()));

@@ -52,7 +52,8 @@ public:
     QString lock();
     // Reads the records. Empty when read (or there is no file yet), else why they were not.
     QString load();
-    // Writes every record whole, replacing the file only with a complete one. Throws MareldoError.
+    // Writes every record whole, replacing the file only with a complete one. Throws MareldoError,
+    // also when the file there is not a state file: that one is never written over.
     void save() const;
     bool isDirty() const { return m_dirty; }
 
@@ -71,4 +72,5 @@ private:
     QHash<QString, BuildRecord> m_records; // by keyOf() of the project file
     std::unique_ptr<QLockFile> m_lock;
     bool m_dirty = false;
+    bool m_foreign = false; // the file there is not a state file
 };
