@@ -2,6 +2,7 @@
 
 #include "platform/MareldoError.h"
 #include "platform/WholeFile.h"
+#include "platform/WinePrefix.h"
 #include "platform/WinPath.h"
 
 #include <QDir>
@@ -30,11 +31,11 @@ std::optional<RecordedFile> recordedFrom(const QJsonValue& value)
     const QJsonObject object = value.toObject();
     bool sizeOk = false;
     bool timeOk = false;
-    RecordedFile file{
-        object.value(QStringLiteral("file")).toString(),
-        {FileTime{object.value(QStringLiteral("time")).toString().toLongLong(&timeOk)},
-         object.value(QStringLiteral("size")).toString().toLongLong(&sizeOk)},
-        object.value(QStringLiteral("hash")).toString().toLatin1()};
+    RecordedFile file{object.value(QStringLiteral("file")).toString(),
+                      {FileTimes::fromUnixNanoseconds(
+                           object.value(QStringLiteral("time")).toString().toLongLong(&timeOk)),
+                       object.value(QStringLiteral("size")).toString().toLongLong(&sizeOk)},
+                      object.value(QStringLiteral("hash")).toString().toLatin1()};
     if (!sizeOk || !timeOk)
         return std::nullopt;
     return file;
@@ -87,6 +88,17 @@ QString folded(const QString& key)
 #endif
 }
 
+// Whether the path is in the system's own folders, which do not move with a workspace.
+bool underSystem(const QString& absolute)
+{
+#ifdef Q_OS_WIN
+    const QString system = QDir::cleanPath(qEnvironmentVariable("SystemRoot"));
+#else
+    const QString system = QDir::cleanPath(WinePrefix::path());
+#endif
+    return !system.isEmpty() && folded(absolute).startsWith(folded(system) + QLatin1Char('/'));
+}
+
 } // namespace
 
 const RecordedFile* BuildRecord::input(const QString& file) const
@@ -134,6 +146,8 @@ QString BuildState::load()
     if (!QFileInfo(m_path).isFile() || !file.open(QIODevice::ReadOnly))
         return QStringLiteral("it cannot be read");
     const QByteArray bytes = file.readAll();
+    if (bytes.trimmed().isEmpty())
+        return {};
     // A file that does not even begin as ours is someone else's: it is never written over.
     m_foreign = !bytes.left(200).contains(QByteArray("\"format\": \"") + kFormat.toLatin1());
     if (m_foreign)
@@ -209,10 +223,12 @@ void BuildState::refresh(const QString& projectPath, const QString& file, FileVe
 
 QString BuildState::keyOf(const QString& localPath) const
 {
-    return QDir(m_folder).relativeFilePath(QDir::cleanPath(WinPath::absolute(localPath)));
-}
-
-QString BuildState::localPathOf(const QString& key) const
-{
-    return QDir::cleanPath(QDir(m_folder).absoluteFilePath(key));
+    // The workspace's files are kept relative, so that it can be moved whole, also those of a
+    // folder or two beside the list's; the system's files (the Wine prefix, the Windows folder)
+    // and those far outside it stay where they are.
+    const QString absolute = QDir::cleanPath(WinPath::absolute(localPath));
+    const QString relative = QDir(m_folder).relativeFilePath(absolute);
+    const bool far = relative.startsWith(QLatin1String("../../../")) ||
+                     QDir::isAbsolutePath(relative) || underSystem(absolute);
+    return far ? absolute : relative;
 }

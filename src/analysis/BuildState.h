@@ -62,9 +62,8 @@ public:
     // A recorded file seen again unchanged under a new time: the next look needs no reading.
     void refresh(const QString& projectPath, const QString& file, FileVersion version);
 
-    // A local path as the records keep it, and back.
+    // A local path as the records keep it.
     QString keyOf(const QString& localPath) const;
-    QString localPathOf(const QString& key) const;
 
 private:
     QString m_path;

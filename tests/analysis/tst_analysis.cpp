@@ -275,6 +275,8 @@ void Tst_analysis::status_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("error");
     QTest::addColumn<QStringList>("log");
+    // Why: each reason's kind and its file's name.
+    QTest::addColumn<QStringList>("reasons");
 
     const QStringList three = {"Module=A; a.bas", "Module=B; b.bas", "Module=C; c.bas",
                                "ExeName32=\"App.exe\""};
@@ -286,30 +288,33 @@ void Tst_analysis::status_data()
 
     QTest::newRow("equal times: up to date")
         << three << 10LL << QList<qint64>{5, 10, 3} << "nao_prec_compilar"
-        << "" << QStringList();
+        << "" << QStringList() << QStringList{"newest-input b.bas"};
     QTest::newRow("one source a second newer")
         << three << 10LL << QList<qint64>{5, 11, 3} << "compilavel"
-        << "" << QStringList();
+        << "" << QStringList() << QStringList{"source-newer b.bas"};
     QTest::newRow("no sources, compiled file there")
         << QStringList{"ExeName32=\"App.exe\""} << 10LL << QList<qint64>{} << "nao_prec_compilar"
-        << "" << QStringList();
+        << "" << QStringList() << QStringList{"newest-input"};
     QTest::newRow("never built, no sources")
         << QStringList{"ExeName32=\"App.exe\""} << -1LL << QList<qint64>{} << "nao_prec_compilar"
-        << "" << QStringList{missingExe};
+        << "" << QStringList{missingExe} << QStringList{"output-missing App.exe"};
     QTest::newRow("never built, sources readable")
         << three << -1LL << QList<qint64>{1, 2, 3} << "nao_verificado" << missingExe
-        << QStringList{missingExe};
+        << QStringList{missingExe} << QStringList{"output-missing App.exe"};
     QTest::newRow("no ExeName32, sources readable")
         << three.mid(0, 3) << -1LL << QList<qint64>{1, 2, 3} << "nao_verificado" << nenhum
-        << QStringList{firstBuild, nenhum};
+        << QStringList{firstBuild, nenhum} << QStringList{"output-missing"};
     QTest::newRow("empty ExeName32 counts as none")
         << (three.mid(0, 3) << "ExeName32=\"  \"") << -1LL << QList<qint64>{1, 2, 3}
-        << "nao_verificado" << nenhum << QStringList{firstBuild, nenhum};
+        << "nao_verificado" << nenhum << QStringList{firstBuild, nenhum}
+        << QStringList{"output-missing"};
     QTest::newRow("missing first source, newer readable ones")
-        << three << 10LL << QList<qint64>{-1, 20, 3} << "nao_verificado" << a << QStringList{a};
+        << three << 10LL << QList<qint64>{-1, 20, 3} << "nao_verificado" << a << QStringList{a}
+        << QStringList{"source-unreadable a.bas", "source-newer b.bas"};
     QTest::newRow("two missing, compiled newer than the rest")
         << three << 10LL << QList<qint64>{-1, -1, 3} << "nao_prec_compilar"
-        << "" << QStringList{a, QStringLiteral("File not found Arq: %1b.bas")};
+        << "" << QStringList{a, QStringLiteral("File not found Arq: %1b.bas")}
+        << QStringList{"source-unreadable a.bas", "source-unreadable b.bas", "newest-input c.bas"};
 }
 
 void Tst_analysis::status()
@@ -320,6 +325,7 @@ void Tst_analysis::status()
     QFETCH(QString, status);
     QFETCH(QString, error);
     QFETCH(QStringList, log);
+    QFETCH(QStringList, reasons);
 
     TestFixture fx;
     const QString vbp =
@@ -343,6 +349,15 @@ void Tst_analysis::status()
     for (const QString& line : log)
         expectedLog.append(QString(line).replace(QLatin1String("%1"), folder));
     QCOMPARE(fx.log().lines(), expectedLog);
+    QStringList told;
+    for (const StaleReason& reason : row.reasons) {
+        const QString name = QFileInfo(reason.file).fileName();
+        told.append(StaleReason::kindName(reason.kind) + (name.isEmpty() ? "" : " " + name));
+        // A newer source tells both times, a current row its newest input's.
+        if (reason.kind == StaleReason::Kind::SourceNewer)
+            QVERIFY(reason.time > reason.compiledTime);
+    }
+    QCOMPARE(told, reasons);
 }
 
 void Tst_analysis::timesAtFullPrecision()
