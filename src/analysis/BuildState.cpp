@@ -66,7 +66,7 @@ std::optional<BuildRecord> recordFrom(const QJsonObject& object)
         return std::nullopt;
     record.projectFile = *projectFile;
     record.output = *output;
-    for (const QJsonValue& value : object.value(QStringLiteral("inputs")).toArray()) {
+    for (const auto& value : object.value(QStringLiteral("inputs")).toArray()) {
         const auto input = recordedFrom(value);
         if (!input)
             return std::nullopt;
@@ -129,9 +129,9 @@ QString BuildState::lock()
     m_lock->setStaleLockTime(0);
     if (m_lock->lock())
         return {};
-    const QString why = m_lock->error() == QLockFile::PermissionError
-                            ? QStringLiteral("no lock can be made beside it")
-                            : QStringLiteral("its lock cannot be taken");
+    QString why = m_lock->error() == QLockFile::PermissionError
+                      ? QStringLiteral("no lock can be made beside it")
+                      : QStringLiteral("its lock cannot be taken");
     m_lock.reset();
     return why;
 }
