@@ -88,6 +88,8 @@ private Q_SLOTS:
     void compilerCommand();
     void compilerUnderWine();
     void buildsWithTheStandin();
+    void buildCountsTheRevision_data();
+    void buildCountsTheRevision();
     void sameCompiledNameInOneLog();
     void pathsReachTheCompilerWhole();
     void compilerMissingOrSilent();
@@ -268,6 +270,57 @@ void Tst_build::buildsWithTheStandin()
     // German.)
     QCOMPARE(fx.log().lines().filter("Build of").size(), 4);
     QCOMPARE(fx.log().lines().filter("erfolgreich erstellt").size(), 1);
+}
+
+void Tst_build::buildCountsTheRevision_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("afterOne"); // the project file after one build
+    QTest::addColumn<QByteArray>("afterTwo");
+    QTest::addColumn<QString>("result");
+
+    // A name in Windows-1252 (not UTF-8) and lines after the revision's: nothing else moves.
+    const QByteArray head = "Type=Exe\r\nModule=m; m.bas\r\nExeName32=\"R.exe\"\r\n"
+                            "Title=\"Fa\xE7"
+                            "a\"\r\nMajorVer=1\r\n";
+    const QByteArray tail = "\r\nAutoIncrementVer=1\r\n\r\n[MS Transaction Server]\r\n"
+                            "AutoRefresh=1\r\n";
+    QTest::newRow("CRLF, the number grows a digit")
+        << head + "RevisionVer=9" + tail << head + "RevisionVer=10" + tail
+        << head + "RevisionVer=11" + tail << "ok";
+    const QByteArray lf = "Type=Exe\nModule=m; m.bas\nExeName32=\"R.exe\"\nAutoIncrementVer=1\n";
+    QTest::newRow("LF, the last line without its end")
+        << lf + "RevisionVer=0" << lf + "RevisionVer=1" << lf + "RevisionVer=2"
+        << "ok";
+    QTest::newRow("no revision line: added at the end")
+        << head + "AutoIncrementVer=1" << head + "AutoIncrementVer=1\r\nRevisionVer=1\r\n"
+        << head + "AutoIncrementVer=1\r\nRevisionVer=2\r\n"
+        << "ok";
+    const QByteArray notCounted = head + "RevisionVer=4\r\nAutoIncrementVer=0\r\n";
+    QTest::newRow("AutoIncrementVer=0") << notCounted << notCounted << notCounted << "ok";
+    const QByteArray failing = head + "RevisionVer=4\r\nAutoIncrementVer=1\r\n";
+    QTest::newRow("a failed build counts nothing") << failing << failing << failing << "erro";
+}
+
+void Tst_build::buildCountsTheRevision()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, afterOne);
+    QFETCH(QByteArray, afterTwo);
+    QFETCH(QString, result);
+    TestFixture fx;
+    const QByteArray code = result == "ok" ? "x = 1" : "x = ' STANDIN:FAIL";
+    fx.write("R/m.bas", "Attribute VB_Name = \"m\"\r\n" + code + "\r\n", T);
+    const QString vbp = fx.write("R/R.vbp", before, T);
+    const auto bytes = [&vbp] {
+        QFile file(vbp);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+    };
+    ProjectBuild build(standin(), fx.log());
+    QCOMPARE(build.run(vbp), result);
+    QCOMPARE(bytes(), afterOne);
+    QCOMPARE(build.run(vbp), result);
+    QCOMPARE(bytes(), afterTwo);
 }
 
 void Tst_build::sameCompiledNameInOneLog()

@@ -3,6 +3,7 @@
 #include "FileBytes.h"
 #include "LineCodec.h"
 #include "Markers.h"
+#include "RevisionCount.h"
 #include "StandinProject.h"
 #include "ThisProcess.h"
 
@@ -83,6 +84,15 @@ std::string StandinBuild::outdatedReference(const StandinProject& project) const
     return {};
 }
 
+void StandinBuild::countRevisionUp() const
+{
+    // The compiled file is written by then: a project file that cannot be written back leaves the
+    // build standing, with the revision it had.
+    std::string bytes;
+    if (FileBytes::read(m_project, bytes))
+        FileBytes::replace(m_project, RevisionCount::countedUp(bytes));
+}
+
 int StandinBuild::run()
 {
     const std::optional<StandinProject> project = StandinProject::read(m_project);
@@ -106,6 +116,8 @@ int StandinBuild::run()
 
     if (!FileBytes::replace(compiled, kCompiledBytes))
         return fail(name, "Permission denied: '" + compiled + "'");
+    if (project->countsRevisions())
+        countRevisionUp();
     if (m_language == "de")
         report("'" + name + "' wurde erfolgreich erstellt.");
     else if (m_language == "es")

@@ -16,7 +16,8 @@ public:
 };
 
 // What the stand-in does with one project, as VB6 would: read it, check its sources, write the
-// compiled file, and append its report to the log. A project it references must be built and
+// compiled file, count the revision up when the project asks for it, and append its report to
+// the log. A project it references must be built and
 // not older than its sources.
 class StandinBuild
 {
@@ -38,6 +39,9 @@ private:
     // The compiled file (or project) of a referenced project that is missing or out of date.
     std::string outdatedReference(const StandinProject& project) const;
     void spendProcessorTime() const;
+    // Writes the project file back with the next RevisionVer, as VB6 does after a build of a
+    // project that counts them.
+    void countRevisionUp() const;
 
     std::string m_project;
     std::string m_log;

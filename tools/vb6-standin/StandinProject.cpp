@@ -128,6 +128,8 @@ void StandinProject::readLine(const std::string& line)
         m_exeName = withoutQuotes(valueAfter(line, "ExeName32="));
     else if (line.starts_with("Path32="))
         m_path32 = withoutQuotes(valueAfter(line, "Path32="));
+    else if (line.starts_with("AutoIncrementVer="))
+        m_countsRevisions = trimSpaces(valueAfter(line, "AutoIncrementVer=")) == "1";
 }
 
 void StandinProject::addSource(const std::string& source)

@@ -22,6 +22,9 @@ public:
     std::string compiledFile() const;
     // Whether the compiled file is there and no source was changed after it was written.
     bool isBuiltFromItsSources() const;
+    // Whether each successful build counts the revision up in the project file
+    // (AutoIncrementVer=1).
+    bool countsRevisions() const { return m_countsRevisions; }
 
 private:
     void readLine(const std::string& line);
@@ -32,4 +35,5 @@ private:
     std::vector<std::string> m_references;
     std::string m_exeName;
     std::string m_path32;
+    bool m_countsRevisions = false;
 };

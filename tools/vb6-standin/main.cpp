@@ -7,8 +7,10 @@
 // A build reads the project, checks its sources, writes the compiled file (ExeName32, under
 // Path32) and appends its report to LOG, as VB6 would: an empty line first, the build named by
 // its ExeName32, a compile error with the source's full path and the code view's line. A project
-// it references ("*\A") must be built and not older than its sources. Exit codes: 0 built,
-// 1 failed, 2 bad usage.
+// it references ("*\A") must be built and not older than its sources. A project with
+// AutoIncrementVer=1 is written back after each successful build with RevisionVer one higher,
+// that line changed in its place and every other byte kept. Exit codes: 0 built, 1 failed,
+// 2 bad usage.
 //
 // What steers it:
 //
