@@ -45,6 +45,7 @@ private Q_SLOTS:
     void orderReportsCyclesAndDuplicates();
     void groupIsATarget();
     void cascadeNamesTheDependency();
+    void damagedStateFileIsALogLine();
 };
 
 void Tst_cli::statusPrintsOneLinePerProject()
@@ -213,6 +214,10 @@ void Tst_cli::badUsageAndUnreadableTargets_data()
     QTest::newRow("unknown option of order") << QStringList{"order", "--fast", "x.vbc"} << "'fast'";
     QTest::newRow("unknown option of plan") << QStringList{"plan", "-x", "x.vbc"} << "'x'";
     QTest::newRow("unknown option of find") << QStringList{"find", "--fast", "/tmp"} << "'fast'";
+    QTest::newRow("state without exact")
+        << QStringList{"status", "--state", "%/s", "x.vbc"} << "--state goes with --exact";
+    QTest::newRow("state of build without exact")
+        << QStringList{"build", "--state", "%/s", "x.vbc"} << "--state goes with --exact";
 }
 
 void Tst_cli::badUsageAndUnreadableTargets()
@@ -510,6 +515,15 @@ void Tst_cli::outputFilesNeverReplaceInputs_data()
     QTest::newRow("report is a project of a group")
         << QStringList{"build", "--log", "%/saida.txt", "--junit", "%/Q/Q.vbp", "%/g.vbg"} << ""
         << "Q/Q.vbp" << QStringList{"JUnit report %/Q/Q.vbp", "of %/g.vbg"};
+    QTest::newRow("state file is the list")
+        << QStringList{"status", "--log", "%/saida.txt", "--exact", "--state", "%/l.vbc", "%/l.vbc"}
+        << ""
+        << "l.vbc" << QStringList{"state file %/l.vbc", "target %/l.vbc"};
+    QTest::newRow("state file is a project built")
+        << QStringList{"build",   "--log",     "%/saida.txt", "--exact",
+                       "--state", "%/P/P.vbp", "%/l.vbc"}
+        << ""
+        << "P/P.vbp" << QStringList{"state file %/P/P.vbp", "project %/P/P.vbp of %/l.vbc"};
     QTest::newRow("log and report beside the list")
         << QStringList{"build", "--log", "%/saida.txt", "--junit", "%/junit.xml", "%/l.vbc"} << ""
         << "l.vbc" << QStringList{};
@@ -719,6 +733,23 @@ void Tst_cli::cascadeNamesTheDependency()
     QCOMPARE(firstLine(runCli({"status", "--cascade", "--log", log, list})),
              "compilavel\tyes\tDLL\tApp.vbp\t" + app + "\tDepends on " + lib +
                  ", whose compiled file is newer");
+}
+
+void Tst_cli::damagedStateFileIsALogLine()
+{
+    TestFixture fx;
+    writeProjects(fx);
+    const QString list = fx.write("demo.vbc", listFile(1, {fx.path("Stale/Stale.vbp")}));
+    // Cut short where it was being written: ours, but of no use.
+    const QString state =
+        fx.write("demo.vbc.mareldo-state", "{\n    \"format\": \"mareldo-state\",\n");
+    const CliRun run =
+        runCli({"status", "--exact", "--explain", "--log", fx.path("saida.txt"), list});
+    QCOMPARE(run.code, 0);
+    QVERIFY2(run.out.startsWith("compilavel\tyes"), qPrintable(run.out));
+    QVERIFY(run.out.contains("source-newer " + QDir::toNativeSeparators(fx.path("Stale/c.cls"))));
+    const QStringList log = OutputLog(fx.path("saida.txt")).lines();
+    QCOMPARE(log.value(0), "State file " + state + " not used (it is damaged): the times decide");
 }
 
 QTEST_GUILESS_MAIN(Tst_cli)
