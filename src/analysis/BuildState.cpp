@@ -124,14 +124,19 @@ QString BuildState::defaultPathFor(const QString& target)
 
 QString BuildState::lock()
 {
+    return tryLock(-1);
+}
+
+QString BuildState::tryLock(int waitMs)
+{
     m_lock = std::make_unique<QLockFile>(m_path + QStringLiteral(".lock"));
     // A lock left by a run that ended is taken over; a live run is waited for.
     m_lock->setStaleLockTime(0);
-    if (m_lock->lock())
+    if (m_lock->tryLock(waitMs))
         return {};
     QString why = m_lock->error() == QLockFile::PermissionError
                       ? QStringLiteral("no lock can be made beside it")
-                      : QStringLiteral("its lock cannot be taken");
+                      : QStringLiteral("another run holds it");
     m_lock.reset();
     return why;
 }

@@ -50,6 +50,9 @@ public:
     // Waits while another run holds the state, then holds it until this object goes. Empty when
     // held, else why it cannot be.
     QString lock();
+    // The same without waiting longer than `waitMs` for another run: for the window, which must
+    // not freeze behind a long build of the command line.
+    QString tryLock(int waitMs);
     // Reads the records. Empty when read (or there is no file yet), else why they were not.
     QString load();
     // Writes every record whole, replacing the file only with a complete one. Throws MareldoError,
