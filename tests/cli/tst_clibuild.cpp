@@ -40,6 +40,7 @@ private Q_SLOTS:
     void parallelReportsReachTheLogWhole();
     void parallelBuildGoesOnWhenTheLogIsFull();
     void planLevelsAndShards();
+    void countedRevisionLeavesTheExactCheckCurrent();
 };
 
 void Tst_clibuild::buildPrintsEachResultAndWritesJUnit()
@@ -604,6 +605,47 @@ void Tst_clibuild::planLevelsAndShards()
     const CliRun top = runWithCompiler(VB6_STANDIN, {"build", "--level", "2", "--log", log, list});
     QCOMPARE(top.code, 0);
     QCOMPARE(top.out.count('\n'), 1);
+}
+
+// After each build of a project with AutoIncrementVer=1 the compiler writes the project file back
+// with the next RevisionVer: by content nothing the build depends on changed, by the times the
+// project file is newer than the compiled file.
+void Tst_clibuild::countedRevisionLeavesTheExactCheckCurrent()
+{
+    TestFixture fx;
+    fx.write("A/m.bas", "x = 1\r\n", T);
+    const QString vbp = fx.write("A/A.vbp",
+                                 "Type=Exe\r\nModule=m; m.bas\r\nExeName32=\"A.exe\"\r\n"
+                                 "MajorVer=1\r\nRevisionVer=7\r\nAutoIncrementVer=1\r\n",
+                                 T);
+    const QString log = fx.path("saida.txt");
+    const QString state = fx.path("A/.mareldo-state");
+    for (int build = 0; build < 2; ++build) {
+        const CliRun built =
+            runWithCompiler(VB6_STANDIN, {"build", "--exact", "--state", state, "--log", log, vbp});
+        QCOMPARE(built.code, 0);
+    }
+    QVERIFY(fileBytes(vbp).contains("\r\nRevisionVer=9\r\n"));
+
+    // The status and the kinds of its reasons, with the records of `stateFile`.
+    const auto exactStatus = [&](const QString& stateFile) {
+        const CliRun run = runWithCompiler(
+            VB6_STANDIN, {"status", "--exact", "--json", "--state", stateFile, "--log", log, vbp});
+        if (run.code != 0)
+            return QStringList{run.err};
+        const QJsonObject project =
+            QJsonDocument::fromJson(run.out.toUtf8()).object()["projects"][0].toObject();
+        QStringList found{project["status"].toString()};
+        for (const QJsonValue& reason : project["reasons"].toArray())
+            found.append(reason.toObject()["kind"].toString());
+        return found;
+    };
+    QCOMPARE(exactStatus(state), (QStringList{"nao_prec_compilar", "newest-input"}));
+    // The two files may be written within one tick of the file clock: the compiled file is set
+    // back so that the rewritten project file is newer, as it is whenever the clock moves between.
+    fx.setTime("A/A.exe", T + 10);
+    QCOMPARE(exactStatus(fx.path("fresh-state")),
+             (QStringList{"compilavel", "project-file-newer"}));
 }
 
 QTEST_GUILESS_MAIN(Tst_clibuild)
