@@ -4,8 +4,9 @@
   measure.py --bin BUILD/bin --trees DIR [--runs N]
 
 DIR holds the trees gen_tree.py made: status/ (the list of the status and open cases), files/
-(the folder search's tree), build/ (Build All's projects) and memory/ (the list held in the
-window), each with its summary.json. Every case runs once untimed to warm the file cache, then
+(the folder search's tree), build/ (Build All's projects), memory/ (the list held in the
+window) and exact/ (the status tree again, which the exact check's case builds and touches),
+each with its summary.json. Every case runs once untimed to warm the file cache, then
 N times with ours and the floor interleaved (the one that goes first alternates); the ratio is
 of the medians. Every run's output is checked against what the tree holds, so that a fast run
 that skipped the work cannot pass. Progress goes to standard error, the table to standard
@@ -16,6 +17,7 @@ import argparse
 import collections
 import json
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -33,6 +35,11 @@ def progress(text):
 # The processor time the stand-in spends on each source in the parallel case: a compiler at work,
 # so that the figure measures compilers side by side rather than process starts.
 JOBS_CPU_MS = 5
+
+# The type library every generated project references (stdole2), as a Windows machine registers
+# it: in the exact case's Wine prefix, older than every compiled file of the trees.
+STDOLE_LIBID = "{00020430-0000-0000-C000-000000000046}"
+STDOLE_TIME = 1_690_000_000
 
 
 class CheckFailed(Exception):
@@ -129,9 +136,11 @@ class Bench:
                   "%s: %s %s rows, %d expected" % (what, fields.get(status, 0), status, count))
 
     def add(self, case, ours, floor, target, limit):
-        """A row of the table: the ratio of the medians against its ceiling."""
+        """A row of the table: the ratio of the medians against its ceiling (None: a figure
+        reported without a target)."""
         ratio = statistics.median(ours) / statistics.median(floor)
-        self.rows.append((case, ours, floor, target, ratio, ratio <= limit, True))
+        met = None if limit is None else ratio <= limit
+        self.rows.append((case, ours, floor, target, ratio, met, True))
 
     def failed(self, case, target, error):
         progress("%s: FAILED: %s" % (case, error))
@@ -147,6 +156,27 @@ class Bench:
                     '    if "$1" /make "$p" /out "$3"; then ok=$((ok + 1)); fi\n'
                     'done < "$2"\necho "ok $ok"\n')
         return script
+
+    def wine_prefix(self):
+        """A Wine prefix whose registry holds the generated projects' one type library, so that
+        the exact check resolves their references as on a machine with VB6."""
+        prefix = os.path.join(self.trees, "wine")
+        tlb = os.path.join(prefix, "drive_c", "windows", "system32", "stdole2.tlb")
+        os.makedirs(os.path.dirname(tlb), exist_ok=True)
+        with open(tlb, "wb") as f:
+            f.write(b"MSFT stand-in type library")
+        os.utime(tlb, (STDOLE_TIME, STDOLE_TIME))
+        os.makedirs(os.path.join(prefix, "dosdevices"), exist_ok=True)
+        drive = os.path.join(prefix, "dosdevices", "c:")
+        if not os.path.islink(drive):
+            os.symlink("../drive_c", drive)
+        # Wine's registry text doubles every backslash of keys and values.
+        key = r"Software\Classes\TypeLib\%s\2.0\0\win32" % STDOLE_LIBID
+        value = r"C:\windows\system32\stdole2.tlb"
+        with open(os.path.join(prefix, "system.reg"), "w", encoding="utf-8") as f:
+            f.write('WINE REGISTRY Version 2\n\n[%s] %d\n@="%s"\n\n'
+                    % (key.replace("\\", "\\\\"), STDOLE_TIME, value.replace("\\", "\\\\")))
+        return prefix
 
     # The cases.
 
@@ -331,6 +361,100 @@ class Bench:
         self.rows.append(("peak memory, window with %s rows" % format(summary["projects"], ","),
                           peaks, [], "< 150 MB", max(peaks), max(peaks) < 150, False))
 
+    def case_exact(self):
+        summary = self.summary("exact")
+        lst = summary["list"]
+        kinds = collections.Counter(summary["kinds"])
+        projects = summary["projects"]
+        # Every project builds but those with a missing source; of these, the times call for a
+        # rebuild in some (those the plain status leaves unverified).
+        broken = kinds["broken"]
+        broken_stale = summary["expected"]["nao_verificado"] - kinds["never"]
+        built = projects - broken
+        # The exact check takes a missing source for a reason whatever the times say.
+        expected = {
+            "first": ({"nao_prec_compilar": kinds["current"], "compilavel": kinds["stale"],
+                       "nao_verificado": kinds["never"] + broken}, summary["expected"]),
+            "built": ({"nao_prec_compilar": built, "nao_verificado": broken},
+                      {"nao_prec_compilar": projects - broken_stale,
+                       "nao_verificado": broken_stale}),
+            "touched": ({"nao_prec_compilar": built, "nao_verificado": broken},
+                        {"compilavel": built, "nao_verificado": broken}),
+        }
+        env = dict(self.env)
+        env["WINEPREFIX"] = self.wine_prefix()
+        state = self.out("exact.state")
+        built_state = self.out("exact-built.state")
+
+        def statuses(path):
+            counts = collections.Counter(line.split("\t")[0] for line in read(path).splitlines())
+            return dict(counts)
+
+        def timed(step, state_before):
+            """One side of step `step`; ours with the state as the step has it, put back before
+            each run (a run that reads changed files writes their new times into it)."""
+            ours_expected, floor_expected = expected[step]
+
+            def ours():
+                if os.path.exists(state):
+                    os.remove(state)
+                if state_before:
+                    shutil.copyfile(state_before, state)
+                path = self.out("exact-%s.txt" % step)
+                elapsed = run([self.tool("mareldo-cli"), "status", "--exact", "--state", state,
+                               lst], path, env)
+                got = statuses(path)
+                check(got == {k: v for k, v in ours_expected.items() if v},
+                      "status --exact (%s): %s, expected %s" % (step, got, ours_expected))
+                return elapsed
+
+            def floor():
+                path = self.out("exact-%s-floor.txt" % step)
+                elapsed = run([self.tool("mareldo-cli"), "status", lst], path, env)
+                got = statuses(path)
+                check(got == {k: v for k, v in floor_expected.items() if v},
+                      "status (%s): %s, expected %s" % (step, got, floor_expected))
+                return elapsed
+
+            return interleaved("exact, %s" % step, self.runs, ours, floor)
+
+        name = "status --exact, %s projects x %d sources" % (format(projects, ","),
+                                                             summary["sources"])
+        first = timed("first", None)
+        self.add("%s: first run, no state (vs status)" % name, first["ours"], first["floor"],
+                 "reported", None)
+
+        progress("exact: build --exact --jobs 2 of %d projects" % projects)
+        out = self.out("exact-build.txt")
+        with open(out, "wb") as f:
+            # Exit code 1: the tree's broken projects fail, as they must.
+            result = subprocess.run([self.tool("mareldo-cli"), "build", "--exact", "--state",
+                                     state, "--jobs", "2", "--log",
+                                     os.path.join(self.log_dir, "exact-build.txt"), lst],
+                                    stdout=f, stderr=subprocess.PIPE, env=env)
+        check(result.returncode in (0, 1), "build --exact ended with %d: %s"
+              % (result.returncode, result.stderr.decode(errors="replace")[-500:]))
+        ok = sum(line.startswith("ok\t") for line in read(out).splitlines())
+        check(ok == built, "build --exact: %d built, %d expected" % (ok, built))
+        check(os.path.exists(state), "build --exact wrote no state file")
+        shutil.copyfile(state, built_state)
+        progress("exact: the state file holds %.1f MB" % (os.path.getsize(state) / 1e6))
+        current = timed("built", built_state)
+
+        # What a branch switch does: every source written again with the same bytes.
+        now = time.time_ns()
+        sources = (".bas", ".cls", ".frm", ".frx")
+        for folder, _, files in os.walk(os.path.join(self.trees, "exact", "sistemas")):
+            for file in files:
+                if file.lower().endswith(sources):
+                    os.utime(os.path.join(folder, file), ns=(now, now))
+        touched = timed("touched", built_state)
+
+        self.add("%s: state present, nothing changed (vs status)" % name, current["ours"],
+                 current["floor"], "<= 1.3x", 1.3)
+        self.add("%s: every source touched, content unchanged (vs status)" % name,
+                 touched["ours"], touched["floor"], "reported", None)
+
     def table(self):
         header = ("case", "ours", "floor", "ours/floor", "target", "result")
         lines = []
@@ -340,7 +464,7 @@ class Bench:
             elif ratio:
                 lines.append((case, "%.3f s" % statistics.median(ours),
                               "%.3f s" % statistics.median(floor), "%.2fx" % value, target,
-                              "PASS" if met else "MISS"))
+                              "-" if met is None else "PASS" if met else "MISS"))
             else:
                 lines.append((case, "%.1f MB" % value, "-", "-", target,
                               "PASS" if met else "MISS"))
@@ -354,7 +478,7 @@ class Bench:
               "the largest of its runs" % self.runs)
         for case, error in self.failures:
             print("FAILED %s: %s" % (case, error))
-        return all(row[5] for row in self.rows)
+        return all(row[5] is not False for row in self.rows)
 
 
 def main():
@@ -365,7 +489,7 @@ def main():
     parser.add_argument("--checks-only", action="store_true",
                         help="judge each case on its checks alone, not its target")
     parser.add_argument("--only", nargs="*", default=[],
-                        help="cases to run: status find open build jobs memory (all)")
+                        help="cases to run: status find open build jobs memory exact (all)")
     args = parser.parse_args()
     if args.runs < 1:
         sys.exit("measure.py: --runs must be at least 1")
@@ -373,7 +497,8 @@ def main():
     cases = [("status", "<= 1.5x", bench.case_status), ("find", "<= 1.5x", bench.case_find),
              ("open", "<= 2x", bench.case_open), ("build", "<= 1.25x", bench.case_build),
              ("jobs", ">= 1.7x faster", bench.case_jobs),
-             ("memory", "< 150 MB", bench.case_memory)]
+             ("memory", "< 150 MB", bench.case_memory),
+             ("exact", "<= 1.3x", bench.case_exact)]
     for name, target, case in cases:
         if args.only and name not in args.only:
             continue

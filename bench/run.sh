@@ -5,7 +5,7 @@
 #   bench/run.sh --smoke BIN
 #     --runs N     timed runs of each side (default 5; at least 5 for figures worth quoting)
 #     --keep       keep the temporary folder (its path is printed)
-#     --only ...   some of: status find open build jobs memory
+#     --only ...   some of: status find open build jobs memory exact
 #     --smoke BIN  every case once on small trees with the programs already built in BIN, judged
 #                  on its checks alone: a test that the bench still builds and does its work
 # BENCH_BUILD_DIR names the build folder (default build-bench/ at the top of the repository).
@@ -75,6 +75,11 @@ if wants build || wants jobs; then
 fi
 if wants memory; then
     gen "projects x 3 sources" projects --projects 10000 100 "$trees/memory" --sources 3 --seed 4
+fi
+if wants exact; then
+    # The status tree again: the exact check's case builds it and touches its sources.
+    gen "projects x 30 sources for the exact check" projects --projects 2000 40 "$trees/exact" \
+        --sources 30 --seed 1
 fi
 
 set +e
