@@ -4,6 +4,7 @@
 #include "builder/BatchHost.h"
 #include "builder/BuildOutcome.h"
 #include "builder/BuildResultRule.h"
+#include "builder/ExactSession.h"
 #include "builder/ProjectBuild.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
@@ -55,12 +56,14 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
     // The column shows why this build failed, not an older analysis's text.
     m_builder.lastOutcome().applyTo(m_rows, row);
     m_failures.record(row, resultado == StatusKey::Ok);
-    if (resultado == StatusKey::Ok)
+    if (resultado == StatusKey::Ok) {
+        recordExact(row);
         ++m_builtCount;
-    else if (resultado == StatusKey::Erro)
+    } else if (resultado == StatusKey::Erro) {
         ++m_failedCount;
-    else
+    } else {
         ++m_undecidedCount;
+    }
     const bool marcado = m_rows.row(row).checked;
     QCoreApplication::processEvents();
     m_host.repaint(row);
@@ -85,6 +88,40 @@ QList<int> BatchBuild::dependenciesOf(int row)
     return row < m_graph->count() ? m_graph->dependencies(row) : QList<int>{};
 }
 
+void BatchBuild::startExact()
+{
+    if (!m_exact || m_exactOpen)
+        return;
+    m_exactOpen = true;
+    // After the log was emptied for the batch, so that the line stays in the result.
+    if (const QString line = m_exact->open(); !line.isEmpty())
+        m_log.append(line);
+}
+
+void BatchBuild::recordExact(int row)
+{
+    ExactCheck* check = m_exactOpen ? m_exact->check() : nullptr;
+    if (!check)
+        return;
+    if (!m_analysedGraph || m_analysedGraph->count() != m_rows.count())
+        m_analysedGraph = BuildOrder::fromRows(m_rows.rows());
+    ExactSession::recordBuild(*check, m_rows.rows(), *m_analysedGraph, row);
+}
+
+void BatchBuild::finishExact()
+{
+    if (!m_exactOpen)
+        return;
+    m_exactOpen = false;
+    const QString line = m_exact->save();
+    try {
+        if (!line.isEmpty())
+            m_log.append(line);
+    } catch (const MareldoError&) {
+        // A log that cannot be written fails the batch's own lines too, and is told there.
+    }
+}
+
 void BatchBuild::sl_CompilaTudo()
 {
     buildRange(0, m_rows.count());
@@ -105,21 +142,25 @@ void BatchBuild::buildRange(int first, int end)
     resetCounts();
     try {
         m_log.remove();
+        startExact();
         m_host.setProgressMaximum(end - first);
         for (int row = first; row < end && row < m_rows.count() && !m_host.stopRequested(); ++row) {
             m_host.setStatusText(statusText(row));
             m_anyFailed |= fl_CompilaProjeto(m_rows.row(row).path, row);
             m_host.setProgressValue(row - first + 1);
         }
+        finishExact();
         if (m_anyFailed && !m_host.stopRequested())
             m_host.showResult(summaryLine());
         else
             showSummary();
         m_host.setProgressValue(0);
     } catch (const MareldoError& error) {
+        finishExact();
         m_host.reportFailure(error.description());
     } catch (const BuildCancelled&) {
-        // stopped, or the window is closing: nothing more to say
+        // stopped, or the window is closing: nothing more to say, but what was built is recorded
+        finishExact();
     }
     m_host.sl_Desbloqueia();
 }
@@ -167,8 +208,12 @@ void BatchBuild::sl_CompilaSelecionados()
         return;
     m_host.sl_Bloqueia();
     resetCounts();
-    if (runWithRetry([this] { m_log.remove(); }))
+    if (runWithRetry([this] {
+            m_log.remove();
+            startExact();
+        }))
         buildChecked();
+    finishExact(); // when the batch ended early
     m_host.sl_Desbloqueia();
 }
 
@@ -194,6 +239,7 @@ void BatchBuild::buildChecked()
         m_anyFailed |= falhou;
         m_host.setProgressValue(construidos);
     }
+    finishExact();
     if (m_anyFailed && !m_host.stopRequested() &&
         !runWithRetry([this] { m_host.showResult(summaryLine()); }))
         return;

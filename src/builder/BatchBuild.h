@@ -10,6 +10,7 @@
 #include <optional>
 
 class BatchHost;
+class ExactSession;
 class ProjectBuild;
 class ProjectListModel;
 
@@ -21,6 +22,10 @@ public:
 
     // The window's texts "Compiling", "Try Again" and the summary line, in the user's language.
     void setTexts(const QString& compiling, const QString& tryAgain, const QString& summary);
+
+    // With the exact check: the session is opened when the batch starts, records each successful
+    // build, and writes its records when the batch ends, stopped or not, before any result shows.
+    void setExactSession(ExactSession* session) { m_exact = session; }
 
     // "N built, M failed, K not decided" of the last batch.
     QString summaryLine() const;
@@ -45,6 +50,9 @@ private:
     void buildChecked();
     bool notBuilt(int row, int failedDependency);
     QList<int> dependenciesOf(int row);
+    void startExact();
+    void recordExact(int row);
+    void finishExact();
 
     ProjectListModel& m_rows;
     BatchHost& m_host;
@@ -57,6 +65,11 @@ private:
     // The references between the rows, read when a build of the batch first fails.
     std::optional<BuildOrder> m_graph;
     FailedDependencies m_failures{[this](int row) { return dependenciesOf(row); }};
+    ExactSession* m_exact = nullptr;
+    bool m_exactOpen = false;
+    // The references between the rows as the analysis read them, for what a build is recorded
+    // against.
+    std::optional<BuildOrder> m_analysedGraph;
     QString m_compilingText = QStringLiteral("Compiling");
     QString m_tryAgainText = QStringLiteral("Try Again");
     QString m_summaryText = QStringLiteral("%1 built, %2 failed, %3 not decided");
