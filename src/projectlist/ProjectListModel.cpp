@@ -35,6 +35,11 @@ void ProjectListModel::setStatusImages(std::function<QVariant(const QString&)> i
     m_statusImages = std::move(images);
 }
 
+void ProjectListModel::setStatusTips(std::function<QString(const ProjectRow&)> tips)
+{
+    m_statusTips = std::move(tips);
+}
+
 int ProjectListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : count();
@@ -64,11 +69,16 @@ QVariant ProjectListModel::data(const QModelIndex& index, int role) const
         }
         return {};
     case Qt::ToolTipRole: {
-        // A narrow column cuts the path and the error short: the tip shows them whole.
-        const QString& whole = index.column() == ColCaminho ? r.path
-                               : index.column() == ColErro  ? r.error
-                                                            : QString();
-        return whole.isEmpty() ? QVariant() : QVariant(whole);
+        // A narrow column cuts the path and the error short: the tip shows them whole. The
+        // status picture's tells why the row is as it is.
+        QString tip;
+        if (index.column() == ColCaminho)
+            tip = r.path;
+        else if (index.column() == ColErro)
+            tip = r.error;
+        else if (index.column() == ColNomeProjeto && m_statusTips)
+            tip = m_statusTips(r);
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
     case Qt::CheckStateRole:
         if (index.column() == ColNomeProjeto)

@@ -27,6 +27,8 @@ public:
 
     // How a status key is drawn: the window supplies the images, this model knows only keys.
     void setStatusImages(std::function<QVariant(const QString& key)> images);
+    // What the status picture's tip tells of a row (empty: no tip); the window words it.
+    void setStatusTips(std::function<QString(const ProjectRow& row)> tips);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -61,4 +63,5 @@ private:
 
     QList<ProjectRow> m_rows;
     std::function<QVariant(const QString&)> m_statusImages;
+    std::function<QString(const ProjectRow&)> m_statusTips;
 };

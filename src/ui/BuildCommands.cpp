@@ -1,6 +1,7 @@
 #include "ui/BuildCommands.h"
 
 #include "builder/BatchBuild.h"
+#include "builder/ExactSession.h"
 #include "builder/ProjectBuild.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
@@ -42,7 +43,10 @@ template <typename Command> void BuildCommands::run(Command command)
         m_window.prompts().message(description, Prompts::Icon::Error);
     });
     m_running = &builder;
+    // Held for the batch only: the batch takes the list's state file when it starts.
+    const std::unique_ptr<ExactSession> exact = m_window.exactSession();
     BatchBuild batch(m_window.rows(), *this, builder, m_window.log());
+    batch.setExactSession(exact.get());
     batch.setTexts(LocalizedTexts::text(LocalizedTexts::Compiling),
                    LocalizedTexts::text(LocalizedTexts::TryAgain),
                    LocalizedTexts::text(LocalizedTexts::BuildSummary));

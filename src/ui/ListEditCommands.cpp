@@ -10,6 +10,7 @@
 #include "projectlist/KnownProjects.h"
 #include "projectlist/ProjectGroupFile.h"
 #include "projectlist/ProjectListModel.h"
+#include "ui/ExactCheckScope.h"
 #include "ui/LocalizedTexts.h"
 #include "ui/LongCommand.h"
 #include "ui/MainWindowContext.h"
@@ -46,10 +47,12 @@ void ListEditCommands::sl_AdicionaProjetos()
         // Either way the analysis writes its notes into the output log, which must be ours.
         if (!arquivos.isEmpty()) {
             const LongCommand running(m_window);
-            if (running.ownsLog() && escolhidos.size() == 1 && arquivos.size() == 1)
+            if (running.ownsLog() && escolhidos.size() == 1 && arquivos.size() == 1) {
+                const ExactCheckScope exact(m_window);
                 m_window.sl_AnalisaProjeto(arquivos.front());
-            else if (running.ownsLog())
+            } else if (running.ownsLog()) {
                 addMany(arquivos);
+            }
         }
     } catch (const MareldoError& error) {
         m_window.prompts().message(error.description(), Prompts::Icon::Error);
@@ -85,7 +88,9 @@ void ListEditCommands::addMany(const QStringList& arquivos)
     m_window.pbCompilacao()->setRange(0, static_cast<int>(arquivos.size()));
     m_window.setStatusText(QStringLiteral("Analizando..."));
     m_window.log().remove();
+    ExactCheckScope exact(m_window);
     analyseWithProgress(arquivos, true);
+    exact.finish();
     m_window.pbCompilacao()->setValue(0);
     m_window.setStatusText(QString());
     showResultIfAny();
@@ -185,6 +190,7 @@ void ListEditCommands::sl_AtualizaLista()
     const LongCommand running(m_window);
     if (!running.ownsLog())
         return;
+    const ExactCheckScope exact(m_window);
     ProjectListModel& rows = m_window.rows();
     QStringList caminhos;
     for (int i = 0; i < rows.count(); ++i)
@@ -223,6 +229,7 @@ void ListEditCommands::sl_AdicionaVBPsPasta()
     KnownProjects conhecidos(m_window.rows());
     try {
         m_window.log().remove();
+        const ExactCheckScope exact(m_window); // its records are written before the result shows
         m_window.setStatusText(LocalizedTexts::text(LocalizedTexts::SearchingFolders));
         clsVBPParser parser(m_window.log());
         parser.CarregaColProjetos(pasta);

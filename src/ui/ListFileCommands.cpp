@@ -8,6 +8,7 @@
 #include "projectlist/ProjectListFile.h"
 #include "projectlist/ProjectListModel.h"
 #include "projectlist/ProjectListWalk.h"
+#include "ui/ExactCheckScope.h"
 #include "ui/LocalizedTexts.h"
 #include "ui/LongCommand.h"
 #include "ui/MainWindowContext.h"
@@ -83,9 +84,11 @@ void ListFileCommands::sl_AbreLista(const QString& path)
         m_window.setStatusText(LocalizedTexts::text(LocalizedTexts::Analysing));
         m_window.log().remove();
         ProjectListWalk::warnOfCount(arquivo, contagem, m_window.log());
+        ExactCheckScope exact(m_window); // the list's own state file, now that it is the list
         lista->hide();
-        analyseList(contagem.walked, projetoAtual);
+        analyseList(contagem.walked, projetoAtual, exact.check());
         lista->show();
+        exact.finish();
         m_window.pbCompilacao()->setValue(0);
         m_window.setStatusText(QString());
         if (!m_window.closing() && m_window.log().exists())
@@ -100,7 +103,7 @@ void ListFileCommands::sl_AbreLista(const QString& path)
     }
 }
 
-void ListFileCommands::analyseList(int count, QString& projetoAtual)
+void ListFileCommands::analyseList(int count, QString& projetoAtual, ExactCheck* exact)
 {
     if (count < 1 || m_window.closing())
         return;
@@ -111,7 +114,8 @@ void ListFileCommands::analyseList(int count, QString& projetoAtual)
                                m_window.pbCompilacao()->setValue(position);
                                QCoreApplication::processEvents();
                            },
-                           [this] { return m_window.closing(); }});
+                           [this] { return m_window.closing(); }},
+                          exact);
 }
 
 void ListFileCommands::sl_SalvaLista()

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class ExactCheck;
 class MainWindowContext;
 class MareldoError;
 
@@ -26,7 +27,7 @@ public:
 private:
     QString chooseFile();
     void save(bool perguntaNome);
-    void analyseList(int count, QString& projetoAtual);
+    void analyseList(int count, QString& projetoAtual, ExactCheck* exact);
     void showNameInTitle();
     // A message naming the action (the text `texto`, with the file and the reason) and the file.
     void warnOfFailure(int texto, const QString& arquivo, const MareldoError& error);

@@ -2,7 +2,11 @@
 
 #include <QString>
 
+#include <memory>
+
 class clsINIParser;
+class ExactCheck;
+class ExactSession;
 class NameFailureReporter;
 struct ProjectRow;
 class OutputLog;
@@ -36,6 +40,12 @@ public:
     virtual void addAnalysed(const ProjectRow& row) = 0;
     // Where a name that cannot be resolved is told.
     virtual NameFailureReporter* nameReporter() = 0;
+
+    // With the exact check on and a list file, a session for the list's state file, not yet
+    // taken; else nothing.
+    virtual std::unique_ptr<ExactSession> exactSession() = 0;
+    // The check the window's analyses use from now on; null: the time rule.
+    virtual void useExactCheck(ExactCheck* check) = 0;
 
     // One long command at a time: while one runs, commands that would change the rows or the
     // list file, or start another long command, are refused.

@@ -26,7 +26,7 @@ public:
     // The result window with the output log, modally.
     // The output log's text, then the summary line when there is one.
     virtual void showResult(const QString& logPath, const QString& summary = {}) = 0;
-    // The About, Legend and Configuration windows, modally.
+    // The About, Legend and Configuration windows, modally (the last saves the user's settings).
     virtual void showAbout(const QString& contact) = 0;
     virtual void showLegend() = 0;
     virtual void showConfig() = 0;

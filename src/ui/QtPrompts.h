@@ -4,13 +4,14 @@
 
 #include <QPointer>
 
+class QSettings;
 class QWidget;
 
-// The real dialogs.
+// The real dialogs; the Configuration window saves into `settings`.
 class QtPrompts : public Prompts
 {
 public:
-    explicit QtPrompts(QWidget* parent) : m_parent(parent) {}
+    QtPrompts(QWidget* parent, QSettings& settings) : m_parent(parent), m_settings(settings) {}
 
     void message(const QString& text, Icon icon) override;
     Answer askYesNo(const QString& text, Icon icon) override;
@@ -26,4 +27,5 @@ public:
 
 private:
     QPointer<QWidget> m_parent;
+    QSettings& m_settings;
 };

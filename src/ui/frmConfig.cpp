@@ -1,16 +1,20 @@
 #include "ui/frmConfig.h"
 
+#include "ui/ExactCheckSetting.h"
 #include "ui/LocalizedTexts.h"
 #include "ui/Twips.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 
-frmConfig::frmConfig(QWidget* parent)
-    : QDialog(parent, Twips::kFixedDialog),
+frmConfig::frmConfig(QSettings& settings, QWidget* parent)
+    : QDialog(parent, Twips::kFixedDialog), m_settings(settings),
       m_lblIdioma(new QLabel(LocalizedTexts::text(LocalizedTexts::LanguageDetected), this)),
-      m_combo(new QComboBox(this)), m_cmdOK(new QPushButton(QStringLiteral("&Ok"), this)),
+      m_combo(new QComboBox(this)),
+      m_exactCheck(new QCheckBox(LocalizedTexts::text(LocalizedTexts::ExactCheckOption), this)),
+      m_cmdOK(new QPushButton(QStringLiteral("&Ok"), this)),
       m_cmdCanc(new QPushButton(LocalizedTexts::text(LocalizedTexts::Cancel), this))
 {
     setObjectName(QStringLiteral("frmConfig"));
@@ -29,10 +33,20 @@ frmConfig::frmConfig(QWidget* parent)
     m_combo->setCurrentIndex(-1);
     m_combo->setEnabled(false);
 
+    m_exactCheck->setObjectName(QStringLiteral("exactCheck"));
+    m_exactCheck->setGeometry(px(120), px(1005), px(6345), px(315));
+    m_exactCheck->setChecked(ExactCheckSetting(m_settings).isOn());
+
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdOK->setGeometry(px(3930), px(3135), px(1230), px(540));
-    m_cmdOK->setEnabled(false);
     m_cmdCanc->setObjectName(QStringLiteral("cmdCanc"));
     m_cmdCanc->setGeometry(px(5265), px(3135), px(1230), px(540));
+    connect(m_cmdOK, &QPushButton::clicked, this, &frmConfig::save);
     connect(m_cmdCanc, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmConfig::save()
+{
+    ExactCheckSetting(m_settings).set(m_exactCheck->isChecked());
+    accept();
 }

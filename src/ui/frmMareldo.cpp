@@ -1,6 +1,8 @@
 #include "ui/frmMareldo.h"
 
+#include "analysis/BuildState.h"
 #include "analysis/ProjectStatus.h"
+#include "builder/ExactSession.h"
 #include "platform/MareldoError.h"
 #include "platform/UserSettings.h"
 #include "platform/WinPath.h"
@@ -9,8 +11,10 @@
 #include "ui/Addresses.h"
 #include "ui/AppStart.h"
 #include "ui/clsCarregaImagens.h"
+#include "ui/ExactCheckSetting.h"
 #include "ui/LocalizedTexts.h"
 #include "ui/QtPrompts.h"
+#include "ui/ReasonSentences.h"
 #include "ui/Twips.h"
 #include "ui/WindowCommands.h"
 #include "ui/WindowPosition.h"
@@ -50,7 +54,7 @@ frmMareldo::frmMareldo(QSettings* settings, QWidget* parent)
         m_ownSettings = UserSettings::open();
         m_settings = m_ownSettings.get();
     }
-    m_ownPrompts = std::make_unique<QtPrompts>(this);
+    m_ownPrompts = std::make_unique<QtPrompts>(this, *m_settings);
     m_prompts = m_ownPrompts.get();
 
     AppStart::initResources();
@@ -61,6 +65,7 @@ frmMareldo::frmMareldo(QSettings* settings, QWidget* parent)
     m_model->setStatusImages([this](const QString& key) -> QVariant {
         return m_ilLVW.contains(key) ? QVariant(m_ilLVW.picture(key)) : QVariant();
     });
+    m_model->setStatusTips(&ReasonSentences::toolTip);
     m_ui.lstProjetos->setModel(m_model);
     const qreal dpi = logicalDpiX();
     for (int column = 0; column < ProjectListModel::ColumnCount; ++column)
@@ -277,7 +282,26 @@ QPoint frmMareldo::contextMenuPosition(QPoint naLista) const
 
 void frmMareldo::showContextMenu(QPoint naLista)
 {
+    const QModelIndex under = m_ui.lstProjetos->indexAt(naLista);
+    if (under.isValid())
+        m_ui.lstProjetos->selectionModel()->setCurrentIndex(under, QItemSelectionModel::NoUpdate);
+    const int row = currentRow();
+    m_ui.whyItem->setEnabled(row >= 0 && !m_model->row(row).reasons.isEmpty());
     m_ui.mnpOp->popup(mapToGlobal(contextMenuPosition(naLista)));
+}
+
+int frmMareldo::currentRow() const
+{
+    const QModelIndex current = m_ui.lstProjetos->selectionModel()->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void frmMareldo::explainRow()
+{
+    const int row = currentRow();
+    const QString why = row < 0 ? QString() : ReasonSentences::explanation(m_model->row(row));
+    if (!why.isEmpty())
+        m_prompts->message(why, Prompts::Icon::Information);
 }
 
 void frmMareldo::onSpaceKey()
@@ -331,7 +355,16 @@ void frmMareldo::nameResolutionFailed(const QString& description)
 
 void frmMareldo::sl_AnalisaProjeto(const QString& path)
 {
-    addAnalysed(ProjectStatus::classify(path, m_log, this));
+    addAnalysed(ProjectStatus::classify(path, m_log, this, m_exactCheck));
+}
+
+std::unique_ptr<ExactSession> frmMareldo::exactSession()
+{
+    // The list's own state file: with no list file there is nowhere to keep it.
+    if (!ExactCheckSetting(*m_settings).isOn() || m_ini.ArquivoINI.isEmpty())
+        return nullptr;
+    return std::make_unique<ExactSession>(BuildState::defaultPathFor(m_ini.ArquivoINI),
+                                          m_build.compilerCommand());
 }
 
 void frmMareldo::addAnalysed(const ProjectRow& row)

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class ExactCheck;
 class ProjectListModel;
 class Prompts;
 class QSettings;
@@ -58,6 +59,8 @@ public:
     void sl_AnalisaProjeto(const QString& path) override;
     void addAnalysed(const ProjectRow& row) override;
     NameFailureReporter* nameReporter() override { return this; }
+    std::unique_ptr<ExactSession> exactSession() override;
+    void useExactCheck(ExactCheck* check) override { m_exactCheck = check; }
 
     // The list file and the list editing commands.
     void sl_AbreLista(const QString& path) { m_listFile.sl_AbreLista(path); }
@@ -106,7 +109,11 @@ public:
 
     // Where the context menu opens for a right-button release at a point of the list.
     QPoint contextMenuPosition(QPoint naLista) const;
+    // The row under the point becomes the current one, as a right-button press makes it; "Why?"
+    // is enabled when that row has reasons to tell.
     void showContextMenu(QPoint naLista);
+    // Why the current row's project is to be rebuilt or is current, in a message box.
+    void explainRow();
 
     // A toolbar button runs the command of its key; a key with no command runs nothing.
     void Toolbar_ButtonClick(QAction* button);
@@ -138,6 +145,7 @@ private:
     void placeProgress();
     void savePosition();
     void onSpaceKey();
+    int currentRow() const;
     void connectCommands();
     QSize clientAreaTwips() const;
 
@@ -159,6 +167,8 @@ private:
     bool m_closing = false;
     bool m_prepared = false;
     QString m_cdFileName; // what the one file dialog starts with next time
+    // While a long command holds the list's state file.
+    ExactCheck* m_exactCheck = nullptr;
     ListFileCommands m_listFile{*this};
     ListEditCommands m_listEdit{*this};
     BuildCommands m_build{*this, m_ui, *this};

@@ -48,6 +48,7 @@ struct frmMareldoUi
     QAction* mnop = nullptr;
     QAction* mnpAbrirVB = nullptr;
     QAction* mnpSelTudo = nullptr;
+    QAction* whyItem = nullptr; // enabled when the row the menu is for has reasons
     QAction* mnpMarcaTodos = nullptr;
     QAction* mnpDesmarcaTodos = nullptr;
     QAction* mnpMarcaDesatualizados = nullptr;

@@ -1,9 +1,13 @@
+#include "analysis/BuildState.h"
+#include "ListText.h"
 #include "platform/ProcessStart.h"
+#include "ui/ExactCheckSetting.h"
 #include "WindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QLockFile>
 #include <QMenu>
 #include <QProcess>
 #include <QProgressBar>
@@ -44,6 +48,24 @@ struct BuildWindow : StandinWindow
         return k;
     }
 
+    // A list of one project, Alfa, whose source is newer than its compiled file; opened.
+    QString openListOfAlfa(const QByteArray& source)
+    {
+        fx.write("Alfa/m.bas", source, T + 20);
+        fx.write("Alfa/Alfa.exe", "MZ", T + 10);
+        const QString vbp = fx.write(
+            "Alfa/Alfa.vbp", "Type=Exe\r\nModule=m; m.bas\r\nExeName32=\"Alfa.exe\"\r\n", T);
+        const QString list = fx.write("lista.vbc", listFile(1, {vbp}));
+        window.sl_AbreLista(list);
+        return list;
+    }
+
+    QString tip(int row) const
+    {
+        const ProjectListModel& m = *window.model();
+        return m.data(m.index(row, ProjectListModel::ColNomeProjeto), Qt::ToolTipRole).toString();
+    }
+
     QAction* stopButton() const
     {
         return frmMareldoUi::button(window.ui().Toolbar, QStringLiteral("parar"));
@@ -78,6 +100,9 @@ private Q_SLOTS:
     void buildAllTimeoutMessage();
     void openCommandNeedsACurrentRow();
     void closingDuringABatch();
+    void exactCheckAcrossABatch_data();
+    void exactCheckAcrossABatch();
+    void exactCheckWithAStateFileNotOurs();
 };
 
 void Tst_buildcommands::buildAllLocksAndReports()
@@ -284,6 +309,93 @@ void Tst_buildcommands::closingDuringABatch()
     pgrep.start("pgrep", {"-f", "vb6-standin /make " + w->fx.path("Lento")});
     pgrep.waitForFinished();
     QCOMPARE(pgrep.readAllStandardOutput(), QByteArray());
+}
+
+void Tst_buildcommands::exactCheckAcrossABatch_data()
+{
+    QTest::addColumn<bool>("exact");
+    QTest::addColumn<bool>("changed"); // the source's content, else only its time
+    QTest::addColumn<QString>("keyAfter");
+    QTest::addColumn<QString>("tipAfter");
+
+    QTest::newRow("exact, touched") << true << false << "nao_prec_compilar"
+                                    << "Up to date; newest input: ";
+    QTest::newRow("exact, changed") << true << true << "compilavel+"
+                                    << "Source changed since the last build: ";
+    QTest::newRow("times, touched") << false << false << "compilavel+"
+                                    << "Source newer than the compiled file: ";
+}
+
+void Tst_buildcommands::exactCheckAcrossABatch()
+{
+    // A batch builds the stale project and records what it was built from in the state file
+    // beside the list; a source touched since without a change of content then leaves the
+    // project current, by its content. The state file is held during the batch only. With the
+    // option off nothing of this happens.
+    QFETCH(bool, exact);
+    QFETCH(bool, changed);
+    QFETCH(QString, keyAfter);
+    QFETCH(QString, tipAfter);
+    BuildWindow w;
+    ExactCheckSetting(w.settings).set(exact);
+    const QString list = w.openListOfAlfa("x\r\nSTANDIN:SLEEP=300\r\n");
+    QCOMPARE(w.keys(), QStringList{"compilavel+"});
+    const QString state = BuildState::defaultPathFor(list);
+    // The state's lock file, as any run that wants the state file takes it.
+    QLockFile stateLock(state + ".lock");
+    QVERIFY(stateLock.tryLock(0)); // not held while the window is idle
+    stateLock.unlock();
+    bool heldDuringBatch = false;
+    QTimer::singleShot(50, &w.window, [&] {
+        heldDuringBatch = !stateLock.tryLock(0);
+        if (!heldDuringBatch)
+            stateLock.unlock();
+    });
+    w.window.sl_CompilaTudo();
+    QCOMPARE(w.keys(), QStringList{"ok"});
+    QCOMPARE(heldDuringBatch, exact);
+    QCOMPARE(QFileInfo::exists(state), exact);
+    QVERIFY(stateLock.tryLock(0));
+    stateLock.unlock();
+    // The row's reasons are the analysis's, and say so now that a build set its status.
+    QVERIFY(w.tip(0).startsWith("At the last analysis:\nSource newer than the compiled file: "));
+
+    // Later than the compiled file the stand-in just wrote.
+    const qint64 later = QDateTime::currentSecsSinceEpoch() + 3600;
+    w.fx.write("Alfa/m.bas", changed ? "y\r\n" : "x\r\nSTANDIN:SLEEP=300\r\n", later);
+    w.window.sl_AtualizaLista();
+    QCOMPARE(w.keys(), QStringList{keyAfter});
+    QVERIFY2(w.tip(0).startsWith(tipAfter + w.fx.path("Alfa/m.bas")), qPrintable(w.tip(0)));
+    QVERIFY(w.prompts.messages.isEmpty());
+    QVERIFY(stateLock.tryLock(0));
+}
+
+void Tst_buildcommands::exactCheckWithAStateFileNotOurs()
+{
+    // A file where the state file would be that is not one: the analysis and the batch each say
+    // so in the output log and go by the times; the file is never written over.
+    BuildWindow w;
+    ExactCheckSetting(w.settings).set(true);
+    const QByteArray foreign = "someone else's notes\n";
+    const QString state = w.fx.write("lista.vbc.mareldo-state", foreign);
+    w.openListOfAlfa("x\r\n");
+    QCOMPARE(w.keys(), QStringList{"compilavel+"});
+    QCOMPARE(w.prompts.results.size(), 1);
+    QVERIFY2(w.prompts.results[0].startsWith("State file " + state +
+                                             " not used (it is not a state file of this program)"
+                                             ": the times decide"),
+             qPrintable(w.prompts.results[0]));
+    w.window.sl_CompilaTudo();
+    QCOMPARE(w.keys(), QStringList{"ok"});
+    QVERIFY(w.prompts.messages.isEmpty());
+    const QStringList log = w.fx.log().lines();
+    QVERIFY(log.size() >= 2);
+    QVERIFY2(log.first().startsWith("State file " + state + " not used"), qPrintable(log.first()));
+    QVERIFY2(log.last().startsWith("Could not write the state file " + state + ": "),
+             qPrintable(log.last()));
+    QFile file(state);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), foreign);
 }
 
 QTEST_MAIN(Tst_buildcommands)

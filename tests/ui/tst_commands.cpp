@@ -1,9 +1,11 @@
+#include "ui/ExactCheckSetting.h"
 #include "ui/frmAbout.h"
 #include "ui/frmConfig.h"
 #include "ui/frmLegenda.h"
 #include "WindowFixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -101,6 +103,9 @@ private Q_SLOTS:
     void legendWindow_data();
     void legendWindow();
     void configWindow();
+    void configSavesTheExactCheck();
+    void whyTexts_data();
+    void whyTexts();
 };
 
 // What each key did, seen through the scripted dialogs and the rows.
@@ -232,9 +237,9 @@ void Tst_commands::entriesAsLaidOutAndLockedByABatch_data()
     QTest::newRow("Help") << "mnAjuda"
                           << "mnHP mnsep3 mnLegenda mnsep2 mnsobre"
                           << "mnHP mnsep3 mnLegenda mnsep2 mnsobre";
-    const QString contextMenu = "-mnop mnpAbrirVB mnpSelTudo mnpCompilar mnpSep1 mnpMarcaTodos "
-                                "mnpDesmarcaTodos mnpMarcaDesatualizados mnpSep2 mnpApagar "
-                                "mnpAtualizar";
+    const QString contextMenu = "-mnop mnpAbrirVB mnpSelTudo mnpCompilar whyItem mnpSep1 "
+                                "mnpMarcaTodos mnpDesmarcaTodos mnpMarcaDesatualizados mnpSep2 "
+                                "mnpApagar mnpAtualizar";
     QTest::newRow("context menu") << "mnpOp" << contextMenu << contextMenu;
     QTest::newRow("main toolbar") << "Toolbar"
                                   << "novo abrir salvar | compilaatual compilatudo -parar | sair"
@@ -520,7 +525,8 @@ void Tst_commands::legendWindow()
 void Tst_commands::configWindow()
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    frmConfig config;
+    Window w;
+    frmConfig config(w.settings);
     QCOMPARE(config.windowTitle(), QString("Configurações"));
     QCOMPARE(config.lblIdioma()->text(), QString("O idioma será detectado automaticamente."));
     QCOMPARE(config.cmdCanc()->text(), QString("Cancelar"));
@@ -529,11 +535,158 @@ void Tst_commands::configWindow()
     QCOMPARE(config.Combo1()->placeholderText(), QString("Selecione Idioma"));
     QCOMPARE(config.Combo1()->count(), 3);
     QCOMPARE(config.Combo1()->itemText(0), QString("Português - Brasil"));
-    QVERIFY(!config.cmdOK()->isEnabled());
     QCOMPARE(config.cmdOK()->text(), QString("&Ok"));
     config.show();
     QTest::mouseClick(config.cmdCanc(), Qt::LeftButton);
     QVERIFY(!config.isVisible());
+}
+
+void Tst_commands::configSavesTheExactCheck()
+{
+    // OK saves the check box, Cancel leaves the setting as it was; each showing reads it again.
+    Window w;
+    for (const QLocale& locale : {QLocale(QLocale::Portuguese, QLocale::Brazil),
+                                  QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        QLocale::setDefault(locale);
+        frmConfig config(w.settings);
+        QVERIFY(!config.exactCheck()->isChecked());
+        QCOMPARE(config.exactCheck()->text(),
+                 locale.language() == QLocale::Portuguese
+                     ? QString("Verificação exata (pelo conteúdo; estado ao lado da lista)")
+                     : QString("Exact check (by content; state file beside the list)"));
+    }
+    {
+        frmConfig config(w.settings);
+        config.show();
+        config.exactCheck()->setChecked(true);
+        QTest::mouseClick(config.cmdCanc(), Qt::LeftButton);
+    }
+    QVERIFY(!ExactCheckSetting(w.settings).isOn());
+    {
+        frmConfig config(w.settings);
+        config.show();
+        QVERIFY(config.cmdOK()->isEnabled());
+        QTest::mouseClick(config.exactCheck(), Qt::LeftButton);
+        QTest::mouseClick(config.cmdOK(), Qt::LeftButton);
+        QVERIFY(!config.isVisible());
+    }
+    // Read back from the file, as the next start of the program reads it.
+    QSettings again(w.settings.fileName(), QSettings::IniFormat);
+    QVERIFY(ExactCheckSetting(again).isOn());
+    QVERIFY(frmConfig(again).exactCheck()->isChecked());
+    {
+        frmConfig config(w.settings);
+        config.show();
+        config.exactCheck()->setChecked(false);
+        QTest::mouseClick(config.cmdOK(), Qt::LeftButton);
+    }
+    QVERIFY(!ExactCheckSetting(w.settings).isOn());
+}
+
+// The status picture's tip and the "Why?" box of rows the analysis made, in both languages: the
+// sentence of each source ({src} its path, {exe} the compiled file's, {src-time} and {exe-time}
+// their times), and what the tip says of the sources past its tenth.
+void Tst_commands::whyTexts_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<QString>("more");
+
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale portuguese(QLocale::Portuguese, QLocale::Brazil);
+    QTest::newRow("stale, English")
+        << english << "Velho"
+        << "Source newer than the compiled file: {src} ({src-time} > {exe-time})"
+        << "";
+    QTest::newRow("stale, Portuguese")
+        << portuguese << "Velho"
+        << "Arquivo-fonte mais novo que o arquivo compilado: {src} ({src-time} > {exe-time})"
+        << "";
+    QTest::newRow("current, English") << english << "Novo"
+                                      << "Up to date; newest input: {src} ({src-time})"
+                                      << "";
+    QTest::newRow("current, Portuguese") << portuguese << "Novo"
+                                         << "Atualizado; entrada mais recente: {src} ({src-time})"
+                                         << "";
+    QTest::newRow("never built, English") << english << "Nunca"
+                                          << "The compiled file is missing: {exe}"
+                                          << "";
+    QTest::newRow("never built, Portuguese") << portuguese << "Nunca"
+                                             << "O arquivo compilado não existe: {exe}"
+                                             << "";
+    QTest::newRow("twelve stale sources, English")
+        << english << "Muitos"
+        << "Source newer than the compiled file: {src} ({src-time} > {exe-time})"
+        << "and 2 more";
+    QTest::newRow("twelve stale sources, Portuguese")
+        << portuguese << "Muitos"
+        << "Arquivo-fonte mais novo que o arquivo compilado: {src} ({src-time} > {exe-time})"
+        << "e mais 2";
+}
+
+void Tst_commands::whyTexts()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, project);
+    QFETCH(QString, sentence);
+    QFETCH(QString, more);
+    QLocale::setDefault(locale);
+    Window w;
+    w.window.Load(QString());
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    // Sources written at T + 20 against a compiled file of T + 10, or at T + 5 for a current one.
+    const qint64 sourceTime = project == "Novo" ? T + 5 : T + 20;
+    const int sources = project == "Muitos" ? 12 : 1;
+    QByteArray vbp = "Type=Exe\r\nExeName32=\"" + project.toUtf8() + ".exe\"\r\n";
+    QStringList sourcePaths;
+    for (int i = 0; i < sources; ++i) {
+        sourcePaths.append(
+            w.fx.write(QString("%1/m%2.bas").arg(project).arg(i), "x\r\n", sourceTime));
+        vbp += "Module=m" + QByteArray::number(i) + "; m" + QByteArray::number(i) + ".bas\r\n";
+    }
+    const QString exe = w.fx.path(project + "/" + project + ".exe");
+    if (project != "Nunca")
+        w.fx.write(project + "/" + project + ".exe", "MZ", T + 10);
+    w.window.sl_AnalisaProjeto(w.fx.write(project + "/" + project + ".vbp", vbp, T));
+    w.addRows(1); // a row the analysis did not make has nothing to tell
+
+    const auto timeText = [](qint64 seconds) {
+        return QDateTime::fromSecsSinceEpoch(seconds).toString("yyyy-MM-dd HH:mm:ss.zzz");
+    };
+    QStringList sentences;
+    for (const QString& source : project == "Nunca" ? QStringList{exe} : sourcePaths)
+        sentences.append(QString(sentence)
+                             .replace("{src}", source)
+                             .replace("{exe}", exe)
+                             .replace("{src-time}", timeText(sourceTime))
+                             .replace("{exe-time}", timeText(T + 10)));
+    const QString tip =
+        (more.isEmpty() ? sentences : sentences.mid(0, 10) + QStringList{more}).join('\n');
+    const ProjectListModel& model = *w.window.model();
+    QCOMPARE(
+        model.data(model.index(0, ProjectListModel::ColNomeProjeto), Qt::ToolTipRole).toString(),
+        tip);
+    QVERIFY(
+        !model.data(model.index(1, ProjectListModel::ColNomeProjeto), Qt::ToolTipRole).isValid());
+
+    // "Why?" in the context menu of the row under the mouse: every sentence, each after a bullet,
+    // under the project.
+    QTreeView* list = w.window.ui().lstProjetos;
+    QAction* why = w.window.ui().whyItem;
+    QCOMPARE(why->text(), QString(locale.language() == QLocale::Portuguese ? "Por quê?" : "Why?"));
+    w.window.showContextMenu(list->visualRect(model.index(1, 0)).center());
+    QVERIFY(!why->isEnabled());
+    w.window.ui().mnpOp->hide();
+    w.window.showContextMenu(list->visualRect(model.index(0, 0)).center());
+    QVERIFY(why->isEnabled());
+    QCOMPARE(list->currentIndex().row(), 0);
+    w.window.ui().mnpOp->hide();
+    why->trigger();
+    QCOMPARE(w.prompts.messages.size(), 1);
+    QCOMPARE(w.prompts.messages[0].text, model.row(0).path + "\n\n• " + sentences.join("\n• "));
+    QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Information);
 }
 
 QTEST_MAIN(Tst_commands)
