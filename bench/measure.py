@@ -391,8 +391,9 @@ class Bench:
             return dict(counts)
 
         def timed(step, state_before):
-            """One side of step `step`; ours with the state as the step has it, put back before
-            each run (a run that reads changed files writes their new times into it)."""
+            """Times status --exact against status at this step. Ours starts from the state
+            `state_before` (None: no state file), put back before each run: a run that finds
+            files under new times writes those times into the state."""
             ours_expected, floor_expected = expected[step]
 
             def ours():
