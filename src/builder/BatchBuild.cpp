@@ -94,7 +94,7 @@ void BatchBuild::startExact()
         return;
     m_exactOpen = true;
     // After the log was emptied for the batch, so that the line stays in the result.
-    if (const QString line = m_exact->open(); !line.isEmpty())
+    if (const QString line = m_exact->open(ExactSession::kWindowWaitMs); !line.isEmpty())
         m_log.append(line);
 }
 

@@ -22,9 +22,9 @@ ExactSession::ExactSession(const QString& statePath, const CompilerCommand& comp
 {
 }
 
-QString ExactSession::open()
+QString ExactSession::open(int waitMs)
 {
-    if (const QString why = m_state.lock(); !why.isEmpty())
+    if (const QString why = m_state.tryLock(waitMs); !why.isEmpty())
         return QStringLiteral("State file %1 not used (%2): the times decide")
             .arg(m_state.path(), why);
     m_held = true;

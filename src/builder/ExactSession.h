@@ -19,9 +19,14 @@ class ExactSession
 public:
     ExactSession(const QString& statePath, const CompilerCommand& compiler);
 
-    // Takes and reads the state file. Empty when it can be used; else the output log's line.
-    // Without the lock there is no check: the analysis's own time rule decides.
-    QString open();
+    // How long the window waits for another run holding the state file before its times decide:
+    // a long build of the command line must not freeze it.
+    static constexpr int kWindowWaitMs = 2000;
+
+    // Takes and reads the state file, waiting up to `waitMs` for another run that holds it (-1:
+    // for as long as it does). Empty when it can be used; else the output log's line. Without the
+    // lock there is no check: the analysis's own time rule decides.
+    QString open(int waitMs);
     // The check while the state file is held; null before open() or when it could not be held.
     ExactCheck* check() { return m_held ? &m_check : nullptr; }
     // Writes the records when they changed; the check ends. Empty when written (or nothing was to

@@ -183,21 +183,6 @@ void buildJobs(const BuildOptions& options, const QList<int>& sequence,
                  [&](int job, const BuildOutcome& outcome) { record(sequence[job], outcome); });
 }
 
-// A successful build is recorded with what it was made from and the compiled files of the
-// projects it references as they are now, built before it.
-void recordBuild(ExactCheck& exact, const ProjectListModel& rows, const BuildOrder& graph, int i)
-{
-    const ProjectRow& row = rows.row(i);
-    if (!row.exactInputs)
-        return;
-    QStringList dependencyOutputs;
-    for (const int dependency : graph.dependencies(i)) {
-        if (!rows.row(dependency).compiledFile.isEmpty())
-            dependencyOutputs.append(rows.row(dependency).compiledFile);
-    }
-    exact.record(*row.exactInputs, dependencyOutputs);
-}
-
 QList<int> listOrder(int count)
 {
     QList<int> order;
@@ -270,13 +255,10 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
             return CliApplication::UsageOrInput;
         }
     }
-    std::unique_ptr<ExactSetup> exact;
-    if (options->statePath) {
-        exact = ExactSetup::open(*options->statePath, err, name);
-        if (!exact)
-            return CliApplication::UsageOrInput;
-    }
-    const AnalysisOptions how{options->cascade, exact ? &exact->check() : nullptr,
+    std::optional<ExactSetup> exact;
+    if (options->statePath)
+        exact.emplace(*options->statePath, err, name);
+    const AnalysisOptions how{options->cascade, exact ? exact->check() : nullptr,
                               exact ? exact->unusedLine() : QString()};
     ProjectListModel rows;
     const auto analysed =
@@ -313,8 +295,8 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
     const auto record = [&](int i, const BuildOutcome& outcome) {
         outcome.applyTo(rows, i);
         allOk = allOk && outcome.result == StatusKey::Ok;
-        if (exact && outcome.result == StatusKey::Ok)
-            recordBuild(exact->check(), rows, graph, i);
+        if (how.exact && outcome.result == StatusKey::Ok)
+            ExactSession::recordBuild(*how.exact, rows.rows(), graph, i);
         const ProjectRow& row = rows.row(i);
         cases.append({row.name.isEmpty() ? row.path : row.name, row.path, outcome.result,
                       outcome.message(), outcome.report, outcome.seconds});

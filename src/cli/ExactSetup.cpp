@@ -3,20 +3,8 @@
 #include "builder/CompilerCommand.h"
 #include "cli/CliCommand.h"
 #include "cli/CommandArguments.h"
-#include "platform/MareldoError.h"
-#include "platform/TypeLibRegistry.h"
 
 #include <QTextStream>
-
-namespace {
-
-QString compilerPath()
-{
-    const CompilerCommand compiler = CompilerCommand::configured();
-    return compiler.throughWine ? compiler.leadingArgs.value(0) : compiler.program;
-}
-
-} // namespace
 
 const QString ExactSetup::kStateFile = QStringLiteral("state file");
 
@@ -47,37 +35,19 @@ std::optional<QString> ExactSetup::statePath(const CommandArguments& arguments, 
     return BuildState::defaultPathFor(arguments.operands().value(0));
 }
 
-ExactSetup::ExactSetup(const QString& statePath)
-    : m_state(statePath),
-      m_check(m_state, ExactCheck::compilerSettings(compilerPath()), TypeLibRegistry::system())
+ExactSetup::ExactSetup(const QString& statePath, QTextStream& err, const QString& command)
+    : m_session(statePath, CompilerCommand::configured())
 {
-}
-
-std::unique_ptr<ExactSetup> ExactSetup::open(const QString& statePath, QTextStream& err,
-                                             const QString& command)
-{
-    std::unique_ptr<ExactSetup> setup(new ExactSetup(statePath));
-    if (const QString why = setup->m_state.lock(); !why.isEmpty()) {
-        err << "mareldo-cli " << command << ": cannot use the state file " << setup->m_state.path()
-            << ": " << why << '\n';
-        return nullptr;
-    }
-    if (const QString why = setup->m_state.load(); !why.isEmpty())
-        setup->m_unusedLine = QStringLiteral("State file %1 not used (%2): the times decide")
-                                  .arg(setup->m_state.path(), why);
-    return setup;
+    // A run waits for another one on the same state file, as it does for the output log.
+    m_unusedLine = m_session.open(-1);
+    if (!m_unusedLine.isEmpty())
+        err << "mareldo-cli " << command << ": " << m_unusedLine << '\n';
 }
 
 bool ExactSetup::save(QTextStream& err, const QString& command)
 {
-    if (!m_state.isDirty())
-        return true;
-    try {
-        m_state.save();
-        return true;
-    } catch (const MareldoError& error) {
-        err << "mareldo-cli " << command << ": could not write the state file " << m_state.path()
-            << ": " << error.description() << '\n';
-        return false;
-    }
+    const QString problem = m_session.save();
+    if (!problem.isEmpty())
+        err << "mareldo-cli " << command << ": " << problem << '\n';
+    return problem.isEmpty();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "analysis/BuildState.h"
-#include "analysis/ExactCheck.h"
+#include "builder/ExactSession.h"
 
 #include <QList>
 #include <QString>
@@ -13,8 +12,9 @@ struct CliOption;
 class CommandArguments;
 class QTextStream;
 
-// The exact check as a command runs it: the state file held for the whole run, its records
-// read, and written back at the end when a build or a refreshed time changed them.
+// The exact check as a command runs it: the state file held for the whole run (a second run on
+// it waits, as for the output log), its records read, and written back at the end when a build
+// or a refreshed time changed them.
 class ExactSetup
 {
 public:
@@ -27,20 +27,18 @@ public:
     static std::optional<QString> statePath(const CommandArguments& arguments, QTextStream& err,
                                             const QString& command);
 
-    // Takes and reads the state file. Nothing when it cannot be taken (told on `err`).
-    static std::unique_ptr<ExactSetup> open(const QString& statePath, QTextStream& err,
-                                            const QString& command);
+    // Takes and reads the state file; a state that cannot be used is told on `err` and its line
+    // kept for the output log, and the times decide.
+    ExactSetup(const QString& statePath, QTextStream& err, const QString& command);
 
-    ExactCheck& check() { return m_check; }
+    // The check; null when the state file could not be taken.
+    ExactCheck* check() { return m_session.check(); }
     // The output log's line about a state file that could not be used; empty when it could.
     const QString& unusedLine() const { return m_unusedLine; }
     // Writes the records when they changed; false when they could not be (told on `err`).
     bool save(QTextStream& err, const QString& command);
 
 private:
-    explicit ExactSetup(const QString& statePath);
-
-    BuildState m_state;
-    ExactCheck m_check;
+    ExactSession m_session;
     QString m_unusedLine;
 };

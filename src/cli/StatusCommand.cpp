@@ -134,13 +134,10 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
         CliOutputFiles::targetsNotWritten(options->targets, written, err, name);
     if (!targets)
         return CliApplication::UsageOrInput;
-    std::unique_ptr<ExactSetup> exact;
-    if (options->statePath) {
-        exact = ExactSetup::open(*options->statePath, err, name);
-        if (!exact)
-            return CliApplication::UsageOrInput;
-    }
-    const AnalysisOptions how{options->cascade, exact ? &exact->check() : nullptr,
+    std::optional<ExactSetup> exact;
+    if (options->statePath)
+        exact.emplace(*options->statePath, err, name);
+    const AnalysisOptions how{options->cascade, exact ? exact->check() : nullptr,
                               exact ? exact->unusedLine() : QString()};
 
     QJsonArray projects;

@@ -10,7 +10,7 @@ ExactCheckScope::ExactCheckScope(MainWindowContext& window)
 {
     if (!m_session)
         return;
-    tell(m_session->open());
+    tell(m_session->open(ExactSession::kWindowWaitMs));
     m_window.useExactCheck(m_session->check());
 }
 
