@@ -1,5 +1,6 @@
 #include "analysis/BuildState.h"
 
+#include "analysis/BuildStateText.h"
 #include "platform/MareldoError.h"
 #include "platform/WholeFile.h"
 #include "platform/WinePrefix.h"
@@ -7,79 +8,34 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace {
 
-const QString kFormat = QStringLiteral("mareldo-state");
-constexpr int kVersion = 1;
-
-QJsonObject toJson(const RecordedFile& file)
-{
-    return {
-        {QStringLiteral("file"), file.file},
-        {QStringLiteral("size"), QString::number(file.version.size)},
-        {QStringLiteral("time"), QString::number(FileTimes::toUnixNanoseconds(file.version.time))},
-        {QStringLiteral("hash"), QString::fromLatin1(file.hash)}};
-}
-
-// Numbers are kept as text: nanosecond times since 1970 do not fit a JSON number.
-std::optional<RecordedFile> recordedFrom(const QJsonValue& value)
-{
-    const QJsonObject object = value.toObject();
-    bool sizeOk = false;
-    bool timeOk = false;
-    RecordedFile file{object.value(QStringLiteral("file")).toString(),
-                      {FileTimes::fromUnixNanoseconds(
-                           object.value(QStringLiteral("time")).toString().toLongLong(&timeOk)),
-                       object.value(QStringLiteral("size")).toString().toLongLong(&sizeOk)},
-                      object.value(QStringLiteral("hash")).toString().toLatin1()};
-    if (!sizeOk || !timeOk)
-        return std::nullopt;
-    return file;
-}
-
-QJsonObject toJson(const BuildRecord& record)
-{
-    QJsonArray inputs;
-    for (const RecordedFile& input : record.inputs)
-        inputs.append(toJson(input));
-    QJsonObject settings;
-    for (auto it = record.settings.cbegin(); it != record.settings.cend(); ++it)
-        settings.insert(it.key(), it.value());
-    return {{QStringLiteral("projectHash"), QString::fromLatin1(record.projectHash)},
-            {QStringLiteral("projectFile"), toJson(record.projectFile)},
-            {QStringLiteral("output"), toJson(record.output)},
-            {QStringLiteral("inputs"), inputs},
-            {QStringLiteral("settings"), settings}};
-}
-
-std::optional<BuildRecord> recordFrom(const QJsonObject& object)
-{
-    BuildRecord record;
-    record.projectHash = object.value(QStringLiteral("projectHash")).toString().toLatin1();
-    const auto projectFile = recordedFrom(object.value(QStringLiteral("projectFile")));
-    const auto output = recordedFrom(object.value(QStringLiteral("output")));
-    if (record.projectHash.isEmpty() || !projectFile || !output)
-        return std::nullopt;
-    record.projectFile = *projectFile;
-    record.output = *output;
-    for (const auto& value : object.value(QStringLiteral("inputs")).toArray()) {
-        const auto input = recordedFrom(value);
-        if (!input)
-            return std::nullopt;
-        record.inputs.append(*input);
-    }
-    const QJsonObject settings = object.value(QStringLiteral("settings")).toObject();
-    for (auto it = settings.begin(); it != settings.end(); ++it)
-        record.settings.insert(it.key(), it.value().toString());
-    return record;
-}
-
-// Keys compare as the system compares names: in any letter case on Windows.
 QString folded(const QString& key)
+{
+    return BuildRecord::foldedKey(key);
+}
+
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity kNameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kNameCase = Qt::CaseSensitive;
+#endif
+
+// The system's own folders, which do not move with a workspace, with a separator after.
+QString systemPrefix()
+{
+#ifdef Q_OS_WIN
+    const QString system = QDir::cleanPath(qEnvironmentVariable("SystemRoot"));
+#else
+    const QString system = QDir::cleanPath(WinePrefix::path());
+#endif
+    return system.isEmpty() ? QString() : folded(system) + QLatin1Char('/');
+}
+
+} // namespace
+
+QString BuildRecord::foldedKey(const QString& key)
 {
 #ifdef Q_OS_WIN
     return key.toLower();
@@ -88,30 +44,15 @@ QString folded(const QString& key)
 #endif
 }
 
-// Whether the path is in the system's own folders, which do not move with a workspace.
-bool underSystem(const QString& absolute)
+const RecordedFile* BuildRecord::input(const QString& key) const
 {
-#ifdef Q_OS_WIN
-    const QString system = QDir::cleanPath(qEnvironmentVariable("SystemRoot"));
-#else
-    const QString system = QDir::cleanPath(WinePrefix::path());
-#endif
-    return !system.isEmpty() && folded(absolute).startsWith(folded(system) + QLatin1Char('/'));
-}
-
-} // namespace
-
-const RecordedFile* BuildRecord::input(const QString& file) const
-{
-    for (const RecordedFile& recorded : inputs) {
-        if (folded(recorded.file) == folded(file))
-            return &recorded;
-    }
-    return nullptr;
+    const auto found = inputs.constFind(foldedKey(key));
+    return found == inputs.cend() ? nullptr : &*found;
 }
 
 BuildState::BuildState(const QString& path)
-    : m_path(WinPath::absolute(path)), m_folder(QFileInfo(m_path).absolutePath())
+    : m_path(WinPath::absolute(path)), m_folder(QFileInfo(m_path).absolutePath()),
+      m_folderPrefix(QDir::cleanPath(m_folder) + QLatin1Char('/')), m_systemPrefix(systemPrefix())
 {
 }
 
@@ -151,31 +92,13 @@ QString BuildState::load()
     if (!QFileInfo(m_path).isFile() || !file.open(QIODevice::ReadOnly))
         return QStringLiteral("it cannot be read");
     const QByteArray bytes = file.readAll();
-    if (bytes.trimmed().isEmpty())
+    if (QByteArrayView(bytes).trimmed().isEmpty())
         return {};
-    // A file that does not even begin as ours is someone else's: it is never written over.
-    m_foreign = !bytes.left(200).contains(QByteArray("\"format\": \"") + kFormat.toLatin1());
-    if (m_foreign)
-        return QStringLiteral("it is not a state file of this program");
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    const QJsonObject root = document.object();
-    if (error.error != QJsonParseError::NoError || !document.isObject() ||
-        root.value(QStringLiteral("format")).toString() != kFormat)
-        return QStringLiteral("it is damaged");
-    if (root.value(QStringLiteral("version")).toInt() != kVersion)
-        return QStringLiteral("it is of another version");
-    const QJsonObject projects = root.value(QStringLiteral("projects")).toObject();
-    QHash<QString, BuildRecord> records;
-    for (auto it = projects.begin(); it != projects.end(); ++it) {
-        const std::optional<BuildRecord> record = recordFrom(it.value().toObject());
-        if (!record)
-            return QStringLiteral("it is damaged");
-        records.insert(folded(it.key()), *record);
-    }
-    m_records = records;
+    BuildStateText::Read read = BuildStateText::read(bytes);
+    m_foreign = read.foreign;
+    m_records = std::move(read.records);
     m_dirty = false;
-    return {};
+    return read.problem;
 }
 
 void BuildState::save() const
@@ -184,14 +107,7 @@ void BuildState::save() const
         throw MareldoError(
             ErrorNumber::PathFileAccess, QStringLiteral("BuildState"),
             QStringLiteral("%1 is not a state file; it is left as it is").arg(m_path));
-    QJsonObject projects;
-    for (auto it = m_records.cbegin(); it != m_records.cend(); ++it)
-        projects.insert(it.key(), toJson(it.value()));
-    const QJsonObject root{{QStringLiteral("format"), kFormat},
-                           {QStringLiteral("version"), kVersion},
-                           {QStringLiteral("projects"), projects}};
-    WholeFile::replace(m_path, QJsonDocument(root).toJson(QJsonDocument::Indented),
-                       QStringLiteral("BuildState"));
+    WholeFile::replace(m_path, BuildStateText::write(m_records), QStringLiteral("BuildState"));
 }
 
 const BuildRecord* BuildState::find(const QString& projectPath) const
@@ -218,11 +134,9 @@ void BuildState::refresh(const QString& projectPath, const QString& file, FileVe
             m_dirty = true;
         }
     }
-    for (RecordedFile& recorded : found->inputs) {
-        if (folded(recorded.file) == folded(key)) {
-            recorded.version = version;
-            m_dirty = true;
-        }
+    if (const auto input = found->inputs.find(folded(key)); input != found->inputs.end()) {
+        input->version = version;
+        m_dirty = true;
     }
 }
 
@@ -230,10 +144,15 @@ QString BuildState::keyOf(const QString& localPath) const
 {
     // The workspace's files are kept relative, so that it can be moved whole, also those of a
     // folder or two beside the list's; the system's files (the Wine prefix, the Windows folder)
-    // and those far outside it stay where they are.
+    // and those far outside it stay where they are. Most paths lie under the state's folder and
+    // are plain already: they take the short way.
     const QString absolute = QDir::cleanPath(WinPath::absolute(localPath));
+    if (absolute.startsWith(m_folderPrefix, kNameCase) &&
+        (m_systemPrefix.isEmpty() || !absolute.startsWith(m_systemPrefix, kNameCase)))
+        return absolute.mid(m_folderPrefix.size());
     const QString relative = QDir(m_folder).relativeFilePath(absolute);
     const bool far = relative.startsWith(QLatin1String("../../../")) ||
-                     QDir::isAbsolutePath(relative) || underSystem(absolute);
+                     QDir::isAbsolutePath(relative) ||
+                     (!m_systemPrefix.isEmpty() && folded(absolute).startsWith(m_systemPrefix));
     return far ? absolute : relative;
 }

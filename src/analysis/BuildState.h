@@ -27,10 +27,14 @@ struct BuildRecord
     QByteArray projectHash; // of the project file's meaningful lines
     RecordedFile projectFile;
     RecordedFile output;
-    QList<RecordedFile> inputs; // sources, libraries, the compatibility file, dependencies' outputs
+    // Sources, libraries, the compatibility file, dependencies' outputs, by foldedKey() of file.
+    QHash<QString, RecordedFile> inputs;
     QMap<QString, QString> settings;
 
-    const RecordedFile* input(const QString& file) const;
+    const RecordedFile* input(const QString& key) const;
+    void addInput(const RecordedFile& file) { inputs.insert(foldedKey(file.file), file); }
+    // Keys compare as the system compares names: in any letter case on Windows.
+    static QString foldedKey(const QString& key);
 };
 
 // The records of the projects built with the exact check, kept in one file beside the list (or
@@ -71,6 +75,8 @@ public:
 private:
     QString m_path;
     QString m_folder;
+    QString m_folderPrefix; // the folder with its separator: most keys are what follows it
+    QString m_systemPrefix; // the system's own folder, likewise
     QHash<QString, BuildRecord> m_records; // by keyOf() of the project file
     std::unique_ptr<QLockFile> m_lock;
     bool m_dirty = false;

@@ -90,7 +90,7 @@ QByteArray ExactCheck::projectHash(QStringView text)
 }
 
 QList<ExactInput> ExactCheck::inputsOf(const clsVBPParser& parser, const QString& projectPath,
-                                       const OutputLog& log, QList<StaleReason>& reasons) const
+                                       const OutputLog& log, QList<StaleReason>& reasons)
 {
     QList<ExactInput> inputs;
     for (qsizetype i = 0; i < parser.colArquivos.size(); ++i)
@@ -100,9 +100,16 @@ QList<ExactInput> ExactCheck::inputsOf(const clsVBPParser& parser, const QString
         const std::optional<LibraryReference> reference = LibraryReference::parse(line);
         if (!reference)
             continue;
-        const QString file = reference->resolve(m_registry, folder);
-        if (!file.isEmpty()) {
-            inputs.append({Kind::ReferenceChanged, file, FileTimes::fileVersion(file)});
+        // Most projects of a tree reference the same few libraries: each is looked for once.
+        const QString asked = line + QLatin1Char('\n') + folder;
+        auto resolved = m_resolved.constFind(asked);
+        if (resolved == m_resolved.cend())
+            resolved = m_resolved.insert(asked, reference->resolve(m_registry, folder));
+        if (const QString& file = *resolved; !file.isEmpty()) {
+            auto version = m_libraryVersions.constFind(file);
+            if (version == m_libraryVersions.cend())
+                version = m_libraryVersions.insert(file, FileTimes::fileVersion(file));
+            inputs.append({Kind::ReferenceChanged, file, *version});
             continue;
         }
         // The compiler will not find it either; what the build says then is the compiler's.
@@ -260,14 +267,14 @@ void ExactCheck::record(const ExactInputs& inputs, const QStringList& dependency
         // recorded as unknown, so that the next check takes it as changed. A library may have
         // been rebuilt by this run before this project: built against as it is now.
         if (!now || (input.changed == Kind::SourceChanged && now != input.version)) {
-            record.inputs.append({key, input.version.value_or(FileVersion{}), {}});
+            record.addInput({key, input.version.value_or(FileVersion{}), {}});
             continue;
         }
-        record.inputs.append(seenNow(key, input.file, *now));
+        record.addInput(seenNow(key, input.file, *now));
     }
     for (const QString& dependency : dependencyOutputs) {
         if (const std::optional<FileVersion> now = FileTimes::fileVersion(dependency))
-            record.inputs.append(seenNow(m_state.keyOf(dependency), dependency, *now));
+            record.addInput(seenNow(m_state.keyOf(dependency), dependency, *now));
     }
     m_state.put(inputs.projectFile, record);
 }

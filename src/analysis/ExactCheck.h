@@ -4,6 +4,7 @@
 #include "platform/FileTime.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -76,7 +77,7 @@ public:
 
 private:
     QList<ExactInput> inputsOf(const clsVBPParser& parser, const QString& projectPath,
-                               const OutputLog& log, QList<StaleReason>& reasons) const;
+                               const OutputLog& log, QList<StaleReason>& reasons);
     static StaleReason newestOf(const ExactInputs& found, FileTime compiledTime);
     QList<StaleReason> byTimes(const clsVBPParser& parser, const ExactInputs& found) const;
     QList<StaleReason> byRecord(const clsVBPParser& parser, const ExactInputs& found,
@@ -89,4 +90,8 @@ private:
     BuildState& m_state;
     BuildSettings m_settings;
     const TypeLibRegistry& m_registry;
+    // For this check's length: where each library reference led, from which project folder, and
+    // the time and size of each library found.
+    QHash<QString, QString> m_resolved;
+    QHash<QString, std::optional<FileVersion>> m_libraryVersions;
 };

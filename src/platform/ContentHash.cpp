@@ -6,11 +6,18 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace {
+
+// Fast on large files, and far beyond chance collisions between two versions of one file.
+constexpr QCryptographicHash::Algorithm kAlgorithm = QCryptographicHash::Blake2b_160;
+
+} // namespace
+
 namespace ContentHash {
 
 QByteArray ofBytes(QByteArrayView bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    return QCryptographicHash::hash(bytes, kAlgorithm).toHex();
 }
 
 std::optional<QByteArray> ofFile(const QString& path)
@@ -21,7 +28,7 @@ std::optional<QByteArray> ofFile(const QString& path)
     QFile file(local);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash hash(kAlgorithm);
     if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
         return std::nullopt;
     return hash.result().toHex();

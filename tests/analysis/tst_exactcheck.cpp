@@ -328,9 +328,12 @@ void Tst_exactcheck::badStateFileIsTheTimeRule_data()
     QTest::newRow("none yet") << QByteArray() << "" << true;
     QTest::newRow("truncated") << QByteArray("CUT") << "it is damaged" << true;
     QTest::newRow("another version")
-        << QByteArray("{\n    \"format\": \"mareldo-state\",\n    \"projects\": {},\n"
-                      "    \"version\": 99\n}\n")
+        << QByteArray("mareldo-state 99\nproject\tproj/Proj.vbp\tabc\nend\t1\n")
         << "it is of another version" << true;
+    QTest::newRow("a line not as written")
+        << QByteArray("mareldo-state 2\nproject\tproj/Proj.vbp\tabc\ninput\tm.bas\tx\n"
+                      "end\t1\n")
+        << "it is damaged" << true;
     QTest::newRow("a list file, not ours")
         << QByteArray("[DadosProjetos]\r\nCount=1\r\n[Projetos]\r\nprj01=a.vbp\r\n")
         << "it is not a state file of this program" << false;
@@ -395,7 +398,7 @@ void Tst_exactcheck::movedWorkspaceKeepsItsRecords()
     QVERIFY(saved.open(QIODevice::ReadOnly));
     const QByteArray bytes = saved.readAll();
     // The workspace's files are named relative to the state; the Wine prefix's library is not.
-    QVERIFY(bytes.contains("\"proj/m.bas\""));
+    QVERIFY(bytes.contains("\tproj/m.bas\t"));
     QVERIFY(!bytes.contains(fx.path("proj").toUtf8()));
     QVERIFY(bytes.contains(fx.path("wine/drive_c/libs/reg.tlb").toUtf8()));
 

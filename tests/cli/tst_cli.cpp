@@ -742,7 +742,7 @@ void Tst_cli::damagedStateFileIsALogLine()
     const QString list = fx.write("demo.vbc", listFile(1, {fx.path("Stale/Stale.vbp")}));
     // Cut short where it was being written: ours, but of no use.
     const QString state =
-        fx.write("demo.vbc.mareldo-state", "{\n    \"format\": \"mareldo-state\",\n");
+        fx.write("demo.vbc.mareldo-state", "mareldo-state 2\nproject\tStale/Stale.vbp\t");
     const CliRun run =
         runCli({"status", "--exact", "--explain", "--log", fx.path("saida.txt"), list});
     QCOMPARE(run.code, 0);

@@ -1,0 +1,150 @@
+#include "analysis/BuildStateText.h"
+
+#include <QList>
+
+namespace {
+
+constexpr QByteArrayView kMagic("mareldo-state ");
+constexpr QByteArrayView kVersion("2");
+
+QByteArray escaped(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    if (bytes.contains('\\') || bytes.contains('\t') || bytes.contains('\n') ||
+        bytes.contains('\r')) {
+        bytes.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n").replace("\r", "\\r");
+    }
+    return bytes;
+}
+
+QString unescaped(QByteArrayView field)
+{
+    if (!field.contains('\\'))
+        return QString::fromUtf8(field);
+    QByteArray bytes;
+    bytes.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] != '\\' || i + 1 == field.size()) {
+            bytes.append(field[i]);
+            continue;
+        }
+        const char next = field[++i];
+        bytes.append(next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next);
+    }
+    return QString::fromUtf8(bytes);
+}
+
+void writeFile(QByteArray& out, QByteArrayView tag, const RecordedFile& file)
+{
+    out += tag;
+    out += '\t' + escaped(file.file) + '\t' + QByteArray::number(file.version.size) + '\t' +
+           QByteArray::number(FileTimes::toUnixNanoseconds(file.version.time)) + '\t' + file.hash +
+           '\n';
+}
+
+// The fields of one line, split at tabs.
+QList<QByteArrayView> fieldsOf(QByteArrayView line)
+{
+    QList<QByteArrayView> fields;
+    qsizetype start = 0;
+    for (qsizetype tab = line.indexOf('\t'); tab >= 0; tab = line.indexOf('\t', start)) {
+        fields.append(line.sliced(start, tab - start));
+        start = tab + 1;
+    }
+    fields.append(line.sliced(start));
+    return fields;
+}
+
+std::optional<RecordedFile> fileFrom(const QList<QByteArrayView>& fields)
+{
+    if (fields.size() != 5)
+        return std::nullopt;
+    bool sizeOk = false;
+    bool timeOk = false;
+    RecordedFile file{unescaped(fields[1]),
+                      {FileTimes::fromUnixNanoseconds(fields[3].toLongLong(&timeOk)),
+                       fields[2].toLongLong(&sizeOk)},
+                      fields[4].toByteArray()};
+    if (!sizeOk || !timeOk)
+        return std::nullopt;
+    return file;
+}
+
+// Reads the lines after the first one; false when one of them is not as written.
+bool readRecords(QByteArrayView text, QHash<QString, BuildRecord>& records)
+{
+    BuildRecord* current = nullptr;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            return false; // cut short: the last line has no end
+        const QList<QByteArrayView> fields = fieldsOf(text.sliced(start, end - start));
+        start = end + 1;
+        const QByteArrayView tag = fields[0];
+        if (tag == "project" && fields.size() == 3) {
+            current = &records[unescaped(fields[1])];
+            current->projectHash = fields[2].toByteArray();
+        } else if (tag == "end" && fields.size() == 2) {
+            return start == text.size() && fields[1].toLongLong() == records.size();
+        } else if (!current) {
+            return false;
+        } else if (tag == "setting" && fields.size() == 3) {
+            current->settings.insert(unescaped(fields[1]), unescaped(fields[2]));
+        } else {
+            const std::optional<RecordedFile> file = fileFrom(fields);
+            if (!file)
+                return false;
+            if (tag == "project-file")
+                current->projectFile = *file;
+            else if (tag == "output")
+                current->output = *file;
+            else if (tag == "input")
+                current->addInput(*file);
+            else
+                return false;
+        }
+    }
+    return false; // no end line: cut short
+}
+
+} // namespace
+
+namespace BuildStateText {
+
+QByteArray write(const QHash<QString, BuildRecord>& records)
+{
+    QByteArray out = kMagic.toByteArray() + kVersion.toByteArray() + '\n';
+    for (auto it = records.cbegin(); it != records.cend(); ++it) {
+        const BuildRecord& record = it.value();
+        out += "project\t" + escaped(it.key()) + '\t' + record.projectHash + '\n';
+        writeFile(out, "project-file", record.projectFile);
+        writeFile(out, "output", record.output);
+        for (const RecordedFile& input : record.inputs)
+            writeFile(out, "input", input);
+        for (auto setting = record.settings.cbegin(); setting != record.settings.cend(); ++setting)
+            out += "setting\t" + escaped(setting.key()) + '\t' + escaped(setting.value()) + '\n';
+    }
+    out += "end\t" + QByteArray::number(records.size()) + '\n';
+    return out;
+}
+
+Read read(const QByteArray& bytes)
+{
+    Read result;
+    const qsizetype firstEnd = bytes.indexOf('\n');
+    const QByteArrayView first =
+        QByteArrayView(bytes).first(firstEnd < 0 ? bytes.size() : firstEnd);
+    if (!first.startsWith(kMagic)) {
+        result.foreign = true;
+        result.problem = QStringLiteral("it is not a state file of this program");
+    } else if (first.sliced(kMagic.size()) != kVersion) {
+        result.problem = QStringLiteral("it is of another version");
+    } else if (!readRecords(QByteArrayView(bytes).sliced(firstEnd + 1), result.records)) {
+        result.records.clear();
+        result.problem = QStringLiteral("it is damaged");
+    }
+    return result;
+}
+
+} // namespace BuildStateText
