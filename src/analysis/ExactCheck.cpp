@@ -4,8 +4,10 @@
 #include "analysis/clsVBPParser.h"
 #include "analysis/LibraryReference.h"
 #include "platform/ContentHash.h"
+#include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
 #include "platform/TextCodec.h"
+#include "platform/TextFile.h"
 #include "platform/WinPath.h"
 
 #include <QDir>
@@ -100,16 +102,9 @@ QList<ExactInput> ExactCheck::inputsOf(const clsVBPParser& parser, const QString
         const std::optional<LibraryReference> reference = LibraryReference::parse(line);
         if (!reference)
             continue;
-        // Most projects of a tree reference the same few libraries: each is looked for once.
-        const QString asked = line + QLatin1Char('\n') + folder;
-        auto resolved = m_resolved.constFind(asked);
-        if (resolved == m_resolved.cend())
-            resolved = m_resolved.insert(asked, reference->resolve(m_registry, folder));
-        if (const QString& file = *resolved; !file.isEmpty()) {
-            auto version = m_libraryVersions.constFind(file);
-            if (version == m_libraryVersions.cend())
-                version = m_libraryVersions.insert(file, FileTimes::fileVersion(file));
-            inputs.append({Kind::ReferenceChanged, file, *version});
+        const LibraryInput found = libraryInput(*reference, line, folder);
+        if (!found.file.isEmpty()) {
+            inputs.append({Kind::ReferenceChanged, found.file, found.version});
             continue;
         }
         // The compiler will not find it either; what the build says then is the compiler's.
@@ -120,6 +115,35 @@ QList<ExactInput> ExactCheck::inputsOf(const clsVBPParser& parser, const QString
     if (const QString compat = compatFileOf(parser, projectPath); !compat.isEmpty())
         inputs.append({Kind::CompatFileChanged, compat, FileTimes::fileVersion(compat)});
     return inputs;
+}
+
+ExactCheck::LibraryInput ExactCheck::libraryInput(const LibraryReference& reference,
+                                                  const QString& line, const QString& folder)
+{
+    // Most projects of a tree reference the same few libraries: each registered one is looked
+    // for once per check, a hint once per project folder.
+    const QString registeredKey = QStringLiteral("%1#%2.%3#%4")
+                                      .arg(reference.libid.toUpper())
+                                      .arg(reference.major)
+                                      .arg(reference.minor)
+                                      .arg(reference.lcid);
+    auto registered = m_libraries.constFind(registeredKey);
+    if (registered == m_libraries.cend())
+        registered = m_libraries.insert(registeredKey, found(reference.registeredFile(m_registry)));
+    if (!registered->file.isEmpty())
+        return *registered;
+    const QString hintKey = line + QLatin1Char('\n') + folder;
+    auto hinted = m_libraries.constFind(hintKey);
+    if (hinted == m_libraries.cend())
+        hinted = m_libraries.insert(hintKey, found(reference.hintFile(folder)));
+    return *hinted;
+}
+
+ExactCheck::LibraryInput ExactCheck::found(const QString& file)
+{
+    if (file.isEmpty())
+        return {};
+    return {file, FileTimes::fileVersion(file)};
 }
 
 QList<StaleReason> ExactCheck::check(const clsVBPParser& parser, const QString& projectPath,
@@ -250,6 +274,25 @@ RecordedFile seenNow(const QString& key, const QString& file, FileVersion versio
 
 } // namespace
 
+FileVersion ExactCheck::projectVersionNow(const ExactInputs& inputs)
+{
+    // The compiler writes the project file again when it counts the revision: when its
+    // meaningful lines are still those built, its new time is recorded, so that the next check
+    // need not read it.
+    const std::optional<FileVersion> now = FileTimes::fileVersion(inputs.projectFile);
+    if (!now || *now == inputs.projectVersion)
+        return inputs.projectVersion;
+    try {
+        const QByteArray bytes =
+            TextFile::readAll(inputs.projectFile, QStringLiteral("ExactCheck"));
+        if (projectHash(TextCodec::decodeLines(bytes)) == inputs.projectHash)
+            return *now;
+    } catch (const MareldoError&) {
+        // Unreadable now: the next check reads it again and says so.
+    }
+    return inputs.projectVersion;
+}
+
 void ExactCheck::record(const ExactInputs& inputs, const QStringList& dependencyOutputs)
 {
     const std::optional<FileVersion> output = FileTimes::fileVersion(inputs.compiledFile);
@@ -257,7 +300,7 @@ void ExactCheck::record(const ExactInputs& inputs, const QStringList& dependency
         return;
     BuildRecord record;
     record.projectHash = inputs.projectHash;
-    record.projectFile = {m_state.keyOf(inputs.projectFile), inputs.projectVersion, {}};
+    record.projectFile = {m_state.keyOf(inputs.projectFile), projectVersionNow(inputs), {}};
     record.output = seenNow(m_state.keyOf(inputs.compiledFile), inputs.compiledFile, *output);
     record.settings = m_settings;
     for (const ExactInput& input : inputs.inputs) {

@@ -14,6 +14,7 @@
 #include <optional>
 
 class BuildState;
+struct LibraryReference;
 struct BuildRecord;
 struct RecordedFile;
 class clsVBPParser;
@@ -78,6 +79,7 @@ public:
 private:
     QList<ExactInput> inputsOf(const clsVBPParser& parser, const QString& projectPath,
                                const OutputLog& log, QList<StaleReason>& reasons);
+    static FileVersion projectVersionNow(const ExactInputs& inputs);
     static StaleReason newestOf(const ExactInputs& found, FileTime compiledTime);
     QList<StaleReason> byTimes(const clsVBPParser& parser, const ExactInputs& found) const;
     QList<StaleReason> byRecord(const clsVBPParser& parser, const ExactInputs& found,
@@ -90,8 +92,16 @@ private:
     BuildState& m_state;
     BuildSettings m_settings;
     const TypeLibRegistry& m_registry;
-    // For this check's length: where each library reference led, from which project folder, and
-    // the time and size of each library found.
-    QHash<QString, QString> m_resolved;
-    QHash<QString, std::optional<FileVersion>> m_libraryVersions;
+    // A library a reference leads to (none: empty) and its time and size, as this check found it.
+    struct LibraryInput
+    {
+        QString file;
+        std::optional<FileVersion> version;
+    };
+    LibraryInput libraryInput(const LibraryReference& reference, const QString& line,
+                              const QString& folder);
+    static LibraryInput found(const QString& file);
+
+    // For this check's length, by library (registered) or by line and project folder (hinted).
+    QHash<QString, LibraryInput> m_libraries;
 };

@@ -111,12 +111,20 @@ std::optional<LibraryReference> LibraryReference::parse(QStringView line)
 QString LibraryReference::resolve(const TypeLibRegistry& registry,
                                   const QString& projectFolder) const
 {
+    if (QString file = registeredFile(registry); !file.isEmpty())
+        return file;
+    return hintFile(projectFolder);
+}
+
+QString LibraryReference::registeredFile(const TypeLibRegistry& registry) const
+{
     // A registered path is a full Windows path.
     const QString registered = registry.win32File(libid, major, minor, lcid);
-    if (QString file =
-            registered.isEmpty() ? QString() : existingFile(WinPath::absolute(registered));
-        !file.isEmpty())
-        return file;
+    return registered.isEmpty() ? QString() : existingFile(WinPath::absolute(registered));
+}
+
+QString LibraryReference::hintFile(const QString& projectFolder) const
+{
     if (QString file = existingFileIn(projectFolder, hint);
         !file.isEmpty() || kind == Kind::TypeLib)
         return file;

@@ -34,6 +34,9 @@ struct LibraryReference
     // project's folder, then in the Windows system folder), each only when a file is there.
     // Empty when there is none.
     QString resolve(const TypeLibRegistry& registry, const QString& projectFolder) const;
+    // Its two halves: the registered file (the same for every project), and the hint's.
+    QString registeredFile(const TypeLibRegistry& registry) const;
+    QString hintFile(const QString& projectFolder) const;
 };
 
 // The line with the hint path of a "Reference=*\G" line left empty, since it differs from machine
