@@ -365,7 +365,8 @@ void Tst_buildcommands::exactCheckAcrossABatch()
     w.fx.write("Alfa/m.bas", changed ? "y\r\n" : "x\r\nSTANDIN:SLEEP=300\r\n", later);
     w.window.sl_AtualizaLista();
     QCOMPARE(w.keys(), QStringList{keyAfter});
-    QVERIFY2(w.tip(0).startsWith(tipAfter + w.fx.path("Alfa/m.bas")), qPrintable(w.tip(0)));
+    QVERIFY2(w.tip(0).startsWith(tipAfter + QDir::toNativeSeparators(w.fx.path("Alfa/m.bas"))),
+             qPrintable(w.tip(0)));
     QVERIFY(w.prompts.messages.isEmpty());
     QVERIFY(stateLock.tryLock(0));
 }

@@ -658,8 +658,8 @@ void Tst_commands::whyTexts()
     QStringList sentences;
     for (const QString& source : project == "Nunca" ? QStringList{exe} : sourcePaths)
         sentences.append(QString(sentence)
-                             .replace("{src}", source)
-                             .replace("{exe}", exe)
+                             .replace("{src}", QDir::toNativeSeparators(source))
+                             .replace("{exe}", QDir::toNativeSeparators(exe))
                              .replace("{src-time}", timeText(sourceTime))
                              .replace("{exe-time}", timeText(T + 10)));
     const QString tip =
