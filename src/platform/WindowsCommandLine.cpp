@@ -1,32 +1,14 @@
 #include "platform/WindowsCommandLine.h"
 
+#include "platform/WindowsArgument.h"
+
 namespace WindowsCommandLine {
 
 QString quoted(const QString& argument)
 {
-    const bool plain =
-        !argument.isEmpty() && !argument.contains(QLatin1Char(' ')) &&
-        !argument.contains(QLatin1Char('\t')) && !argument.contains(QLatin1Char('\n')) &&
-        !argument.contains(QLatin1Char('\v')) && !argument.contains(QLatin1Char('"'));
-    if (plain)
-        return argument;
-    QString text = QStringLiteral("\"");
-    qsizetype backslashes = 0;
-    for (const QChar c : argument) {
-        if (c == QLatin1Char('\\')) {
-            ++backslashes;
-            continue;
-        }
-        // Backslashes are literal unless a quote follows them.
-        const qsizetype count = c == QLatin1Char('"') ? 2 * backslashes + 1 : backslashes;
-        text.append(QString(count, QLatin1Char('\\')));
-        text.append(c);
-        backslashes = 0;
-    }
-    // The closing quote follows: the backslashes before it are doubled.
-    text.append(QString(2 * backslashes, QLatin1Char('\\')));
-    text.append(QLatin1Char('"'));
-    return text;
+    const std::u16string_view text(reinterpret_cast<const char16_t*>(argument.utf16()),
+                                   static_cast<std::size_t>(argument.size()));
+    return QString::fromStdU16String(WindowsArgument::quoted(text));
 }
 
 QString joined(const QStringList& arguments)
