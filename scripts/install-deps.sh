@@ -9,7 +9,8 @@
 #                                      needs), Wine, what the window test under Wine uses, and
 #                                      NSIS for the installer
 #   scripts/install-deps.sh --packages  also what makes and checks the Debian package (lintian,
-#                                       the desktop files' checkers, xdg-utils, man)
+#                                       the desktop files' checkers, xdg-utils, man; the cross
+#                                       compiler for the Windows runner it holds)
 # Quick when everything is already there: apt is only asked for what is missing.
 set -euo pipefail
 
@@ -28,7 +29,7 @@ for extra in "$@"; do
     ;;
   --packages)
     packages+=(dpkg-dev file lintian desktop-file-utils appstream shared-mime-info xdg-utils man-db
-      libglib2.0-bin xdotool imagemagick)
+      libglib2.0-bin xdotool imagemagick g++-mingw-w64-x86-64)
     ;;
   *) echo "usage: scripts/install-deps.sh [--wine] [--fuzz] [--windows] [--packages]" >&2; exit 2 ;;
   esac

@@ -1,4 +1,4 @@
-; The Windows installer: the two programs, a Start menu entry, the .vbc file type opening the window
+; The Windows installer: the two programs and the runner, a Start menu entry, the .vbc file type opening the window
 ; on the list, and an uninstaller that takes all of it away again. An administrator installs for
 ; every user (Program Files, HKLM) unless /CurrentUser is given; anyone else for themself
 ; (%LOCALAPPDATA%\Programs, HKCU). /S installs silently; /AllUsers asks for every user.
@@ -76,6 +76,7 @@ Section "Mareldo"
     SetOutPath "$INSTDIR"
     File "${STAGE}\mareldo.exe"
     File "${STAGE}\mareldo-cli.exe"
+    File "${STAGE}\mareldo-runner.exe"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
     CreateShortcut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\mareldo.exe"
@@ -122,6 +123,7 @@ Section "Uninstall"
 
     Delete "$INSTDIR\mareldo.exe"
     Delete "$INSTDIR\mareldo-cli.exe"
+    Delete "$INSTDIR\mareldo-runner.exe"
     ; The output log the programs write beside themselves when their folder is writable.
     Delete "$INSTDIR\saida.txt"
     Delete "$INSTDIR\uninstall.exe"

@@ -53,6 +53,7 @@ dpkg-deb -x "$deb" "$tmp/root"
 contents=(
     usr/bin/mareldo
     usr/bin/mareldo-cli
+    usr/lib/mareldo/mareldo-runner.exe
     usr/share/applications/org.mareldo.Mareldo.desktop
     usr/share/metainfo/org.mareldo.Mareldo.metainfo.xml
     usr/share/mime/packages/mareldo.xml

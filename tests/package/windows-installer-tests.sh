@@ -24,10 +24,10 @@ source "$top/tests/wine/checks.sh"
 
 # The files of the zip, the top folder left out.
 zipped=$(unzip -Z1 "$zip" 2>&1 | sed 's|^[^/]*/||' | grep -v '^$' | sort | tr '\n' ' ')
-if [[ $zipped == 'mareldo-cli.exe mareldo.exe ' ]]; then
-    pass "the zip holds mareldo.exe and mareldo-cli.exe"
+if [[ $zipped == 'mareldo-cli.exe mareldo-runner.exe mareldo.exe ' ]]; then
+    pass "the zip holds mareldo.exe, mareldo-cli.exe and mareldo-runner.exe"
 else
-    fail "the zip holds mareldo.exe and mareldo-cli.exe" "$zipped"
+    fail "the zip holds mareldo.exe, mareldo-cli.exe and mareldo-runner.exe" "$zipped"
 fi
 
 # ---- A fresh 64-bit prefix ----------------------------------------------------------------------
@@ -97,7 +97,8 @@ for row in "${modes[@]}"; do
 
     install_start=$(now)
     if wine "$installer" /S "/$mode" >"$tmp/install.txt" 2>&1 && wineserver -w &&
-        [[ -f $folder/mareldo.exe && -f $folder/mareldo-cli.exe && -f $folder/uninstall.exe ]]; then
+        [[ -f $folder/mareldo.exe && -f $folder/mareldo-cli.exe && -f $folder/mareldo-runner.exe &&
+        -f $folder/uninstall.exe ]]; then
         pass "$mode: the silent installer puts the programs and the uninstaller in ${folder#"$drive_c"/}"
     else
         fail "$mode: the silent installer puts the programs and the uninstaller in ${folder#"$drive_c"/}" \
