@@ -29,6 +29,7 @@ struct Start
 {
     QString show;
     DWORD pid = 0;
+    QString errorMode; // "errormode=N": what the compiler took from the one that started it
     QStringList arguments;
 };
 
@@ -45,6 +46,7 @@ QList<Start> startsRecordedIn(const QString& path)
         Start start;
         start.show = fields.takeFirst();
         start.pid = fields.takeFirst().mid(4).toULong();
+        start.errorMode = fields.takeFirst();
         start.arguments = fields;
         starts.append(start);
     }

@@ -14,16 +14,11 @@ constexpr std::string_view kLanguage = "STANDIN:LANG=";
 constexpr std::string_view kHang = "STANDIN:HANG";
 constexpr std::string_view kChild = "STANDIN:CHILD";
 constexpr std::string_view kSleep = "STANDIN:SLEEP=";
+constexpr std::string_view kLog = "STANDIN:LOG=";
+constexpr std::string_view kExit = "STANDIN:EXIT=";
+constexpr std::string_view kNoLast = "STANDIN:NOLAST";
 
 constexpr std::string_view kBlanks = " \t\v\f";
-
-std::string_view trimmed(std::string_view line)
-{
-    const std::size_t start = line.find_first_not_of(kBlanks);
-    if (start == std::string_view::npos)
-        return {};
-    return line.substr(start, line.find_last_not_of(kBlanks) - start + 1);
-}
 
 // Whether the (trimmed) line starts with the word, in any letter case, followed by a blank or
 // nothing.
@@ -90,9 +85,65 @@ bool sleepMarked(const std::string& line, std::uint64_t& milliseconds)
     return false;
 }
 
+// The number after the first STANDIN:EXIT= followed by digits; nothing when there is none.
+std::optional<int> exitMarked(const std::string& line)
+{
+    for (std::size_t at = line.find(kExit); at != std::string::npos;
+         at = line.find(kExit, at + 1)) {
+        std::size_t i = at + kExit.size();
+        const std::size_t digits = i;
+        int code = 0;
+        for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+            if (code < 100'000'000)
+                code = code * 10 + (line[i] - '0');
+        }
+        if (i > digits)
+            return code;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 namespace Markers {
+
+std::string_view trimmed(std::string_view line)
+{
+    const std::size_t start = line.find_first_not_of(kBlanks);
+    if (start == std::string_view::npos)
+        return {};
+    return line.substr(start, line.find_last_not_of(kBlanks) - start + 1);
+}
+
+std::vector<std::string> decodedLines(const std::vector<std::string>& sources)
+{
+    std::vector<std::string> lines;
+    for (const std::string& source : sources) {
+        std::string bytes;
+        if (!FileBytes::read(source, bytes))
+            continue;
+        for (const std::string& encoded : LineCodec::splitLines(bytes))
+            lines.push_back(LineCodec::decodeLine(encoded));
+    }
+    return lines;
+}
+
+ReportMarkers reportMarkersOf(const std::vector<std::string>& sources)
+{
+    ReportMarkers marked;
+    for (const std::string& line : decodedLines(sources)) {
+        // What a LOG line says is the report's, never a marker.
+        const std::size_t log = line.find(kLog);
+        if (log != std::string::npos)
+            marked.lines.emplace_back(trimmed(std::string_view(line).substr(log + kLog.size())));
+        const std::string steering = line.substr(0, log);
+        if (!marked.exitCode)
+            marked.exitCode = exitMarked(steering);
+        if (steering.find(kNoLast) != std::string::npos)
+            marked.noLastLine = true;
+    }
+    return marked;
+}
 
 void waitAsMarked(const std::vector<std::string>& sources)
 {

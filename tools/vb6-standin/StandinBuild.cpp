@@ -1,5 +1,6 @@
 #include "StandinBuild.h"
 
+#include "DialogMarker.h"
 #include "FileBytes.h"
 #include "LineCodec.h"
 #include "Markers.h"
@@ -26,13 +27,21 @@ void StandinBuild::report(const std::string& line) const
         throw LogNotWritable("cannot write the log '" + m_log + "'");
 }
 
+void StandinBuild::reportMarked() const
+{
+    for (const std::string& line : m_marked.lines)
+        report(line);
+}
+
 int StandinBuild::fail(const std::string& name, const std::string& reason) const
 {
-    report(reason);
+    if (!reason.empty())
+        report(reason);
+    reportMarked();
     // A localized compiler's failure ends with the error alone.
-    if (m_language.empty())
+    if (m_language.empty() && !m_marked.noLastLine)
         report("Build of '" + name + "' failed.");
-    return 1;
+    return m_marked.exitCode.value_or(0) != 0 ? *m_marked.exitCode : 1;
 }
 
 void StandinBuild::spendProcessorTime() const
@@ -102,7 +111,9 @@ int StandinBuild::run()
     }
 
     Markers::waitAsMarked(project->sources());
+    DialogMarker::showAsMarked(project->sources());
     m_language = Markers::languageOf(project->sources());
+    m_marked = Markers::reportMarkersOf(project->sources());
     // VB6's report opens with an empty line and names the build by its ExeName32 value.
     report({});
     const std::string compiled = project->compiledFile();
@@ -113,11 +124,17 @@ int StandinBuild::run()
         return fail(name, finding);
     if (const std::string stale = outdatedReference(*project); !stale.empty())
         return fail(name, "Reference not built or out of date: '" + stale + "'");
+    // A test that plays a failure by its report lines alone.
+    if (m_marked.exitCode.value_or(0) != 0)
+        return fail(name, {});
 
     if (!FileBytes::replace(compiled, kCompiledBytes))
         return fail(name, "Permission denied: '" + compiled + "'");
     if (project->countsRevisions())
         countRevisionUp();
+    reportMarked();
+    if (m_marked.noLastLine)
+        return 0;
     if (m_language == "de")
         report("'" + name + "' wurde erfolgreich erstellt.");
     else if (m_language == "es")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Markers.h"
+
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -33,6 +35,9 @@ public:
 
 private:
     void report(const std::string& line) const;
+    // The lines the sources ask the report to hold, before its last line.
+    void reportMarked() const;
+    // Reports the reason (none when empty) and that the build failed; the exit code.
     int fail(const std::string& name, const std::string& reason) const;
     // The reason the build fails, or nothing.
     std::string examine(const std::vector<std::string>& sources) const;
@@ -47,4 +52,5 @@ private:
     std::string m_log;
     std::chrono::milliseconds m_compileCost;
     std::string m_language; // "", "de" or "es"
+    Markers::ReportMarkers m_marked;
 };

@@ -72,7 +72,14 @@ std::string startDescription()
     const std::string show = (start.dwFlags & STARTF_USESHOWWINDOW)
                                  ? "show=" + std::to_string(start.wShowWindow)
                                  : std::string("show=-");
-    return show + "\tpid=" + std::to_string(GetCurrentProcessId());
+    return show + "\tpid=" + std::to_string(GetCurrentProcessId()) +
+           "\terrormode=" + std::to_string(GetErrorMode());
+}
+
+void showError(const std::string& title, const std::string& text)
+{
+    MessageBoxW(nullptr, wideOf(text.c_str()).c_str(), wideOf(title.c_str()).c_str(),
+                MB_OK | MB_ICONERROR);
 }
 
 void startWaitingCopy()
@@ -118,6 +125,11 @@ std::string environment(const char* name)
 std::string startDescription()
 {
     return "show=-\tpid=" + std::to_string(::getpid());
+}
+
+void showError(const std::string&, const std::string&)
+{
+    waitForever();
 }
 
 void startWaitingCopy()

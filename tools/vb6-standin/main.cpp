@@ -22,6 +22,20 @@
 //   STANDIN:HANG              never ends
 //   STANDIN:CHILD             first starts a copy of itself that never ends ("vb6-standin /hang"),
 //                             as a compiler starts helper programs
+//   STANDIN:DIALOG=TITLE|TEXT a message box (Windows: MB_OK, an error icon) with that title and
+//                             text before anything is built, waited on until it is answered, as
+//                             VB6's are; elsewhere it waits forever, as a build behind a dialog
+//                             would
+//   STANDIN:LOG=TEXT          adds TEXT (the rest of that line, trimmed) to the report, before its
+//                             last line; each LOG line of the sources in their order, repeats too.
+//                             Alone it changes nothing else: the build goes on as it would
+//   STANDIN:EXIT=N            the exit code: N=0 builds as without it; any other N fails the build
+//                             after its checks (no compiled file, "Build of '...' failed." last)
+//                             with exit code N, and a failure found otherwise ends with N too
+//   STANDIN:NOLAST            no last line, neither "succeeded" nor "failed"; the exit code stays.
+//                             With LOG and EXIT every line the compiler writes can be played:
+//                             "Error accessing the system registry" and EXIT=0 is a build with a
+//                             warning; a LOG line twice, EXIT=1 and NOLAST a name clash
 //
 //   In the environment
 //   MARELDO_STANDIN_CPU_MS=N  spends N ms of processor time on each source read, so that timings
@@ -29,8 +43,9 @@
 //   STANDIN_STARTS=FILE       every start first appends one UTF-8 line to FILE: how the starting
 //                             program asked the first window to be shown ("show=N" with the SW_
 //                             value of the start-up information; "show=-" when it asked nothing,
-//                             as always outside Windows), "pid=N", then each argument, all
-//                             separated by tabs
+//                             as always outside Windows), "pid=N", on Windows "errormode=N"
+//                             (GetErrorMode(), as taken from the starting program), then each
+//                             argument, all separated by tabs
 //   STANDIN_SILENT=1          (after the line above) does nothing and ends with exit code 0, as a
 //                             compiler that reports nothing
 //
