@@ -19,9 +19,11 @@ BatchBuild::BatchBuild(ProjectListModel& rows, BatchHost& host, ProjectBuild& bu
 {
 }
 
-void BatchBuild::setTexts(const QString& compiling, const QString& tryAgain, const QString& summary)
+void BatchBuild::setTexts(const QString& compiling, const QString& tryAgain, const QString& summary,
+                          const QString& warnedSummary)
 {
     m_summaryText = summary;
+    m_warnedSummaryText = warnedSummary;
     m_compilingText = compiling;
     m_tryAgainText = tryAgain;
 }
@@ -54,11 +56,13 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
     if (row >= m_rows.count())
         return true;
     // The column shows why this build failed, not an older analysis's text.
-    m_builder.lastOutcome().applyTo(m_rows, row);
+    const BuildOutcome outcome = m_builder.lastOutcome();
+    outcome.applyTo(m_rows, row);
     m_failures.record(row, resultado == StatusKey::Ok);
     if (resultado == StatusKey::Ok) {
         recordExact(row);
         ++m_builtCount;
+        m_warnedCount += outcome.warnings.isEmpty() ? 0 : 1;
     } else if (resultado == StatusKey::Erro) {
         ++m_failedCount;
     } else {
@@ -168,14 +172,19 @@ void BatchBuild::buildRange(int first, int end)
 void BatchBuild::resetCounts()
 {
     m_anyFailed = false;
-    m_builtCount = m_failedCount = m_undecidedCount = 0;
+    m_builtCount = m_failedCount = m_undecidedCount = m_warnedCount = 0;
     m_graph.reset();
     m_failures = FailedDependencies([this](int row) { return dependenciesOf(row); });
 }
 
 QString BatchBuild::summaryLine() const
 {
-    return m_summaryText.arg(m_builtCount).arg(m_failedCount).arg(m_undecidedCount);
+    if (m_warnedCount == 0)
+        return m_summaryText.arg(m_builtCount).arg(m_failedCount).arg(m_undecidedCount);
+    return m_warnedSummaryText.arg(m_builtCount)
+        .arg(m_failedCount)
+        .arg(m_undecidedCount)
+        .arg(m_warnedCount);
 }
 
 void BatchBuild::showSummary()

@@ -20,14 +20,17 @@ class BatchBuild
 public:
     BatchBuild(ProjectListModel& rows, BatchHost& host, ProjectBuild& builder, OutputLog log);
 
-    // The window's texts "Compiling", "Try Again" and the summary line, in the user's language.
-    void setTexts(const QString& compiling, const QString& tryAgain, const QString& summary);
+    // The window's texts "Compiling", "Try Again" and the summary line, in the user's language;
+    // `warnedSummary` is the summary when a build had a warning ("%4 with a warning").
+    void setTexts(const QString& compiling, const QString& tryAgain, const QString& summary,
+                  const QString& warnedSummary);
 
     // With the exact check: the session is opened when the batch starts, records each successful
     // build, and writes its records when the batch ends, stopped or not, before any result shows.
     void setExactSession(ExactSession* session) { m_exact = session; }
 
-    // "N built, M failed, K not decided" of the last batch.
+    // "N built, M failed, K not decided" of the last batch; "N built, W with a warning, ..." when
+    // some of those built had a warning.
     QString summaryLine() const;
 
     void sl_CompilaTudo();
@@ -62,6 +65,7 @@ private:
     int m_builtCount = 0;
     int m_failedCount = 0;
     int m_undecidedCount = 0;
+    int m_warnedCount = 0; // of those built
     // The references between the rows, read when a build of the batch first fails.
     std::optional<BuildOrder> m_graph;
     FailedDependencies m_failures{[this](int row) { return dependenciesOf(row); }};
@@ -73,4 +77,6 @@ private:
     QString m_compilingText = QStringLiteral("Compiling");
     QString m_tryAgainText = QStringLiteral("Try Again");
     QString m_summaryText = QStringLiteral("%1 built, %2 failed, %3 not decided");
+    QString m_warnedSummaryText =
+        QStringLiteral("%1 built, %4 with a warning, %2 failed, %3 not decided");
 };

@@ -22,10 +22,34 @@ QString BuildOutcome::dependencyFailedText(const QString& dependency)
     return QStringLiteral("Not built: %1 did not build").arg(dependency);
 }
 
+void BuildOutcome::nameFindings(const QString& projectFolder, const QList<BuildError>& told)
+{
+    errors.clear();
+    warnings.clear();
+    for (const BuildError& finding : told)
+        (finding.isWarning() ? warnings : errors).append(finding);
+    const BuildErrors::Findings found = BuildErrors::read(report, projectFolder);
+    // A build that stands "ok" failed on nothing its report names.
+    if (result != StatusKey::Ok)
+        errors += found.errors;
+    warnings += found.warnings;
+    if (result == StatusKey::Erro && errors.isEmpty()) {
+        BuildError unknown;
+        unknown.kind = BuildError::Kind::Unknown;
+        // Why it failed, else the report's first line that says anything.
+        unknown.message = message();
+        errors.append(unknown);
+    }
+}
+
 QString BuildOutcome::message() const
 {
+    if (result == StatusKey::Ok)
+        return failure.isEmpty() && !warnings.isEmpty() ? warnings.first().text() : failure;
     if (!failure.isEmpty() || result != StatusKey::Erro)
         return failure;
+    if (!errors.isEmpty())
+        return errors.first().text();
     const QString first = BuildErrors::firstErrorText(report);
     return first.isEmpty() ? QStringLiteral("Build failed") : first;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "builder/BuildErrors.h"
+
+#include <QList>
 #include <QString>
 
 class ProjectListModel;
@@ -17,7 +20,14 @@ struct BuildOutcome
     QString reportFile; // with several compilers, the whole of it until it reaches the output log
     int exitCode = -1;  // -1 when the compiler crashed, was ended or did not run
     double seconds = 0;
-    bool built = false; // false when no compiler was started for it
+    bool built = false;         // false when no compiler was started for it
+    QList<BuildError> errors;   // what failed it, each named; empty when it built
+    QList<BuildError> warnings; // what a build that stands "ok" still needs known
+
+    // Names what the build ended with: `told` (what the run saw itself: a dialog, the limit, a
+    // crash) first, then the errors and warnings of the report; a failure that neither names
+    // gets one of kind unknown. `projectFolder` is where the report's bare names are looked for.
+    void nameFindings(const QString& projectFolder, const QList<BuildError>& told = {});
 
     // Not built, for this reason: no compiler is started.
     static BuildOutcome notBuilt(const QString& why);
@@ -25,7 +35,8 @@ struct BuildOutcome
     static BuildOutcome dependencyFailed(const QString& dependency);
     static QString dependencyFailedText(const QString& dependency);
 
-    // The row's error text: the failure, else the report's first error, else that it failed.
+    // The row's error text: for a failed build the failure, else its first error, else that it
+    // failed; for a build that stands "ok", its first warning.
     QString message() const;
     // The row after the build: its status is the result, it stays checked unless it built, and
     // its error column says why it did not.

@@ -3,6 +3,8 @@
 #include "platform/PathLookup.h"
 #include "platform/WinePrefix.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -37,6 +39,8 @@ std::optional<CompilerCommand> underWine()
         const QString windows = WinePrefix::toWindowsPath(vb6);
         command.commandText = quoted(windows.isEmpty() ? vb6 : windows);
         command.throughWine = true;
+        command.runner = CompilerCommand::findRunner();
+        command.runnerCompiler = windows.isEmpty() ? vb6 : windows;
         return command;
     }
     return std::nullopt;
@@ -97,6 +101,45 @@ CompilerCommand CompilerCommand::configured()
     command.program = path;
     command.commandText = quoted(path);
     return command;
+}
+
+QString CompilerCommand::findRunner()
+{
+    const QString named = qEnvironmentVariable("MARELDO_RUNNER");
+    if (!named.isEmpty())
+        return QFileInfo::exists(named) ? named : QString();
+    const QString here = QCoreApplication::applicationDirPath();
+    for (const QString& candidate :
+         {here + QStringLiteral("/mareldo-runner.exe"),
+          QDir::cleanPath(here + QStringLiteral("/../lib/mareldo/mareldo-runner.exe"))}) {
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return {};
+}
+
+QString CompilerCommand::buildProgram() const
+{
+    return hasRunner() && !throughWine ? runner : program;
+}
+
+QStringList CompilerCommand::buildStartArguments(const QString& project, const QString& logPath,
+                                                 std::chrono::milliseconds dialogGrace) const
+{
+    if (!hasRunner())
+        return buildArguments(project, logPath);
+    QStringList arguments;
+    if (throughWine)
+        arguments.append(runner);
+    arguments += {QStringLiteral("--grace"),
+                  QString::number(static_cast<double>(dialogGrace.count()) / 1000.0, 'f', 3),
+                  QStringLiteral("--"),
+                  runnerCompiler,
+                  QStringLiteral("/make"),
+                  pathForCompiler(project),
+                  QStringLiteral("/out"),
+                  pathForCompiler(logPath)};
+    return arguments;
 }
 
 QString CompilerCommand::pathForCompiler(const QString& path) const

@@ -114,6 +114,7 @@ void ParallelBuild::run(const QList<Job>& jobs,
     for (int i = 0; i < m_compilers; ++i) {
         compilers.push_back(
             std::make_unique<Compiler>(m_compiler, scratch.path(), m_limit, m_nameFailure));
+        compilers.back()->build->setDialogGrace(m_dialogGrace);
     }
 
     JobQueue queue(jobs);

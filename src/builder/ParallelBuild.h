@@ -2,6 +2,7 @@
 
 #include "builder/BuildOutcome.h"
 #include "builder/CompilerCommand.h"
+#include "builder/DialogWatch.h"
 #include "platform/OutputLog.h"
 
 #include <QList>
@@ -39,6 +40,8 @@ public:
     // several are read at once.
     using NameFailure = std::function<void(const QString& project, const QString& description)>;
     void setNameFailureHandler(NameFailure handler) { m_nameFailure = std::move(handler); }
+    // How long a compiler's dialog may stay up before its build is ended.
+    void setDialogGrace(std::chrono::milliseconds grace) { m_dialogGrace = grace; }
 
     // Runs every job and returns when all have ended; `ended` is called in the jobs' order. A
     // job whose report cannot reach the output log (a full disk) fails with the reason. Throws
@@ -52,6 +55,7 @@ private:
     OutputLog m_log;
     int m_compilers;
     std::chrono::milliseconds m_limit;
+    std::chrono::milliseconds m_dialogGrace = DialogWatch::kDefaultGrace;
     NameFailure m_nameFailure;
     bool m_cancelled = false;
     std::function<void()> m_endRunning; // set while run() runs

@@ -52,6 +52,7 @@ ProjectBuild::ProjectBuild(CompilerCommand compiler, OutputLog log, QObject* par
     m_limitTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_limitTimer, &QTimer::timeout, this, &ProjectBuild::limitReached);
     connect(&m_process, &QProcess::finished, this, &ProjectBuild::compilerEnded);
+    connect(&m_watch, &DialogWatch::blocked, this, &ProjectBuild::dialogSeen);
 }
 
 ProjectBuild::~ProjectBuild()
@@ -103,6 +104,8 @@ void ProjectBuild::start(const QString& projectPath)
     m_lastExitCode = -1;
     m_lastError.reset();
     m_lastResult.clear();
+    m_lastTold.clear();
+    m_dialog.reset();
     m_lastTimer.start();
     m_startedProject = projectPath;
     m_startedLogStart = logSize(m_log);
@@ -135,7 +138,13 @@ void ProjectBuild::compilerEnded()
         return;
     m_waitingForCompiler = false;
     m_limitTimer.stop();
-    m_lastResult = fl_LeResultado(m_startedProject, m_startedLogStart);
+    m_watch.stop();
+    if (m_dialog)
+        m_lastResult = failByDialog();
+    else if (!m_watch.runnerError().isEmpty())
+        m_lastResult = failByRunner();
+    else
+        m_lastResult = fl_LeResultado(m_startedProject, m_startedLogStart);
     Q_EMIT finished(m_lastResult, QString());
 }
 
@@ -148,30 +157,105 @@ BuildOutcome ProjectBuild::lastOutcome() const
     outcome.exitCode = m_lastExitCode;
     outcome.seconds = static_cast<double>(m_lastTimer.elapsed()) / 1000.0;
     outcome.built = true;
+    outcome.nameFindings(QFileInfo(m_startedProject).absolutePath(), m_lastTold);
     return outcome;
 }
 
 void ProjectBuild::limitReached()
 {
     m_waitingForCompiler = false;
+    m_watch.stop();
     // A compiler left running would hold the project's files: it is ended.
     conclude();
-    failLater(MareldoError(ErrorNumber::Timeout, QStringLiteral("sl_Espera, 15 min"),
-                           QStringLiteral("Timeout")));
+    const MareldoError timeout(ErrorNumber::Timeout, QStringLiteral("sl_Espera, 15 min"),
+                               QStringLiteral("Timeout"));
+    BuildError told;
+    told.kind = BuildError::Kind::Timeout;
+    told.message =
+        QStringLiteral("Timeout: the compiler did not end within %1 s")
+            .arg(QString::number(static_cast<double>(m_limit.count()) / 1000.0, 'g', 10));
+    m_lastTold.append(told);
+    failLater(timeout);
 }
 
 void ProjectBuild::launch(const QString& projectPath)
 {
     // No shell: each argument reaches the compiler whole, whatever the paths hold.
-    m_process.setProgram(m_compiler.program);
-    ProcessStart::setArguments(m_process, m_compiler.buildArguments(projectPath, m_log.path()));
+    m_process.setProgram(m_compiler.buildProgram());
+    ProcessStart::setArguments(
+        m_process, m_compiler.buildStartArguments(projectPath, m_log.path(), m_watch.grace()));
+    // The runner tells of dialogs on its standard output; the compiler itself reports through
+    // the output log only.
+    const bool runner = m_compiler.hasRunner();
+    m_process.setStandardOutputFile(runner ? QString() : QProcess::nullDevice());
+    if (runner)
+        m_watch.readRunner(m_process);
     // Builds show no window; ending a build ends whatever the compiler started too.
-    if (m_job.startHidden(m_process))
+    if (m_job.startHidden(m_process, runner ? QIODevice::ReadOnly : QIODevice::NotOpen)) {
+        if (!runner)
+            m_watch.watchJob(m_job);
         return;
+    }
+    m_watch.stop();
     const QString description = QFileInfo::exists(m_compiler.program)
                                     ? m_process.errorString()
                                     : MareldoError::fileNotFoundText();
     throw MareldoError(ErrorNumber::FileNotFound, QStringLiteral("fl_CompilaProjeto"), description);
+}
+
+void ProjectBuild::dialogSeen(const SeenDialog& dialog)
+{
+    if (!m_waitingForCompiler || m_dialog)
+        return;
+    m_dialog = dialog;
+    if (!m_compiler.hasRunner()) {
+        conclude();
+        return;
+    }
+    // The runner ends the compiler itself and then ends; should it not, it is ended too.
+    QTimer::singleShot(ProcessJob::kGracePeriod, this, [this, build = m_buildNumber] {
+        if (build == m_buildNumber && m_waitingForCompiler)
+            conclude();
+    });
+}
+
+QString ProjectBuild::failByDialog()
+{
+    m_lastExitCode = -1;
+    m_lastFailure = DialogWatch::blockedText(*m_dialog);
+    BuildError told;
+    told.kind = BuildError::Kind::Dialog;
+    told.message = m_lastFailure;
+    m_lastTold.append(told);
+    try {
+        // Whatever the compiler wrote before the dialog is kept with the build.
+        clsVBPParser parser(m_log, m_nameReporter);
+        parser.AbreProjeto(m_startedProject);
+        m_lastReport = ReportRegion(m_log, m_startedLogStart, parser.NomeBinario).shown();
+    } catch (const MareldoError&) {
+        // the row and the log still say why
+    }
+    try {
+        m_log.append(m_lastFailure);
+    } catch (const MareldoError&) {
+        // the row still says it
+    }
+    if (!m_lastReport.isEmpty())
+        m_lastReport += QStringLiteral("\r\n");
+    m_lastReport += m_lastFailure;
+    return StatusKey::Erro;
+}
+
+QString ProjectBuild::failByRunner()
+{
+    m_lastExitCode = -1;
+    m_lastFailure = QStringLiteral("The compiler could not be started: ") + m_watch.runnerError();
+    try {
+        m_log.append(m_lastFailure);
+    } catch (const MareldoError&) {
+        // the row still says it
+    }
+    return StatusKey::Erro;
 }
 
 void ProjectBuild::conclude()
@@ -188,6 +272,7 @@ void ProjectBuild::cancel()
     const bool wasRunning = m_waitingForCompiler;
     m_waitingForCompiler = false;
     m_limitTimer.stop();
+    m_watch.stop();
     conclude();
     Q_EMIT cancelled();
     // A build that was running ends, undecided: whoever waits for it is not left waiting. Its
@@ -243,6 +328,12 @@ void ProjectBuild::failByExitCode(bool crashed, const QString& detail)
         (crashed ? QStringLiteral("The compiler crashed")
                  : QStringLiteral("The compiler ended with exit code %1").arg(m_lastExitCode)) +
         detail;
+    if (crashed) {
+        BuildError told;
+        told.kind = BuildError::Kind::Crash;
+        told.message = m_lastFailure;
+        m_lastTold.append(told);
+    }
     // The log says it too, for whoever reads the report rather than the row.
     try {
         m_log.append(m_lastFailure);

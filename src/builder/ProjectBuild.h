@@ -2,6 +2,7 @@
 
 #include "builder/BuildOutcome.h"
 #include "builder/CompilerCommand.h"
+#include "builder/DialogWatch.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
 #include "platform/ProcessJob.h"
@@ -37,6 +38,8 @@ public:
     ~ProjectBuild() override;
 
     void setTimeLimit(std::chrono::milliseconds limit) { m_limit = limit; }
+    // How long a dialog of the compiler may stay up before the build is ended.
+    void setDialogGrace(std::chrono::milliseconds grace) { m_watch.setGrace(grace); }
     // Where the next build's compiler reports.
     void setOutputLog(OutputLog log) { m_log = std::move(log); }
     // Told when the result cannot be decided (the report is missing, empty or unreadable).
@@ -89,6 +92,11 @@ private:
     void conclude();
     QString fl_LeResultado(const QString& projectPath, qint64 logStart);
     void failByExitCode(bool crashed, const QString& detail);
+    void dialogSeen(const SeenDialog& dialog);
+    // The build ended behind a dialog: it failed, and the row and the log say which.
+    QString failByDialog();
+    // The runner could not start the compiler.
+    QString failByRunner();
 
     CompilerCommand m_compiler;
     OutputLog m_log;
@@ -104,6 +112,10 @@ private:
     QString m_lastFailure;
     QString m_lastUndecided; // why the last result could not be decided
     int m_lastExitCode = -1;
+    // What the last build's run saw itself (a dialog, the limit, a crash), before its report.
+    QList<BuildError> m_lastTold;
+    DialogWatch m_watch;
+    std::optional<SeenDialog> m_dialog; // the dialog the running build was ended behind
     // Why the last build ended without its compiler ending: it could not start or reached the
     // limit. run() throws it.
     std::optional<MareldoError> m_lastError;

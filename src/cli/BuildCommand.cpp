@@ -41,6 +41,7 @@ struct BuildOptions
     QString junit;
     QString logFile;
     std::chrono::milliseconds timeout = ProjectBuild::kDefaultLimit;
+    std::chrono::milliseconds dialogGrace = DialogWatch::kDefaultGrace;
     QStringList targets;
     bool byReferences = false;
     bool cascade = false;
@@ -108,22 +109,53 @@ std::optional<BuildOptions> parseOptions(const CommandArguments& parser, QTextSt
             return fail(QStringLiteral("--timeout takes a number of seconds above 0"));
         options.timeout = std::chrono::milliseconds(qRound64(seconds * 1000));
     }
+    if (parser.isSet("dialog-grace")) {
+        bool ok = false;
+        const double seconds = parser.value("dialog-grace").toDouble(&ok);
+        if (!ok || !std::isfinite(seconds) || seconds < 0 || seconds > 3600)
+            return fail(QStringLiteral("--dialog-grace takes a number of seconds from 0 to 3600"));
+        options.dialogGrace = std::chrono::milliseconds(qRound64(seconds * 1000));
+    }
     return options;
 }
 
-QJsonObject buildJson(const QString& report, int exitCode)
+QJsonObject errorJson(const BuildError& error)
 {
-    QJsonArray errors;
-    for (const BuildError& error : BuildErrors::parse(report)) {
-        static const char* const kinds[] = {"compile", "codeGenerator", "load", "other"};
-        errors.append(
-            QJsonObject{{QStringLiteral("kind"), QString::fromLatin1(kinds[int(error.kind)])},
-                        {QStringLiteral("file"), error.file},
-                        {QStringLiteral("codeViewLine"), error.codeViewLine},
-                        {QStringLiteral("fileLine"), error.fileLine},
-                        {QStringLiteral("message"), error.message}});
+    QJsonObject json{{QStringLiteral("kind"), error.kindName()},
+                     {QStringLiteral("file"), error.file},
+                     {QStringLiteral("codeViewLine"), error.codeViewLine},
+                     {QStringLiteral("fileLine"), error.fileLine},
+                     {QStringLiteral("message"), error.message}};
+    switch (error.kind) {
+    case BuildError::Kind::Compatibility:
+        json.insert(QStringLiteral("class"), error.className);
+        json.insert(QStringLiteral("member"), error.member);
+        break;
+    case BuildError::Kind::Link:
+        json.insert(QStringLiteral("linkCode"), error.linkCode);
+        break;
+    case BuildError::Kind::Load:
+        json.insert(QStringLiteral("loadLog"), error.loadLog);
+        break;
+    default:
+        break;
     }
-    return {{QStringLiteral("exitCode"), exitCode}, {QStringLiteral("errors"), errors}};
+    return json;
+}
+
+QJsonArray errorsJson(const QList<BuildError>& errors)
+{
+    QJsonArray json;
+    for (const BuildError& error : errors)
+        json.append(errorJson(error));
+    return json;
+}
+
+QJsonObject buildJson(const BuildOutcome& outcome)
+{
+    return {{QStringLiteral("exitCode"), outcome.exitCode},
+            {QStringLiteral("errors"), errorsJson(outcome.errors)},
+            {QStringLiteral("warnings"), errorsJson(outcome.warnings)}};
 }
 
 // The projects of one level, in list order, dealt round-robin into `shards` shares: share
@@ -173,6 +205,7 @@ void buildJobs(const BuildOptions& options, const QList<int>& sequence,
                const std::function<void(int, const BuildOutcome&)>& record)
 {
     ParallelBuild parallel(CompilerCommand::configured(), log, options.jobs, options.timeout);
+    parallel.setDialogGrace(options.dialogGrace);
     parallel.setNameFailureHandler([&reporter](const QString& project, const QString& description) {
         reporter.setProject(project);
         reporter.nameResolutionFailed(description);
@@ -205,7 +238,8 @@ const CliCommand& command()
     static const CliCommand build{
         QStringLiteral("build"),
         {QStringLiteral("[--selected [--cascade]] [--json] [--junit FILE] [--log FILE]"),
-         QStringLiteral("[--timeout SECONDS] [--order list|references] [--jobs N]"),
+         QStringLiteral("[--timeout SECONDS] [--dialog-grace SECONDS] [--order list|references]"),
+         QStringLiteral("[--jobs N]"),
          QStringLiteral("[--level K [--shard I/N]] [--exact [--state FILE]] TARGET...")},
         QStringLiteral("Analyse as status does, then build every project (with --selected, those "
                        "the analysis checked) one after another, printing each result as it ends. "
@@ -219,6 +253,8 @@ const CliCommand& command()
             option("junit", "FILE", "Write a JUnit XML report to FILE."),
             option("log", "FILE", "Write the output log to FILE instead of saida.txt."),
             option("timeout", "SECONDS", "End a build after SECONDS (default 1000.05)."),
+            option("dialog-grace", "SECONDS",
+                   "End a build whose compiler shows a dialog for SECONDS (default 5)."),
             option("order", "list|references",
                    "Build in list order, or each after its references."),
             option("jobs", "N", "Run up to N compilers at once (1 to 64)."),
@@ -298,10 +334,15 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
         if (how.exact && outcome.result == StatusKey::Ok)
             ExactSession::recordBuild(*how.exact, rows.rows(), graph, i);
         const ProjectRow& row = rows.row(i);
+        QStringList warnings;
+        for (const BuildError& warning : outcome.warnings)
+            warnings.append(warning.text());
         cases.append({row.name.isEmpty() ? row.path : row.name, row.path, outcome.result,
-                      outcome.message(), outcome.report, outcome.seconds});
+                      outcome.message(), outcome.report, outcome.seconds,
+                      outcome.errors.isEmpty() ? QString() : outcome.errors.first().kindName(),
+                      warnings});
         if (outcome.built)
-            built.insert(i, buildJson(outcome.report, outcome.exitCode));
+            built.insert(i, buildJson(outcome));
         if (!options->json) {
             out << StatusCommand::formatLine(row) << '\n';
             out.flush();

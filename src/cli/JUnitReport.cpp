@@ -35,14 +35,20 @@ QByteArray toXml(const QList<JUnitCase>& cases)
         if (c.result != QLatin1String("ok")) {
             writer.writeStartElement(QStringLiteral("failure"));
             writer.writeAttribute(QStringLiteral("message"), c.message);
+            const QString fallback = c.result.isEmpty() ? QStringLiteral("undecided") : c.result;
             writer.writeAttribute(QStringLiteral("type"),
-                                  c.result.isEmpty() ? QStringLiteral("undecided") : c.result);
+                                  c.failureKind.isEmpty() ? fallback : c.failureKind);
             writer.writeCharacters(c.report);
             writer.writeEndElement();
         }
         if (!c.report.isEmpty()) {
             writer.writeStartElement(QStringLiteral("system-out"));
             writer.writeCharacters(c.report);
+            writer.writeEndElement();
+        }
+        if (!c.warnings.isEmpty()) {
+            writer.writeStartElement(QStringLiteral("system-err"));
+            writer.writeCharacters(c.warnings.join(QLatin1Char('\n')));
             writer.writeEndElement();
         }
         writer.writeEndElement();

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // A JUnit XML report of a build run, for CI servers: one test case per project built.
 struct JUnitCase
@@ -12,6 +13,8 @@ struct JUnitCase
     QString message; // why it failed, when it did
     QString report;  // its part of the compiler's report
     double seconds = 0;
+    QString failureKind;  // the kind of its first error, when it names one
+    QStringList warnings; // what it built with, as a person reads each
 };
 
 namespace JUnitReport {

@@ -10,6 +10,8 @@
 #endif
 
 #ifdef Q_OS_WIN
+#include "platform/DialogScan.h"
+
 #include <windows.h>
 // After windows.h, which it needs.
 #include <tlhelp32.h>
@@ -72,7 +74,7 @@ ProcessJob::~ProcessJob()
         CloseHandle(m_job);
 }
 
-bool ProcessJob::startHidden(QProcess& process)
+bool ProcessJob::startHidden(QProcess& process, QIODevice::OpenMode mode)
 {
     // A windowed program such as vb6.exe ignores CREATE_NO_WINDOW: only the start-up
     // information hides its first window. Started suspended, it joins the job before it can
@@ -82,7 +84,11 @@ bool ProcessJob::startHidden(QProcess& process)
         start->startupInfo->wShowWindow = SW_HIDE;
         start->flags |= CREATE_SUSPENDED;
     });
-    process.start(QIODevice::NotOpen);
+    // The child takes this program's error mode at its creation: set for that moment only, so
+    // that this program's own failures still show as the system shows them.
+    const UINT ownMode = SetErrorMode(DialogScan::quietErrorMode());
+    process.start(mode);
+    SetErrorMode(ownMode);
     if (!process.waitForStarted(-1))
         return false;
     const auto processId = static_cast<DWORD>(process.processId());
@@ -145,12 +151,12 @@ ProcessJob::~ProcessJob()
     forget(m_group);
 }
 
-bool ProcessJob::startHidden(QProcess& process)
+bool ProcessJob::startHidden(QProcess& process, QIODevice::OpenMode mode)
 {
     // The program leads a process group of its own, which everything it starts joins: under
     // Wine a wrapper's children would live on otherwise.
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
-    process.start(QIODevice::NotOpen);
+    process.start(mode);
     if (!process.waitForStarted(-1))
         return false;
     forget(m_group);

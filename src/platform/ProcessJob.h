@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QIODevice>
 
 #include <chrono>
 
@@ -17,8 +17,11 @@ public:
     ProcessJob& operator=(const ProcessJob&) = delete;
 
     // Starts `process` (program and arguments already set) with no window shown, as a member of
-    // this job before it runs a single instruction. False when it could not be started.
-    bool startHidden(QProcess& process);
+    // this job before it runs a single instruction, and on Windows with the error mode that
+    // keeps the system's own boxes away (a critical error, a fault, a file that cannot be
+    // opened), which its children inherit. False when it could not be started.
+    // `mode` opens its channels, for a program that reports on its standard output.
+    bool startHidden(QProcess& process, QIODevice::OpenMode mode = QIODevice::NotOpen);
     // Ends every process of the job, and `process` itself; elsewhere than Windows they are asked
     // to end first, and killed after the grace period.
     void terminate(QProcess& process);
@@ -29,6 +32,14 @@ public:
     // calls a signal handler may make: for a program that must end at once. (Windows ends a
     // job's processes when the program ends, however it ends.)
     static void killAllNow() noexcept;
+
+#ifdef Q_OS_WIN
+    // The job object (a HANDLE), for a look at its processes; null when none could be made.
+    void* handle() const
+    {
+        return m_job;
+    }
+#endif
 
 private:
 #ifdef Q_OS_WIN

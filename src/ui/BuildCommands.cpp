@@ -38,6 +38,7 @@ template <typename Command> void BuildCommands::run(Command command)
         return;
     ProjectBuild builder(m_compilerCommand, m_window.log());
     builder.setTimeLimit(m_limit);
+    builder.setDialogGrace(m_window.dialogGrace());
     builder.setNameFailureReporter(&m_nameReporter);
     builder.setUndecidedReporter([this](const QString& description) {
         m_window.prompts().message(description, Prompts::Icon::Error);
@@ -49,7 +50,8 @@ template <typename Command> void BuildCommands::run(Command command)
     batch.setExactSession(exact.get());
     batch.setTexts(LocalizedTexts::text(LocalizedTexts::Compiling),
                    LocalizedTexts::text(LocalizedTexts::TryAgain),
-                   LocalizedTexts::text(LocalizedTexts::BuildSummary));
+                   LocalizedTexts::text(LocalizedTexts::BuildSummary),
+                   LocalizedTexts::text(LocalizedTexts::BuildSummaryWithWarnings));
     m_summaryLeft.clear();
     command(batch);
 }

@@ -68,6 +68,7 @@ enum TextId : int {
     ExactCheckOption = 1101,
     AndMore = 1102,
     AtTheLastAnalysis = 1103,
+    DialogGraceOption = 1104,
     // The reasons a row gives, one sentence each (see ReasonSentences).
     ReasonOutputMissing = 1110,
     ReasonNoCompiledFile = 1111,
@@ -89,6 +90,7 @@ enum TextId : int {
     ReasonDependencyNewer = 1127,
     ReasonProjectUnreadable = 1128,
     ReasonProjectMissing = 1129,
+    BuildSummaryWithWarnings = 1130,
 };
 
 // Throws MareldoError when the table has no such entry.

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 class clsINIParser;
@@ -44,6 +45,8 @@ public:
     // With the exact check on and a list file, a session for the list's state file, not yet
     // taken; else nothing.
     virtual std::unique_ptr<ExactSession> exactSession() = 0;
+    // How long a compiler's dialog may stay up before a build of the window ends it.
+    virtual std::chrono::milliseconds dialogGrace() const = 0;
     // The check the window's analyses use from now on; null: the time rule.
     virtual void useExactCheck(ExactCheck* check) = 0;
 

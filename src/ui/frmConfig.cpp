@@ -1,5 +1,6 @@
 #include "ui/frmConfig.h"
 
+#include "ui/DialogGraceSetting.h"
 #include "ui/ExactCheckSetting.h"
 #include "ui/LocalizedTexts.h"
 #include "ui/Twips.h"
@@ -8,13 +9,15 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 
 frmConfig::frmConfig(QSettings& settings, QWidget* parent)
     : QDialog(parent, Twips::kFixedDialog), m_settings(settings),
       m_lblIdioma(new QLabel(LocalizedTexts::text(LocalizedTexts::LanguageDetected), this)),
       m_combo(new QComboBox(this)),
       m_exactCheck(new QCheckBox(LocalizedTexts::text(LocalizedTexts::ExactCheckOption), this)),
-      m_cmdOK(new QPushButton(QStringLiteral("&Ok"), this)),
+      m_dialogGraceLabel(new QLabel(LocalizedTexts::text(LocalizedTexts::DialogGraceOption), this)),
+      m_dialogGrace(new QSpinBox(this)), m_cmdOK(new QPushButton(QStringLiteral("&Ok"), this)),
       m_cmdCanc(new QPushButton(LocalizedTexts::text(LocalizedTexts::Cancel), this))
 {
     setObjectName(QStringLiteral("frmConfig"));
@@ -37,6 +40,16 @@ frmConfig::frmConfig(QSettings& settings, QWidget* parent)
     m_exactCheck->setGeometry(px(120), px(1005), px(6345), px(315));
     m_exactCheck->setChecked(ExactCheckSetting(m_settings).isOn());
 
+    m_dialogGraceLabel->setObjectName(QStringLiteral("lblDialogGrace"));
+    m_dialogGraceLabel->setGeometry(px(120), px(1440), px(4905), px(630));
+    m_dialogGraceLabel->setWordWrap(true);
+    m_dialogGraceLabel->setBuddy(m_dialogGrace);
+    m_dialogGrace->setObjectName(QStringLiteral("dialogGrace"));
+    m_dialogGrace->setGeometry(px(5145), px(1500), px(1320), px(375));
+    m_dialogGrace->setRange(0, DialogGraceSetting::kMaximumSeconds);
+    m_dialogGrace->setSuffix(QStringLiteral(" s"));
+    m_dialogGrace->setValue(DialogGraceSetting(m_settings).seconds());
+
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdOK->setGeometry(px(3930), px(3135), px(1230), px(540));
     m_cmdCanc->setObjectName(QStringLiteral("cmdCanc"));
@@ -48,5 +61,6 @@ frmConfig::frmConfig(QSettings& settings, QWidget* parent)
 void frmConfig::save()
 {
     ExactCheckSetting(m_settings).set(m_exactCheck->isChecked());
+    DialogGraceSetting(m_settings).set(m_dialogGrace->value());
     accept();
 }

@@ -11,6 +11,7 @@
 #include "ui/Addresses.h"
 #include "ui/AppStart.h"
 #include "ui/clsCarregaImagens.h"
+#include "ui/DialogGraceSetting.h"
 #include "ui/ExactCheckSetting.h"
 #include "ui/LocalizedTexts.h"
 #include "ui/QtPrompts.h"
@@ -365,6 +366,11 @@ std::unique_ptr<ExactSession> frmMareldo::exactSession()
         return nullptr;
     return std::make_unique<ExactSession>(BuildState::defaultPathFor(m_ini.ArquivoINI),
                                           m_build.compilerCommand());
+}
+
+std::chrono::milliseconds frmMareldo::dialogGrace() const
+{
+    return DialogGraceSetting(*m_settings).grace();
 }
 
 void frmMareldo::addAnalysed(const ProjectRow& row)

@@ -60,6 +60,7 @@ public:
     void addAnalysed(const ProjectRow& row) override;
     NameFailureReporter* nameReporter() override { return this; }
     std::unique_ptr<ExactSession> exactSession() override;
+    std::chrono::milliseconds dialogGrace() const override;
     void useExactCheck(ExactCheck* check) override { m_exactCheck = check; }
 
     // The list file and the list editing commands.

@@ -1,6 +1,7 @@
 #include "analysis/StatusKey.h"
 #include "builder/BatchBuild.h"
 #include "builder/BuildErrors.h"
+#include "builder/BuildOutcome.h"
 #include "builder/BuildResultRule.h"
 #include "builder/CompilerCommand.h"
 #include "builder/ParallelBuild.h"
@@ -12,6 +13,7 @@
 #include "platform/TextCodec.h"
 #include "projectlist/ProjectListModel.h"
 #include "RecordingBatchHost.h"
+#include "RunningCompilers.h"
 #include "TestFixture.h"
 
 #include <QProcess>
@@ -72,7 +74,27 @@ struct Batch
     }
 };
 
+// A report as the compiler writes it: an empty line first, CRLF after each line.
+QString compilerReport(const QStringList& lines)
+{
+    return "\r\n" + lines.join("\r\n") + "\r\n";
+}
+
+// What one finding of a report is expected to hold.
+struct Finding
+{
+    QString kind = {};
+    QString file = {};
+    QString className = {};
+    QString member = {};
+    QString linkCode = {};
+    QString message = {};
+    QString text = {}; // what a person reads; empty: the message
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Finding)
 
 class Tst_build : public QObject
 {
@@ -102,6 +124,15 @@ private Q_SLOTS:
     void codeViewLinesMapToFileLines_data();
     void codeViewLinesMapToFileLines();
     void reportErrorsAreRead();
+    void everyReportLineIsNamed_data();
+    void everyReportLineIsNamed();
+    void loadLogIsRead_data();
+    void loadLogIsRead();
+    void outcomeNamesWhatItEndedWith_data();
+    void outcomeNamesWhatItEndedWith();
+    void standinPlaysTheCompilersLines_data();
+    void standinPlaysTheCompilersLines();
+    void batchSummaryCountsWarnings();
     void timeoutEndsWhatTheCompilerStarted_data();
     void timeoutEndsWhatTheCompilerStarted();
     void buildAll();
@@ -413,22 +444,6 @@ void Tst_build::timeoutEndsTheCompiler()
     QVERIFY(timer.elapsed() < 30'000);
 }
 
-#ifndef Q_OS_WIN
-namespace {
-
-// Whether the process still runs: gone, or a zombie no one has reaped yet, counts as ended.
-bool isRunning(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray fields = stat.readAll();
-    return fields.mid(fields.lastIndexOf(')') + 2, 1) != "Z";
-}
-
-} // namespace
-#endif
-
 void Tst_build::timeoutEndsWhatTheCompilerStarted_data()
 {
     QTest::addColumn<QByteArray>("trap");
@@ -708,6 +723,342 @@ void Tst_build::reportErrorsAreRead()
     // Nothing that parses: the report's first line that says anything.
     QCOMPARE(BuildErrors::firstErrorText("\r\n\r\nOut of memory\r\nBuild of 'P.exe' failed."),
              QString("Out of memory"));
+}
+
+void Tst_build::everyReportLineIsNamed_data()
+{
+    QTest::addColumn<QStringList>("report");
+    QTest::addColumn<int>("errors");
+    QTest::addColumn<int>("warnings");
+    QTest::addColumn<Finding>("first"); // an error, else a warning
+    const QString failed = "Build of 'P.exe' failed.";
+    const QString bas = "C:\\Nirgends\\m.bas";
+    QTest::newRow("compile") << QStringList{"Compile Error in File '" + bas +
+                                                "', Line 3 : Syntax error",
+                                            failed}
+                             << 1 << 0
+                             << Finding{.kind = "compile",
+                                        .file = bas,
+                                        .message = "Syntax error",
+                                        .text = bas + ": code line 3: Syntax error"};
+    QTest::newRow("compile, German")
+        << QStringList{"Kompilierungsfehler in Datei '" + bas + "', Zeile 7 : Syntaxfehler"} << 1
+        << 0
+        << Finding{.kind = "compile",
+                   .file = bas,
+                   .message = "Syntaxfehler",
+                   .text = bas + ": code line 7: Syntaxfehler"};
+    const QString compatibility =
+        "There is a compatibility error between the current project and the version-compatible "
+        "component: 'Saldo' in the 'Conta' class module has arguments and/or a return type that "
+        "is incompatible with a similar declaration in the version-compatible component.";
+    QTest::newRow("compatibility") << QStringList{compatibility, failed} << 1 << 0
+                                   << Finding{.kind = "compatibility",
+                                              .className = "Conta",
+                                              .member = "Saldo",
+                                              .message = compatibility};
+    const QString clash = "A project with the name 'Project1' is already loaded.";
+    QTest::newRow("name clash, told twice") << QStringList{clash, clash} << 1 << 0
+                                            << Finding{.kind = "project-refused", .message = clash};
+    const QString open = "The file 'C:\\P\\P.vbp' is already open.";
+    QTest::newRow("project already open")
+        << QStringList{open} << 1 << 0
+        << Finding{.kind = "project-refused", .file = "C:\\P\\P.vbp", .message = open};
+    const QString codegen = "Unexpected error occurred in code generator or linker.";
+    QTest::newRow("code generator")
+        << QStringList{codegen, "C2 -il C:\\Temp\\VB603389 -f m -W 3 -Gy -G5 -FoC:\\P\\m.OBJ",
+                       failed}
+        << 1 << 0 << Finding{.kind = "codegen", .message = codegen};
+    for (const QString tool : {"C2.EXE", "LINK.EXE"}) {
+        QTest::addRow("%s missing", qPrintable(tool))
+            << QStringList{"File not found: " + tool, failed} << 1 << 0
+            << Finding{
+                   .kind = "toolchain-missing", .file = tool, .message = "File not found: " + tool};
+    }
+    // A source that is not there is no missing tool.
+    QTest::newRow("a source not found")
+        << QStringList{"File not found: 'C:\\P\\m.bas'", failed} << 0 << 0 << Finding{};
+    const QString lnk1104 = "LINK : fatal error LNK1104: cannot open file \"C:\\P\\P.exe\"";
+    QTest::newRow("link, a file it cannot open")
+        << QStringList{lnk1104, failed} << 1 << 0
+        << Finding{
+               .kind = "link", .file = "C:\\P\\P.exe", .linkCode = "LNK1104", .message = lnk1104};
+    const QString lnk1141 = "LINK : fatal error LNK1141: failure during build of exports file";
+    QTest::newRow("link, exports")
+        << QStringList{lnk1141, failed} << 1 << 0
+        << Finding{.kind = "link", .linkCode = "LNK1141", .message = lnk1141};
+    QTest::newRow("conditional constants and the properties after them: one error")
+        << QStringList{"Invalid syntax for constant declarations",
+                       "One or more of the properties in 'P.vbp' was bad. Some or all of the "
+                       "properties might not be set correctly."}
+        << 1 << 0
+        << Finding{.kind = "condcomp",
+                   .file = "P.vbp",
+                   .message = "Invalid syntax for constant declarations"};
+    const QString load = "Errors during load.  Refer to 'C:\\P\\frmMain.log' for details.";
+    QTest::newRow("load") << QStringList{load, failed} << 1 << 0
+                          << Finding{.kind = "load", .file = "C:\\P\\frmMain.log", .message = load};
+    const QString edition = "No make available in the Working Model Edition";
+    QTest::newRow("edition") << QStringList{edition} << 1 << 0
+                             << Finding{.kind = "edition", .message = edition};
+    const QString registry = "Error accessing the system registry";
+    QTest::newRow("registry: a warning beside the success")
+        << QStringList{registry, "Build of 'P.exe' succeeded."} << 0 << 1
+        << Finding{.kind = "not-registered", .message = registry};
+    QTest::newRow("failed, nothing more") << QStringList{failed} << 0 << 0 << Finding{};
+    QTest::newRow("the same error twice, two others")
+        << QStringList{lnk1104, codegen, lnk1104, edition} << 3 << 0
+        << Finding{
+               .kind = "link", .file = "C:\\P\\P.exe", .linkCode = "LNK1104", .message = lnk1104};
+}
+
+void Tst_build::everyReportLineIsNamed()
+{
+    QFETCH(QStringList, report);
+    QFETCH(int, errors);
+    QFETCH(int, warnings);
+    QFETCH(Finding, first);
+    const BuildErrors::Findings found = BuildErrors::read(compilerReport(report));
+    QCOMPARE(found.errors.size(), errors);
+    QCOMPARE(found.warnings.size(), warnings);
+    QCOMPARE(BuildErrors::parse(compilerReport(report)).size(), errors);
+    for (const BuildError& warning : found.warnings)
+        QVERIFY(warning.isWarning());
+    for (const BuildError& error : found.errors)
+        QVERIFY(!error.isWarning());
+    if (errors + warnings == 0)
+        return;
+    const BuildError named = errors > 0 ? found.errors.first() : found.warnings.first();
+    QCOMPARE(named.kindName(), first.kind);
+    QCOMPARE(named.file, first.file);
+    QCOMPARE(named.className, first.className);
+    QCOMPARE(named.member, first.member);
+    QCOMPARE(named.linkCode, first.linkCode);
+    QCOMPARE(named.message, first.message);
+    QCOMPARE(named.text(), first.text.isEmpty() ? first.message : first.text);
+    // A line that names an error fails the build in the result window too; a warning does not.
+    QCOMPARE(BuildErrors::isFailureLine(report.first()), errors > 0);
+}
+
+void Tst_build::loadLogIsRead_data()
+{
+    QTest::addColumn<QString>("named");    // as the report names the log; {root}: the tree's
+    QTest::addColumn<bool>("throughWine"); // C: is the tree, through the Wine prefix
+    QTest::addColumn<bool>("found");
+    QTest::newRow("in the project's folder") << "frmMain.log" << false << true;
+    QTest::newRow("in another letter case") << "FRMMAIN.LOG" << false << true;
+    QTest::newRow("full path") << "{root}/Proj/frmMain.log" << false << true;
+#ifdef Q_OS_UNIX
+    QTest::newRow("drive letter, through the Wine prefix")
+        << "C:\\Proj\\FrmMain.log" << true << true;
+#endif
+    QTest::newRow("not there") << "frmGone.log" << false << false;
+}
+
+void Tst_build::loadLogIsRead()
+{
+    QFETCH(QString, named);
+    QFETCH(bool, throughWine);
+    QFETCH(bool, found);
+    TestFixture fx;
+    const EnvironmentGuard prefix("WINEPREFIX");
+    if (throughWine) {
+        fx.mkdir("prefix/dosdevices");
+        QVERIFY(QFile::link(fx.path("tree"), fx.path("prefix/dosdevices/c:")));
+        prefix.set(fx.path("prefix"));
+    }
+    const QString root = throughWine ? fx.path("tree") : fx.root();
+    const QByteArray log = "Line 12: Class MSComctlLib.ListView of control lvItens was not a "
+                           "loaded control class.\r\nLine 30: The property name _ExtentX in "
+                           "lvItens is invalid.\r\n";
+    fx.write(QString(throughWine ? "tree/" : "") + "Proj/frmMain.log", log);
+    const QString name = QString(named).replace("{root}", QDir::toNativeSeparators(root));
+    const QString report = "\r\nErrors during load.  Refer to '" + name + "' for details.\r\n" +
+                           "Build of 'P.exe' failed.\r\n";
+    const QList<BuildError> errors = BuildErrors::read(report, root + "/Proj").errors;
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors[0].kind, BuildError::Kind::Load);
+    QCOMPARE(errors[0].file, name);
+    QCOMPARE(errors[0].loadLog, found ? QString("Line 12: Class MSComctlLib.ListView of control "
+                                                "lvItens was not a loaded control class.\nLine "
+                                                "30: The property name _ExtentX in lvItens is "
+                                                "invalid.")
+                                      : QString());
+}
+
+void Tst_build::outcomeNamesWhatItEndedWith_data()
+{
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QStringList>("report");
+    QTest::addColumn<bool>("timedOut"); // the run tells of its time limit
+    QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QString>("message");
+    const QString registry = "Error accessing the system registry";
+    QTest::newRow("a warning leaves it ok and is its message")
+        << "ok"
+        << "" << QStringList{registry, "Build of 'P.exe' succeeded."} << false << QStringList{}
+        << QStringList{"not-registered"} << registry;
+    QTest::newRow("built, nothing to say") << "ok"
+                                           << "" << QStringList{"Build of 'P.exe' succeeded."}
+                                           << false << QStringList{} << QStringList{} << "";
+    QTest::newRow("failed, nothing readable: the first line")
+        << "erro"
+        << "" << QStringList{"Out of memory", "Build of 'P.exe' failed."} << false
+        << QStringList{"unknown"} << QStringList{} << "Out of memory";
+    QTest::newRow("failed, nothing readable: the failure")
+        << "erro"
+        << "The compiler ended with exit code 3: its report says nothing" << QStringList{} << false
+        << QStringList{"unknown"} << QStringList{}
+        << "The compiler ended with exit code 3: its report says nothing";
+    QTest::newRow("failed with an empty report")
+        << "erro"
+        << "" << QStringList{} << false << QStringList{"unknown"} << QStringList{}
+        << "Build failed";
+    QTest::newRow("failed: the report's errors, the warning kept")
+        << "erro"
+        << "" << QStringList{"File not found: LINK.EXE", registry, "Build of 'P.exe' failed."}
+        << false << QStringList{"toolchain-missing"} << QStringList{"not-registered"}
+        << "File not found: LINK.EXE";
+    QTest::newRow("what the run saw comes first")
+        << "erro"
+        << "Timeout" << QStringList{"No make available in the Working Model Edition"} << true
+        << QStringList{"timeout", "edition"} << QStringList{} << "Timeout";
+}
+
+void Tst_build::outcomeNamesWhatItEndedWith()
+{
+    QFETCH(QString, result);
+    QFETCH(QString, failure);
+    QFETCH(QStringList, report);
+    QFETCH(bool, timedOut);
+    QFETCH(QStringList, errors);
+    QFETCH(QStringList, warnings);
+    QFETCH(QString, message);
+    BuildOutcome outcome;
+    outcome.result = result;
+    outcome.failure = failure;
+    outcome.report = report.isEmpty() ? QString() : compilerReport(report);
+    outcome.built = true;
+    QList<BuildError> told;
+    if (timedOut) {
+        BuildError limit;
+        limit.kind = BuildError::Kind::Timeout;
+        limit.message = "Timeout";
+        told.append(limit);
+    }
+    outcome.nameFindings({}, told);
+    const auto kinds = [](const QList<BuildError>& findings) {
+        QStringList names;
+        for (const BuildError& finding : findings)
+            names.append(finding.kindName());
+        return names;
+    };
+    QCOMPARE(kinds(outcome.errors), errors);
+    QCOMPARE(kinds(outcome.warnings), warnings);
+    QCOMPARE(outcome.message(), message);
+    // Named twice, it names the same: nothing is counted twice.
+    outcome.nameFindings({}, told);
+    QCOMPARE(kinds(outcome.errors), errors);
+
+    ProjectListModel rows;
+    rows.sl_AdicionaItem(ProjectRow::forPath("P.vbp", "compilavel", true, "exe", {}));
+    outcome.applyTo(rows, 0);
+    QCOMPARE(rows.row(0).statusKey, result);
+    QCOMPARE(rows.row(0).checked, result != "ok");
+    QCOMPARE(rows.row(0).error, message);
+
+    // A project that was not built says why, and names no error.
+    const BuildOutcome dependency = BuildOutcome::dependencyFailed("Base.vbp");
+    QVERIFY(dependency.errors.isEmpty());
+    QCOMPARE(dependency.message(), BuildOutcome::dependencyFailedText("Base.vbp"));
+}
+
+void Tst_build::standinPlaysTheCompilersLines_data()
+{
+    QTest::addColumn<QByteArray>("markers");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("findings"); // the errors' kinds, then the warnings'
+    QTest::addColumn<QString>("lastLine");     // of the report
+    QTest::newRow("registry warning")
+        << QByteArray("' STANDIN:LOG=Error accessing the system registry") << "ok" << 0
+        << QStringList{"not-registered"} << "Build of 'P.exe' succeeded.";
+    QTest::newRow("compatibility")
+        << QByteArray("' STANDIN:LOG=There is a compatibility error between the current project "
+                      "and the version-compatible component: 'Saldo' in the 'Conta' class module "
+                      "has arguments and/or a return type that is incompatible with a similar "
+                      "declaration in the version-compatible component.\r\n' STANDIN:EXIT=1")
+        << "erro" << 1 << QStringList{"compatibility"} << "Build of 'P.exe' failed.";
+    QTest::newRow("name clash: twice, no last line")
+        << QByteArray("' STANDIN:NOLAST\r\n"
+                      "' STANDIN:LOG=A project with the name 'Project1' is already loaded.\r\n"
+                      "' STANDIN:LOG=A project with the name 'Project1' is already loaded.\r\n"
+                      "' STANDIN:EXIT=1")
+        << "erro" << 1 << QStringList{"project-refused"}
+        << "A project with the name 'Project1' is already loaded.";
+    QTest::newRow("link, its own exit code")
+        << QByteArray("' STANDIN:EXIT=3\r\n' STANDIN:LOG=LINK : fatal error LNK1141: failure "
+                      "during build of exports file")
+        << "erro" << 3 << QStringList{"link"} << "Build of 'P.exe' failed.";
+    QTest::newRow("a compile error keeps the logged lines before the last")
+        << QByteArray("x = ' STANDIN:FAIL\r\n' STANDIN:LOG=Error accessing the system registry")
+        << "erro" << 1 << QStringList{"compile", "not-registered"} << "Build of 'P.exe' failed.";
+    QTest::newRow("exit code alone") << QByteArray("' STANDIN:EXIT=2") << "erro" << 2
+                                     << QStringList{"unknown"} << "Build of 'P.exe' failed.";
+}
+
+void Tst_build::standinPlaysTheCompilersLines()
+{
+    QFETCH(QByteArray, markers);
+    QFETCH(QString, result);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, findings);
+    QFETCH(QString, lastLine);
+    TestFixture fx;
+    ProjectBuild build(standin(), fx.log());
+    const QString vbp = project(fx, "P", "P.exe", markers);
+    // A compiled file from before, so that reading the project notes nothing in the log.
+    fx.write("P/P.exe", "MZ before", T + 10);
+    QCOMPARE(build.run(vbp), result);
+    const BuildOutcome outcome = build.lastOutcome();
+    QCOMPARE(outcome.exitCode, exitCode);
+    QStringList kinds;
+    for (const BuildError& finding : outcome.errors + outcome.warnings)
+        kinds.append(finding.kindName());
+    QCOMPARE(kinds, findings);
+    QCOMPARE(build.lastReport().trimmed().split("\r\n").last(), lastLine);
+    // A build that failed leaves the compiled file as it was.
+    QFile compiled(fx.path("P/P.exe"));
+    QVERIFY(compiled.open(QIODevice::ReadOnly));
+    QCOMPARE(compiled.readAll() == "MZ before", result != "ok");
+}
+
+// The window's summary tells how many of those built had a warning.
+void Tst_build::batchSummaryCountsWarnings()
+{
+    TestFixture fx;
+    const QString warned =
+        project(fx, "Warned", "W.exe", "' STANDIN:LOG=Error accessing the system registry");
+    const QString plain = project(fx, "Plain", "P.exe");
+    const QString bad = project(fx, "Bad", "B.exe", "x = <STANDIN:FAIL>");
+    Batch b(fx, {warned, plain, bad});
+    b.batch.sl_CompilaTudo();
+    QCOMPARE(b.keys(), (QStringList{"ok", "ok", "erro+"}));
+    QCOMPARE(b.rows.row(0).error, QString("Error accessing the system registry"));
+    QCOMPARE(b.rows.row(1).error, QString());
+    QCOMPARE(b.batch.summaryLine(), QString("2 built, 1 with a warning, 1 failed, 0 not decided"));
+    b.batch.setTexts("Compilando", "Tentar novamente",
+                     "%1 compilados, %2 com erro, %3 sem resultado",
+                     "%1 compilados, %4 com aviso, %2 com erro, %3 sem resultado");
+    b.batch.sl_CompilaTudo();
+    QCOMPARE(b.batch.summaryLine(),
+             QString("2 compilados, 1 com aviso, 1 com erro, 0 sem resultado"));
+    // Without a warning the summary is as it was.
+    Batch quiet(fx, {plain});
+    quiet.batch.sl_CompilaTudo();
+    QCOMPARE(quiet.batch.summaryLine(), QString("1 built, 0 failed, 0 not decided"));
 }
 
 void Tst_build::buildAll()

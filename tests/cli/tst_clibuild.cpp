@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
+#include <QXmlStreamReader>
 
 #ifndef Q_OS_WIN
 #include <csignal>
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void interruptEndsTheCompilers_data();
     void interruptEndsTheCompilers();
     void buildSelectedOnly();
+    void buildNamesErrorsAndWarnings();
     void buildGoesOnAfterATimeoutOrMissingCompiler_data();
     void buildGoesOnAfterATimeoutOrMissingCompiler();
     void buildUsage_data();
@@ -212,6 +214,89 @@ void Tst_clibuild::buildSelectedOnly()
     QCOMPARE(error["kind"].toString(), QString("compile"));
     QCOMPARE(error["message"].toString(), QString("Syntax error"));
     QCOMPARE(bad["error"].toString().section(": ", -1), QString("Syntax error"));
+}
+
+// The JUnit report's test cases by name: the failure's type, and what the case says on its
+// standard error ("-" when it has no failure, or says nothing there).
+static QHash<QString, QPair<QString, QString>> junitCases(const QString& path)
+{
+    QFile file(path);
+    QHash<QString, QPair<QString, QString>> cases;
+    if (!file.open(QIODevice::ReadOnly))
+        return cases;
+    QXmlStreamReader xml(&file);
+    QString name;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"testcase") {
+            name = xml.attributes().value("name").toString();
+            cases.insert(name, {"-", "-"});
+        } else if (xml.name() == u"failure") {
+            cases[name].first = xml.attributes().value("type").toString();
+        } else if (xml.name() == u"system-err") {
+            cases[name].second = xml.readElementText();
+        }
+    }
+    return cases;
+}
+
+// The stand-in plays a compatibility failure and a build with a registry warning: --json names
+// each, with the class and member, and JUnit gives the failure's kind and the warning's text.
+void Tst_clibuild::buildNamesErrorsAndWarnings()
+{
+    TestFixture fx;
+    const QByteArray compatibility =
+        "There is a compatibility error between the current project and the version-compatible "
+        "component: 'Saldo' in the 'Conta' class module has arguments and/or a return type that "
+        "is incompatible with a similar declaration in the version-compatible component.";
+    fx.write("Compat/Compat.vbp",
+             "Type=OleDll\r\nClass=Conta; c.cls\r\nExeName32=\"Compat.dll\"\r\n", T);
+    fx.write("Compat/c.cls", "' STANDIN:LOG=" + compatibility + "\r\n' STANDIN:EXIT=1\r\n", T);
+    const QByteArray registry = "Error accessing the system registry";
+    fx.write("Reg/Reg.vbp", "Type=OleDll\r\nModule=M; m.bas\r\nExeName32=\"Reg.dll\"\r\n", T);
+    fx.write("Reg/m.bas", "' STANDIN:LOG=" + registry + "\r\n", T);
+    const QString junit = fx.path("junit.xml");
+    const CliRun run = runWithCompiler(
+        VB6_STANDIN, {"build", "--json", "--junit", junit, "--log", fx.path("saida.txt"),
+                      fx.path("Compat/Compat.vbp"), fx.path("Reg/Reg.vbp")});
+    QCOMPARE(run.code, 1);
+    const QJsonArray projects =
+        QJsonDocument::fromJson(run.out.toUtf8()).object()["projects"].toArray();
+    QCOMPARE(projects.size(), 2);
+
+    const QJsonObject failed = projects[0].toObject();
+    QCOMPARE(failed["status"].toString(), QString("erro"));
+    QCOMPARE(failed["exitCode"].toInt(), 1);
+    QCOMPARE(failed["warnings"].toArray(), QJsonArray());
+    const QJsonArray errors = failed["errors"].toArray();
+    QCOMPARE(errors.size(), 1);
+    const QJsonObject error = errors[0].toObject();
+    QCOMPARE(error["kind"].toString(), QString("compatibility"));
+    QCOMPARE(error["class"].toString(), QString("Conta"));
+    QCOMPARE(error["member"].toString(), QString("Saldo"));
+    QCOMPARE(error["message"].toString(), QString(compatibility));
+    QCOMPARE(error["file"].toString(), QString());
+    QCOMPARE(error["codeViewLine"].toInt(), -1);
+    QCOMPARE(error["fileLine"].toInt(), -1);
+    QVERIFY(!error.contains("linkCode"));
+    QCOMPARE(failed["error"].toString(), QString(compatibility));
+
+    const QJsonObject warned = projects[1].toObject();
+    QCOMPARE(warned["status"].toString(), QString("ok"));
+    QCOMPARE(warned["exitCode"].toInt(), 0);
+    QCOMPARE(warned["errors"].toArray(), QJsonArray());
+    const QJsonArray warnings = warned["warnings"].toArray();
+    QCOMPARE(warnings.size(), 1);
+    QCOMPARE(warnings[0].toObject()["kind"].toString(), QString("not-registered"));
+    QCOMPARE(warnings[0].toObject()["message"].toString(), QString(registry));
+    // The row's error column tells the warning, though the build stands.
+    QCOMPARE(warned["error"].toString(), QString(registry));
+
+    const QHash<QString, QPair<QString, QString>> cases = junitCases(junit);
+    QCOMPARE(cases.size(), 2);
+    QCOMPARE(cases.value("Compat.vbp"), qMakePair(QString("compatibility"), QString("-")));
+    QCOMPARE(cases.value("Reg.vbp"), qMakePair(QString("-"), QString(registry)));
 }
 
 void Tst_clibuild::buildGoesOnAfterATimeoutOrMissingCompiler_data()

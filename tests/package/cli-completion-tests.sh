@@ -80,7 +80,7 @@ cases=(
     "mareldo-cli |--help --version build find order plan status "
     "mareldo-cli st|status "
     "mareldo-cli status --|--cascade --exact --explain --help --json --log --state "
-    "mareldo-cli build --|--cascade --exact --help --jobs --json --junit --level --log --order --selected --shard --state --timeout "
+    "mareldo-cli build --|--cascade --dialog-grace --exact --help --jobs --json --junit --level --log --order --selected --shard --state --timeout "
     "mareldo-cli build --order |list references "
     "mareldo-cli status |a.vbc b.vbp d.vbg sub "
     "mareldo-cli build --json |a.vbc b.vbp d.vbg sub "

@@ -21,3 +21,14 @@ inline int runningCompilers(const QString& folder)
     }
     return count;
 }
+
+// Whether the process still runs: gone, or a zombie no one has reaped yet, counts as ended. Only
+// where /proc lists processes.
+inline bool isRunning(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray fields = stat.readAll();
+    return fields.mid(fields.lastIndexOf(')') + 2, 1) != "Z";
+}

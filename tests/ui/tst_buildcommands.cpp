@@ -192,6 +192,11 @@ void Tst_buildcommands::allBuiltShowsItsSummaryInTheStatusBar()
     w.window.Toolbar_ButtonClick(frmMareldoUi::button(w.window.ui().Toolbar, "compilatudo"));
     QCOMPARE(w.prompts.results.size(), 0);
     QCOMPARE(w.window.statusText(), QString("1 built, 0 failed, 0 not decided"));
+    // A build with a warning counts as built, and the summary says how many had one.
+    w.project("Beta", "' STANDIN:LOG=Error accessing the system registry");
+    w.window.Toolbar_ButtonClick(frmMareldoUi::button(w.window.ui().Toolbar, "compilatudo"));
+    QCOMPARE(w.prompts.results.size(), 0);
+    QCOMPARE(w.window.statusText(), QString("2 built, 1 with a warning, 0 failed, 0 not decided"));
 }
 
 void Tst_buildcommands::buildThisProjectFromTheContextMenu()
@@ -280,11 +285,11 @@ void Tst_buildcommands::openCommandNeedsACurrentRow()
     QFile file(noted);
     QVERIFY(file.open(QIODevice::ReadOnly));
 #ifdef Q_OS_WIN
-    // show=1: SW_SHOWNORMAL, then the process id, then the one argument.
+    // show=1: SW_SHOWNORMAL, then the process id and the error mode, then the one argument.
     const QStringList start = QString::fromUtf8(file.readAll()).trimmed().split('\t');
-    QCOMPARE(start.size(), 3);
+    QCOMPARE(start.size(), 4);
     QCOMPARE(start[0], QString("show=1"));
-    QCOMPARE(start[2], QString("/nowhere/a b.vbp"));
+    QCOMPARE(start[3], QString("/nowhere/a b.vbp"));
 #else
     QCOMPARE(QString::fromUtf8(file.readAll()), QString("/nowhere/a b.vbp"));
 #endif

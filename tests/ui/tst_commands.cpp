@@ -1,3 +1,4 @@
+#include "ui/DialogGraceSetting.h"
 #include "ui/ExactCheckSetting.h"
 #include "ui/frmAbout.h"
 #include "ui/frmConfig.h"
@@ -13,6 +14,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStyleOptionMenuItem>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -104,6 +106,7 @@ private Q_SLOTS:
     void legendWindow();
     void configWindow();
     void configSavesTheExactCheck();
+    void configSavesTheDialogGrace();
     void whyTexts_data();
     void whyTexts();
 };
@@ -581,6 +584,45 @@ void Tst_commands::configSavesTheExactCheck()
         QTest::mouseClick(config.cmdOK(), Qt::LeftButton);
     }
     QVERIFY(!ExactCheckSetting(w.settings).isOn());
+}
+
+void Tst_commands::configSavesTheDialogGrace()
+{
+    // Five seconds until the user says otherwise; typed with the keys and saved by OK, left as
+    // it was by Cancel, and read by the window's builds.
+    Window w;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QCOMPARE(frmConfig(w.settings).findChild<QLabel*>("lblDialogGrace")->text(),
+             QString("Segundos que um diálogo do compilador pode ficar aberto antes de a "
+                     "compilação ser &encerrada:"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(frmConfig(w.settings).dialogGrace()->value(), 5);
+    QCOMPARE(w.window.dialogGrace(), std::chrono::milliseconds(5000));
+    {
+        frmConfig config(w.settings);
+        config.show();
+        config.dialogGrace()->setFocus();
+        config.dialogGrace()->selectAll();
+        QTest::keyClicks(config.dialogGrace(), "12");
+        QTest::mouseClick(config.cmdCanc(), Qt::LeftButton);
+    }
+    QCOMPARE(DialogGraceSetting(w.settings).seconds(), 5);
+    {
+        frmConfig config(w.settings);
+        config.show();
+        config.dialogGrace()->setFocus();
+        config.dialogGrace()->selectAll();
+        QTest::keyClicks(config.dialogGrace(), "12");
+        QTest::mouseClick(config.cmdOK(), Qt::LeftButton);
+    }
+    QSettings again(w.settings.fileName(), QSettings::IniFormat);
+    QCOMPARE(DialogGraceSetting(again).seconds(), 12);
+    QCOMPARE(w.window.dialogGrace(), std::chrono::milliseconds(12'000));
+    // A value edited by hand that the box could not show is not taken.
+    for (const char* stored : {"-1", "1000000", "soon"}) {
+        w.settings.setValue("Build/DialogGrace", stored);
+        QCOMPARE(DialogGraceSetting(w.settings).seconds(), 5);
+    }
 }
 
 // The status picture's tip and the "Why?" box of rows the analysis made, in both languages: the
