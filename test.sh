@@ -3,7 +3,8 @@
 # errors, runs the static checks of .clang-tidy over src/, and runs every test: once in a normal
 # build and once under AddressSanitizer and UndefinedBehaviorSanitizer.
 #   ./test.sh          every test
-#   ./test.sh --wine   every test, then the end-to-end build through the real Wine
+#   ./test.sh --wine   every test, then the end-to-end build through the real Wine, and builds held
+#                      up by a dialog (tests/wine/dialog-tests.sh)
 #   ./test.sh --fuzz   every test, then each fuzzer of fuzz/ for 60 seconds
 #   ./test.sh --windows  every test, then the Windows build with every test program under Wine and
 #                        the window under Wine (tests/wine/windows-tests.sh), then the Windows
@@ -64,7 +65,13 @@ report_stages() {
 trap report_stages EXIT
 
 stage "Installing what is missing"
-./scripts/install-deps.sh
+# What the asked-for stages need comes first, so that the build finds it too (the Wine runner is
+# cross-built only where mingw-w64 is there).
+extras=()
+$wine && extras+=(--wine)
+$windows && extras+=(--windows)
+$packages && extras+=(--packages)
+./scripts/install-deps.sh "${extras[@]}"
 
 jobs=$(nproc 2>/dev/null || echo 2)
 # The program's version, as CMakeLists.txt sets it, names the packages.
@@ -120,6 +127,8 @@ run_suite asan
 if $wine; then
     stage "Building through the real Wine"
     bash tests/wine/wine-e2e.sh build/bin/mareldo-cli
+    stage "Builds held up by a dialog, under Wine and Xvfb"
+    bash tests/wine/dialog-tests.sh "" build/bin
 fi
 
 if $windows; then

@@ -4,6 +4,8 @@
 #                                    (clang-format, clang-tidy, shellcheck; python3 for the bench
 #                                    smoke test)
 #   scripts/install-deps.sh --wine   also Wine and the cross compiler for the Wine end-to-end test
+#                                    and the dialog tests (xdotool and imagemagick drive and
+#                                    photograph the window there)
 #   scripts/install-deps.sh --fuzz   also clang and its runtimes for the fuzzers
 #   scripts/install-deps.sh --windows  also the mingw-w64 cross compiler (posix threads, as Qt
 #                                      needs), Wine, what the window test under Wine uses, and
@@ -21,7 +23,7 @@ packages=(
 )
 for extra in "$@"; do
   case "$extra" in
-  --wine) packages+=(wine wine64 g++-mingw-w64-x86-64) ;;
+  --wine) packages+=(wine wine64 g++-mingw-w64-x86-64 xdotool imagemagick) ;;
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;
   --windows)
     packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64

@@ -57,6 +57,19 @@ start_xvfb() {
         sleep 0.2
     done
 }
+# openbox on that display, with its own settings as installed, waited for until it manages the
+# screen (a window mapped before then may stay unmapped); sets openbox_pid (the caller ends it).
+start_openbox() {
+    local config
+    config=$(mktemp -d)
+    XDG_CONFIG_HOME=$config openbox >"$1" 2>&1 &
+    # shellcheck disable=SC2034 # for the caller, which ends it
+    openbox_pid=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+}
 # The first window whose title matches, waited for up to 60 s; options after the title go to
 # `xdotool search` (--onlyvisible: among the windows that are shown).
 window_named() {

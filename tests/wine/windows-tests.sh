@@ -198,4 +198,52 @@ fi
 echo "screenshots: $(find "$artefacts" -maxdepth 1 -name '*.png' | sort | tr '\n' ' ')"
 echo "time: window under Wine $(seconds_since "$gui_start") s"
 
+# ---- A build held up by a dialog: mareldo-cli.exe's own watch -------------------------------------
+
+# The Windows program looks at the windows of its build's job itself. A list of two: a project
+# whose compiler shows a message box (and starts a helper program first), then one that builds.
+dialog_start=$(now)
+dialogo=$tmp/dialogo
+mkdir -p "$dialogo/Bloqueado" "$dialogo/Seguinte"
+printf '%s\r\n' 'Type=Exe' 'Module=Referencias; Referencias.bas' 'ExeName32="Bloqueado.exe"' \
+    >"$dialogo/Bloqueado/Bloqueado.vbp"
+printf '%s\r\n' 'Attribute VB_Name = "Referencias"' "' STANDIN:CHILD" \
+    "' STANDIN:DIALOG=Project1|Object library not registered" >"$dialogo/Bloqueado/Referencias.bas"
+printf '%s\r\n' 'Type=Exe' 'Module=Geral; Geral.bas' 'ExeName32="Seguinte.exe"' \
+    >"$dialogo/Seguinte/Seguinte.vbp"
+printf '%s\r\n' 'Attribute VB_Name = "Geral"' >"$dialogo/Seguinte/Geral.bas"
+printf '%s\r\n' '[DadosProjetos]' 'Count=2' '[Projetos]' \
+    "prj01=$(winepath -w "$dialogo/Bloqueado/Bloqueado.vbp")" \
+    "prj02=$(winepath -w "$dialogo/Seguinte/Seguinte.vbp")" >"$dialogo/Lista.vbc"
+blocked='Blocked by a dialog: Project1: Object library not registered'
+cli_start=$(now)
+timeout -k 5 180 wine "$build/bin/mareldo-cli.exe" build --json --dialog-grace 2 \
+    "$(winepath -w "$dialogo/Lista.vbc")" >"$tmp/dialogo.json" 2>"$tmp/dialogo.err"
+code=$?
+took=$(seconds_since "$cli_start")
+echo "time: mareldo-cli.exe's build behind a dialog $took s"
+if [[ $code -eq 1 ]] && python3 - "$tmp/dialogo.json" "$blocked" <<'JSON'; then
+import json, sys
+blocked, following = json.load(open(sys.argv[1]))["projects"]
+assert blocked["status"] == "erro" and blocked["error"] == sys.argv[2], blocked
+assert [e["kind"] for e in blocked["errors"]] == ["dialog"], blocked
+assert following["status"] == "ok", following
+JSON
+    pass "mareldo-cli.exe: the dialog is the project's error, named; the next project builds"
+else
+    fail "mareldo-cli.exe: the dialog is the project's error, named; the next project builds (exit code $code)" \
+        "$(cat "$tmp/dialogo.json" "$tmp/dialogo.err" 2>/dev/null)"
+fi
+# The grace, a look, and Wine's start of three programs.
+check "mareldo-cli.exe: ended within 2 s of the grace and Wine's start-up (took $took s)" \
+    awk -v t="$took" 'BEGIN { exit !(t <= 2 + 2 + 6) }'
+sleep 1
+left=$(pgrep -af 'vb6-standin' || true)
+if [[ -z $left ]]; then
+    pass "mareldo-cli.exe: no compiler left running, its helper program neither"
+else
+    fail "mareldo-cli.exe: no compiler left running, its helper program neither" "$left"
+fi
+echo "time: the dialog's case $(seconds_since "$dialog_start") s"
+
 finish
