@@ -30,10 +30,10 @@ struct BuildError
     int codeViewLine = -1; // as the report counts: lines of the code view, from 0
     int fileLine = -1;     // the same line in the file, from 1; -1 when it cannot be found
     QString message;
-    QString className;     // Compatibility: the class module
-    QString member;        // Compatibility: the member
-    QString linkCode;      // Link: "LNK1104"
-    QString loadLog;       // Load: the contents of the log it names, when readable
+    QString className; // Compatibility: the class module
+    QString member;    // Compatibility: the member
+    QString linkCode;  // Link: "LNK1104"
+    QString loadLog;   // Load: the contents of the log it names, when readable
 
     // The kind's name on the command line, in JSON and JUnit: "compile", "compatibility",
     // "load", "codegen", "link", "toolchain-missing", "project-refused", "condcomp", "edition",
