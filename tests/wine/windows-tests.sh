@@ -217,8 +217,9 @@ printf '%s\r\n' '[DadosProjetos]' 'Count=2' '[Projetos]' \
     "prj02=$(winepath -w "$dialogo/Seguinte/Seguinte.vbp")" >"$dialogo/Lista.vbc"
 blocked='Blocked by a dialog: Project1: Object library not registered'
 cli_start=$(now)
+# A log of its own: the window above still holds the one it shares.
 timeout -k 5 180 wine "$build/bin/mareldo-cli.exe" build --json --dialog-grace 2 \
-    "$(winepath -w "$dialogo/Lista.vbc")" >"$tmp/dialogo.json" 2>"$tmp/dialogo.err"
+    --log "$(winepath -w "$dialogo/saida.txt")" "$(winepath -w "$dialogo/Lista.vbc")" >"$tmp/dialogo.json" 2>"$tmp/dialogo.err"
 code=$?
 took=$(seconds_since "$cli_start")
 echo "time: mareldo-cli.exe's build behind a dialog $took s"
