@@ -70,6 +70,16 @@ start_openbox() {
         sleep 0.1
     done
 }
+# The programs of this script's Wine prefix still alive whose command line (Wine puts the Windows
+# one first) matches the extended regular expression, as "PID ARGS" lines: those of other runs
+# on this machine are not counted.
+wine_processes() {
+    local pid
+    for pid in $(pgrep -f -- "$1"); do
+        { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+            ps -o pid=,args= -p "$pid"
+    done
+}
 # The first window whose title matches, waited for up to 60 s; options after the title go to
 # `xdotool search` (--onlyvisible: among the windows that are shown).
 window_named() {

@@ -127,15 +127,9 @@ write_crlf "$drive_c/Fontes/$tag Normal/Normal.vbp" 'Type=Exe' 'Module=Geral; Ge
 write_crlf "$drive_c/Fontes/$tag Normal/Geral.bas" 'Attribute VB_Name = "Geral"' 'Option Explicit'
 
 cd "$tmp" || exit 1
-# The stand-in processes of this prefix still alive, as Linux lists them (Wine gives each its
-# Windows command line first): the helper program's too, which names no project.
-left_running() {
-    local pid
-    for pid in $(pgrep -f '^C:\\Program Files\\Microsoft Visual Studio\\VB98\\VB6\.EXE'); do
-        { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$prefix" &&
-            ps -o pid=,args= -p "$pid"
-    done
-}
+# The stand-in processes of this prefix still alive, the helper program's too, which names no
+# project.
+left_running() { wine_processes '^C:\\Program Files\\Microsoft Visual Studio\\VB98\\VB6\.EXE'; }
 
 # ---- Wine's own start-up, measured ---------------------------------------------------------------
 
@@ -307,7 +301,7 @@ JSON
     check "mareldo-cli: within $limit s (took $took s)" awk -v t="$took" -v l="$limit" 'BEGIN { exit !(t <= l) }'
     check "mareldo-cli: the output log says it" grep -qF "$blocked" "$tmp/cli/saida.txt"
     sleep 1
-    left=$(pgrep -af "VB6.EXE.*$tag Lista" || true)
+    left=$(left_running)
     if [[ -z $left ]]; then
         pass "mareldo-cli: no compiler left running"
     else

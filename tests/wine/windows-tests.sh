@@ -239,7 +239,7 @@ fi
 check "mareldo-cli.exe: ended within 2 s of the grace and Wine's start-up (took $took s)" \
     awk -v t="$took" 'BEGIN { exit !(t <= 2 + 2 + 6) }'
 sleep 1
-left=$(pgrep -af 'vb6-standin' || true)
+left=$(wine_processes 'vb6-standin\.exe')
 if [[ -z $left ]]; then
     pass "mareldo-cli.exe: no compiler left running, its helper program neither"
 else
