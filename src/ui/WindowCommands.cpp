@@ -188,7 +188,8 @@ const QList<Command>& commands()
          .duringBatch = DuringBatch::Allowed,
          .run = &frmMareldo::showAbout},
 
-        // The list's context menu; a batch leaves it open, as it leaves the list itself.
+        // The list's context menu; a batch leaves it open, as it leaves the list itself, but
+        // locks what the batch would refuse anyway, as the menu bar's items are locked.
         {.menu = Menu::List,
          .item = "mnop",
          .control = &frmMareldoUi::mnop,
@@ -210,7 +211,6 @@ const QList<Command>& commands()
          .control = &frmMareldoUi::mnpCompilar,
          .caption = "Compilar este projeto",
          .captionText = TextId::BuildThisProject,
-         .duringBatch = DuringBatch::Allowed,
          .run = &frmMareldo::buildCurrent},
         {.menu = Menu::List,
          .item = "whyItem",
@@ -225,21 +225,18 @@ const QList<Command>& commands()
          .control = &frmMareldoUi::mnpMarcaTodos,
          .caption = "Marcar todos",
          .captionText = TextId::CheckAll,
-         .duringBatch = DuringBatch::Allowed,
          .run = [](frmMareldo& window) { window.checkAll(true); }},
         {.menu = Menu::List,
          .item = "mnpDesmarcaTodos",
          .control = &frmMareldoUi::mnpDesmarcaTodos,
          .caption = "Desmarcar todos",
          .captionText = TextId::UncheckAll,
-         .duringBatch = DuringBatch::Allowed,
          .run = [](frmMareldo& window) { window.checkAll(false); }},
         {.menu = Menu::List,
          .item = "mnpMarcaDesatualizados",
          .control = &frmMareldoUi::mnpMarcaDesatualizados,
          .caption = "Marcar os desatualizados",
          .captionText = TextId::CheckStale,
-         .duringBatch = DuringBatch::Allowed,
          .run = &frmMareldo::checkOutOfDate},
         {.menu = Menu::List, .item = "mnpSep2"},
         {.menu = Menu::List,
@@ -249,7 +246,6 @@ const QList<Command>& commands()
          .captionText = TextId::DeleteRow,
          .shortcuts = {Qt::Key_Delete},
          .keys = Keys::List,
-         .duringBatch = DuringBatch::Allowed,
          .run = &frmMareldo::sl_ApagaProjeto},
         {.menu = Menu::List,
          .item = "mnpAtualizar",
@@ -257,7 +253,6 @@ const QList<Command>& commands()
          .caption = "Atualizar",
          .captionText = TextId::RefreshList,
          .shortcuts = {Qt::CTRL | Qt::Key_R},
-         .duringBatch = DuringBatch::Allowed,
          .run = &frmMareldo::sl_AtualizaLista},
 
         // The buttons beside the list.

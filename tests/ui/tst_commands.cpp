@@ -243,7 +243,12 @@ void Tst_commands::entriesAsLaidOutAndLockedByABatch_data()
     const QString contextMenu = "-mnop mnpAbrirVB mnpSelTudo mnpCompilar whyItem mnpSep1 "
                                 "mnpMarcaTodos mnpDesmarcaTodos mnpMarcaDesatualizados mnpSep2 "
                                 "mnpApagar mnpAtualizar";
-    QTest::newRow("context menu") << "mnpOp" << contextMenu << contextMenu;
+    // What the batch would refuse is disabled, as in the menu bar; opening, selecting and asking
+    // why stay.
+    QTest::newRow("context menu")
+        << "mnpOp" << contextMenu
+        << "-mnop mnpAbrirVB mnpSelTudo -mnpCompilar whyItem -mnpSep1 -mnpMarcaTodos "
+           "-mnpDesmarcaTodos -mnpMarcaDesatualizados -mnpSep2 -mnpApagar -mnpAtualizar";
     QTest::newRow("main toolbar") << "Toolbar"
                                   << "novo abrir salvar | compilaatual compilatudo -parar | sair"
                                   << "-novo -abrir -salvar -| -compilaatual -compilatudo parar -| "
@@ -254,7 +259,8 @@ void Tst_commands::entriesAsLaidOutAndLockedByABatch_data()
 }
 
 // The entries in their order, and what a batch leaves of them: Stop only while it runs, the Help
-// and the context menus untouched, and everything as it was once it ends, however often locked.
+// menu untouched, in the context menu only what a batch allows, and everything as it was once it
+// ends, however often locked.
 void Tst_commands::entriesAsLaidOutAndLockedByABatch()
 {
     QFETCH(QString, container);
