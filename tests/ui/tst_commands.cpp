@@ -233,10 +233,12 @@ void Tst_commands::entriesAsLaidOutAndLockedByABatch_data()
     QTest::newRow("File") << "mnarq"
                           << "mnnovo mnabrir mnsalvar mnSalvarComo mnsep1 mnSair"
                           << "-mnnovo -mnabrir -mnsalvar -mnSalvarComo -mnsep1 -mnSair";
-    QTest::newRow("Actions") << "mnAcoes"
-                             << "mncompsel mncomptudo -mnParar mnResultado mnOrdena sep1 mnconf"
-                             << "-mncompsel -mncomptudo mnParar -mnResultado -mnOrdena -sep1 "
-                                "-mnconf";
+    QTest::newRow("Actions")
+        << "mnAcoes"
+        << "mncompsel mncomptudo -mnParar mnResultado mnOrdena mnDesfazer sep1 "
+           "mnconf"
+        << "-mncompsel -mncomptudo mnParar -mnResultado -mnOrdena -mnDesfazer "
+           "-sep1 -mnconf";
     QTest::newRow("Help") << "mnAjuda"
                           << "mnHP mnsep3 mnLegenda mnsep2 mnsobre"
                           << "mnHP mnsep3 mnLegenda mnsep2 mnsobre";
@@ -391,6 +393,7 @@ void Tst_commands::menusShowTheirShortcuts()
     MenuItemOption menu;
     QCOMPARE(menu.textFor(ui.mnnovo), QString("New\tF5"));
     QCOMPARE(menu.textFor(ui.mncompsel), QString("Build Selected\tCtrl+B"));
+    QCOMPARE(menu.textFor(ui.mnDesfazer), QString("Undo\tCtrl+Z"));
     // The list's own keys are told in its context menu.
     QCOMPARE(menu.textFor(ui.mnpApagar), QString("Delete\tDel"));
     QCOMPARE(menu.textFor(ui.mnpAtualizar), QString("Refresh\tCtrl+R"));
