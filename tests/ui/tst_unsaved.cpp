@@ -104,6 +104,8 @@ private Q_SLOTS:
     void commandsAskBeforeLosingChanges();
     void aSaveThatDoesNotHappenStopsTheCommand_data();
     void aSaveThatDoesNotHappenStopsTheCommand();
+    void closingHalfWayThroughReading_data();
+    void closingHalfWayThroughReading();
     void closingDuringABatchAsks_data();
     void closingDuringABatchAsks();
     void ctrlZUndoesDeletes();
@@ -374,6 +376,42 @@ void Tst_unsaved::aSaveThatDoesNotHappenStopsTheCommand()
     QVERIFY(w.window.isVisible());
     QVERIFY(w.window.hasUnsavedChanges());
     QCOMPARE(w.prompts.messages.size(), saveAs.isEmpty() ? 0 : 1); // a failure is told
+}
+
+void Tst_unsaved::closingHalfWayThroughReading_data()
+{
+    QTest::addColumn<bool>("refresh"); // else the list opened again
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("refresh, as saved") << true << false;
+    QTest::newRow("refresh, rows moved") << true << true;
+    QTest::newRow("open") << false << false;
+}
+
+// Opening and refreshing empty the rows and fill them again: closed half-way, the window neither
+// asks about a list that was saved nor saves half of one that was not.
+void Tst_unsaved::closingHalfWayThroughReading()
+{
+    QFETCH(bool, refresh);
+    QFETCH(bool, changed);
+    ListWindow w;
+    const QString list = w.openList();
+    if (changed) {
+        makeCurrent(w.window, 0);
+        w.window.sl_DesceProjeto();
+    }
+    const QStringList rows = tags(*w.window.model());
+    const QByteArray before = fileBytes(list);
+    w.prompts.saveAnswers = {SaveChoice::Save};
+    int rowsThen = -1;
+    QTimer::singleShot(0, &w.window, [&] {
+        rowsThen = w.window.model()->count();
+        w.window.close();
+    });
+    refresh ? w.window.sl_AtualizaLista() : w.window.sl_AbreLista(list);
+    QVERIFY(rowsThen >= 0 && rowsThen < rows.size()); // closed half-way
+    QVERIFY(!w.window.isVisible());
+    QCOMPARE(w.prompts.saveQuestions.size(), changed ? 1 : 0);
+    QCOMPARE(fileBytes(list), changed ? ProjectListFile::listText(rows) : before);
 }
 
 void Tst_unsaved::closingDuringABatchAsks_data()
