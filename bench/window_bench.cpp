@@ -34,8 +34,8 @@
 
 namespace {
 
-// Answers every dialog at once: messages are counted, questions answered No, file dialogs
-// cancelled, and the result window only noted.
+// Answers every dialog at once: messages are counted, questions answered No, changes not saved
+// discarded, file dialogs cancelled, and the result window only noted.
 class ImmediatePrompts : public Prompts
 {
 public:
@@ -56,6 +56,11 @@ public:
     {
         ++messages;
         return Answer::No;
+    }
+    SaveChoice askToSave(const QString&) override
+    {
+        ++messages;
+        return SaveChoice::Discard;
     }
     QString openFile(const QString&, const QString&) override { return {}; }
     QStringList openFiles(const QString&, const QString&) override { return {}; }

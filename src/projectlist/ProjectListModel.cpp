@@ -160,6 +160,13 @@ void ProjectListModel::removeRowAt(int position)
     endRemoveRows();
 }
 
+void ProjectListModel::insertRowAt(int position, ProjectRow row)
+{
+    beginInsertRows({}, position, position);
+    m_rows.insert(position, std::move(row));
+    endInsertRows();
+}
+
 void ProjectListModel::sl_TrocaItens(int a, int b)
 {
     std::swap(m_rows[a], m_rows[b]);

@@ -9,8 +9,8 @@
 
 #include <functional>
 
-// The rows of the project list, in list order. Rows are only ever appended by sl_AdicionaItem;
-// builds change a row's status and check mark in place.
+// The rows of the project list, in list order. Rows are appended by sl_AdicionaItem, or put back
+// where they were by insertRowAt; builds change a row's status and check mark in place.
 class ProjectListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -50,6 +50,8 @@ public:
     void setChecked(int position, bool checked);
     void setErro(int position, const QString& erro);
     void removeRowAt(int position);
+    // The row at `position` (0 to count()), the rows from there one further down.
+    void insertRowAt(int position, ProjectRow row);
     // Every field a row-add sets moves between the two rows; the rows stay where they are.
     void sl_TrocaItens(int a, int b);
     // Puts the rows in a new order: `order` names every old position once, the new first row's

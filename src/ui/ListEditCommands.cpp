@@ -10,11 +10,13 @@
 #include "projectlist/KnownProjects.h"
 #include "projectlist/ProjectGroupFile.h"
 #include "projectlist/ProjectListModel.h"
+#include "ui/DeletedRows.h"
 #include "ui/ExactCheckScope.h"
 #include "ui/LocalizedTexts.h"
 #include "ui/LongCommand.h"
 #include "ui/MainWindowContext.h"
 #include "ui/Prompts.h"
+#include "ui/UnsavedChanges.h"
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>
@@ -25,6 +27,11 @@
 namespace {
 
 const QString kFiltroProjetos = QStringLiteral("Projetos (*.vbp *.vbg)");
+
+bool isListFile(const QString& path)
+{
+    return WinPath::extension(path).compare(QStringLiteral("vbc"), Qt::CaseInsensitive) == 0;
+}
 
 } // namespace
 
@@ -38,11 +45,10 @@ void ListEditCommands::sl_AdicionaProjetos()
 {
     if (m_window.longCommandRunning())
         return;
-    const QStringList escolhidos =
-        m_window.prompts().openFiles(kFiltroProjetos, m_window.dialogFileName());
+    const QStringList escolhidos = m_window.prompts().openFiles(kFiltroProjetos, addDialogStart());
     KnownProjects conhecidos(m_window.rows());
     try {
-        const QStringList arquivos = conhecidos.onlyNew(expandGroups(escolhidos));
+        const QStringList arquivos = conhecidos.onlyNew(withoutLists(expandGroups(escolhidos)));
         // One file chosen is analysed as it is; more make a long command with the progress bar.
         // Either way the analysis writes its notes into the output log, which must be ours.
         if (!arquivos.isEmpty()) {
@@ -67,6 +73,26 @@ void ListEditCommands::warnOfIgnored(const KnownProjects& conhecidos)
     if (conhecidos.ignored() > 0)
         m_window.setStatusText(
             LocalizedTexts::text(LocalizedTexts::SkippedDuplicates).arg(conhecidos.ignored()));
+}
+
+QString ListEditCommands::addDialogStart() const
+{
+    // The list's folder stays a good place to start; its file would be added as a project.
+    const QString nome = m_window.dialogFileName();
+    return isListFile(nome) ? nome.left(nome.size() - WinPath::fileNamePart(nome).size()) : nome;
+}
+
+QStringList ListEditCommands::withoutLists(const QStringList& arquivos)
+{
+    QStringList projetos;
+    QStringList listas;
+    for (const QString& arquivo : arquivos)
+        (isListFile(arquivo) ? listas : projetos).append(arquivo);
+    if (!listas.isEmpty())
+        m_window.prompts().message(LocalizedTexts::text(LocalizedTexts::NotProjects)
+                                       .arg(listas.join(QStringLiteral(", "))),
+                                   Prompts::Icon::Warning);
+    return projetos;
 }
 
 QStringList ListEditCommands::expandGroups(const QStringList& escolhidos) const
@@ -126,7 +152,24 @@ void ListEditCommands::sl_ApagaProjeto()
     const int atual = currentRow();
     if (m_window.longCommandRunning() || atual < 0)
         return;
+    m_window.deletedRows().add(atual, m_window.rows().row(atual));
     m_window.rows().removeRowAt(atual);
+}
+
+void ListEditCommands::undoDelete()
+{
+    if (m_window.longCommandRunning())
+        return;
+    std::optional<DeletedRows::Deleted> deleted = m_window.deletedRows().takeLast();
+    if (!deleted)
+        return;
+    ProjectListModel& rows = m_window.rows();
+    // Rows moved or refreshed since may leave fewer places: then it goes last.
+    const int posicao = std::min(deleted->position, rows.count());
+    rows.insertRowAt(posicao, std::move(deleted->row));
+    QItemSelectionModel* selection = m_window.lstProjetos()->selectionModel();
+    selection->setCurrentIndex(rows.index(posicao, 0),
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void ListEditCommands::sl_SobeProjeto()
@@ -191,6 +234,9 @@ void ListEditCommands::sl_AtualizaLista()
     if (!running.ownsLog())
         return;
     const ExactCheckScope exact(m_window);
+    // The same paths come back in the same order: emptied and filled again, the list is as
+    // saved as it was.
+    const UnsavedChanges::Pause refreshing(m_window.unsavedChanges());
     ProjectListModel& rows = m_window.rows();
     QStringList caminhos;
     for (int i = 0; i < rows.count(); ++i)

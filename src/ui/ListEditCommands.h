@@ -18,6 +18,8 @@ public:
 
     void sl_AdicionaProjetos();
     void sl_ApagaProjeto();
+    // Puts the row the last Delete took back at its place, with every field it had.
+    void undoDelete();
     void sl_SobeProjeto();
     void sl_DesceProjeto();
     void sl_AtualizaLista();
@@ -31,6 +33,10 @@ public:
 private:
     // The chosen files with each project group replaced by its projects that are not in the list.
     QStringList expandGroups(const QStringList& escolhidos) const;
+    // The files without the list files among them, which are told of and never added.
+    QStringList withoutLists(const QStringList& arquivos);
+    // Where the Add dialog starts: never on the list file the last Open or Save chose.
+    QString addDialogStart() const;
     void addMany(const QStringList& arquivos);
     void analyseWithProgress(const QStringList& caminhos, bool progressoAntes);
     void showResultIfAny();

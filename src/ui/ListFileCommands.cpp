@@ -8,11 +8,13 @@
 #include "projectlist/ProjectListFile.h"
 #include "projectlist/ProjectListModel.h"
 #include "projectlist/ProjectListWalk.h"
+#include "ui/DeletedRows.h"
 #include "ui/ExactCheckScope.h"
 #include "ui/LocalizedTexts.h"
 #include "ui/LongCommand.h"
 #include "ui/MainWindowContext.h"
 #include "ui/Prompts.h"
+#include "ui/UnsavedChanges.h"
 
 #include <QCoreApplication>
 #include <QProgressBar>
@@ -28,10 +30,45 @@ QString ListFileCommands::fl_NomeArquivo(const QString& path)
     return PathLookup::storedFileName(path);
 }
 
-void ListFileCommands::showNameInTitle()
+QString ListFileCommands::withListExtension(const QString& path)
 {
-    m_window.setTitle(m_window.baseTitle() + QStringLiteral(" - ") +
-                      fl_NomeArquivo(m_window.ini().ArquivoINI));
+    return WinPath::extension(path).isEmpty() ? path + QStringLiteral(".vbc") : path;
+}
+
+void ListFileCommands::showTitle()
+{
+    QString title = m_window.baseTitle();
+    if (!m_window.ini().ArquivoINI.isEmpty())
+        title += QStringLiteral(" - ") + m_nome;
+    if (m_window.unsavedChanges().pending())
+        title += QStringLiteral(" *");
+    m_window.setTitle(title);
+}
+
+void ListFileCommands::startAfresh(const QString& nome)
+{
+    m_nome = nome;
+    m_window.deletedRows().clear();
+    m_window.unsavedChanges().markSaved();
+    showTitle();
+}
+
+bool ListFileCommands::settleUnsaved()
+{
+    if (!m_window.unsavedChanges().pending())
+        return true;
+    const QString pergunta = m_window.ini().ArquivoINI.isEmpty()
+                                 ? LocalizedTexts::text(LocalizedTexts::UnsavedNewList)
+                                 : LocalizedTexts::text(LocalizedTexts::UnsavedList).arg(m_nome);
+    switch (m_window.prompts().askToSave(pergunta)) {
+    case Prompts::SaveChoice::Save:
+        return write(false);
+    case Prompts::SaveChoice::Discard:
+        return true;
+    case Prompts::SaveChoice::Cancel:
+        break;
+    }
+    return false;
 }
 
 QString ListFileCommands::chooseFile()
@@ -54,7 +91,7 @@ int ListFileCommands::fl_QtdProjetos()
 
 void ListFileCommands::sl_AbreLista(const QString& path)
 {
-    if (m_window.longCommandRunning())
+    if (m_window.longCommandRunning() || !settleUnsaved())
         return;
     const LongCommand running(m_window);
     if (!running.ownsLog())
@@ -73,9 +110,12 @@ void ListFileCommands::sl_AbreLista(const QString& path)
     }
     QString projetoAtual;
     QTreeView* lista = m_window.lstProjetos();
+    // What was read is what the file holds, even when reading stopped early: the rows left
+    // out are not the user's change.
+    const UnsavedChanges::Pause reading(m_window.unsavedChanges());
     try {
         m_window.ini().ArquivoINI = arquivo;
-        showNameInTitle();
+        startAfresh(fl_NomeArquivo(arquivo));
         const ProjectListWalk::Contagem contagem =
             ProjectListWalk::countOf(fl_QtdProjetos(), tamanho);
         m_window.rows().clear();
@@ -91,9 +131,11 @@ void ListFileCommands::sl_AbreLista(const QString& path)
         exact.finish();
         m_window.pbCompilacao()->setValue(0);
         m_window.setStatusText(QString());
+        m_window.unsavedChanges().markSaved();
         if (!m_window.closing() && m_window.log().exists())
             m_window.prompts().showResult(m_window.log().path());
     } catch (const MareldoError& error) {
+        m_window.unsavedChanges().markSaved();
         lista->show();
         // Reading stopped at a project, or at the list itself before the first one.
         if (projetoAtual.isEmpty())
@@ -130,21 +172,27 @@ void ListFileCommands::saveListAs()
 
 void ListFileCommands::save(bool perguntaNome)
 {
-    const ProjectListModel& rows = m_window.rows();
-    if (m_window.longCommandRunning() || rows.count() == 0)
+    if (m_window.longCommandRunning() || m_window.rows().count() == 0)
         return;
+    write(perguntaNome);
+}
+
+bool ListFileCommands::write(bool perguntaNome)
+{
+    // No long-command check here: closing during a batch may save the list, which the batch
+    // never changes.
     clsINIParser& ini = m_window.ini();
     QString arquivo = perguntaNome ? QString() : ini.ArquivoINI;
     if (arquivo.isEmpty()) {
-        // The name is taken as typed: no extension is added.
         arquivo = m_window.prompts().saveFile(listFileFilter(), m_window.dialogFileName());
         if (arquivo.isEmpty())
-            return; // cancelled
+            return false; // cancelled
+        arquivo = withListExtension(arquivo);
         m_window.dialogFileName() = arquivo;
     }
+    const QStringList caminhos = m_window.unsavedChanges().paths();
     QProgressBar* progresso = m_window.pbCompilacao();
-    progresso->setRange(0, rows.count());
-    const QStringList caminhos = rows.paths();
+    progresso->setRange(0, static_cast<int>(caminhos.size()));
     try {
         // The whole file is written at once and replaces the old one only when complete, so a
         // failed save never leaves a half-written list behind.
@@ -154,12 +202,15 @@ void ListFileCommands::save(bool perguntaNome)
         // A place that could not be written is not tried again by itself: the next save asks.
         ini.ArquivoINI.clear();
         warnOfFailure(LocalizedTexts::CouldNotSaveList, arquivo, error);
-        return;
+        return false;
     }
     ini.ArquivoINI = arquivo;
-    progresso->setValue(rows.count());
-    showNameInTitle();
+    progresso->setValue(static_cast<int>(caminhos.size()));
+    m_nome = fl_NomeArquivo(arquivo);
+    m_window.unsavedChanges().markSaved(caminhos);
+    showTitle();
     progresso->setValue(0);
+    return true;
 }
 
 void ListFileCommands::warnOfFailure(int texto, const QString& arquivo, const MareldoError& error)
@@ -184,16 +235,16 @@ void ListFileCommands::openAtStart(const QString& path)
     }
     const QString nome = WinPath::fileNamePart(path);
     m_window.ini().ArquivoINI = path;
-    m_window.setTitle(m_window.baseTitle() + QStringLiteral(" - ") + nome);
     m_window.rows().clear();
+    startAfresh(nome);
     m_window.setStatusText(LocalizedTexts::text(LocalizedTexts::NewList).arg(nome));
 }
 
 void ListFileCommands::sl_NovaLista()
 {
-    if (m_window.longCommandRunning())
+    if (m_window.longCommandRunning() || !settleUnsaved())
         return;
     m_window.ini().ArquivoINI.clear();
-    m_window.setTitle(m_window.baseTitle());
     m_window.rows().clear();
+    startAfresh(QString());
 }

@@ -91,6 +91,10 @@ enum TextId : int {
     ReasonProjectUnreadable = 1128,
     ReasonProjectMissing = 1129,
     BuildSummaryWithWarnings = 1130,
+    UnsavedList = 1140,
+    UnsavedNewList = 1141,
+    Undo = 1142,
+    NotProjects = 1143,
 };
 
 // Throws MareldoError when the table has no such entry.

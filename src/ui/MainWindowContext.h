@@ -6,6 +6,7 @@
 #include <memory>
 
 class clsINIParser;
+class DeletedRows;
 class ExactCheck;
 class ExactSession;
 class NameFailureReporter;
@@ -15,6 +16,7 @@ class Prompts;
 class ProjectListModel;
 class QProgressBar;
 class QTreeView;
+class UnsavedChanges;
 
 // What the main window lends the commands that work on its list: the rows, the list control,
 // the status bar, the dialogs, the output log and the list file.
@@ -30,6 +32,9 @@ public:
     virtual Prompts& prompts() = 0;
     virtual const OutputLog& log() const = 0;
     virtual clsINIParser& ini() = 0;
+    // Whether the rows differ from the list file, and what Delete took that Undo puts back.
+    virtual UnsavedChanges& unsavedChanges() = 0;
+    virtual DeletedRows& deletedRows() = 0;
     virtual QString baseTitle() const = 0;
     virtual void setTitle(const QString& title) = 0;
     // The file name the one file dialog starts with.

@@ -9,6 +9,8 @@ class Prompts
 public:
     enum class Icon { None, Information, Warning, Error, Question };
     enum class Answer { Ok, Yes, No };
+    // What to do with changes that are not saved before a command would lose them.
+    enum class SaveChoice { Save, Discard, Cancel };
 
     virtual ~Prompts() = default;
 
@@ -16,6 +18,8 @@ public:
     virtual void message(const QString& text, Icon icon) = 0;
     // A Yes/No question titled "Mareldo".
     virtual Answer askYesNo(const QString& text, Icon icon) = 0;
+    // A Save/Discard/Cancel question titled "Mareldo"; closing the box cancels.
+    virtual SaveChoice askToSave(const QString& text) = 0;
     // File dialogs: the chosen path, or empty when cancelled. `fileName` is what the dialog
     // starts with.
     virtual QString openFile(const QString& filter, const QString& fileName) = 0;

@@ -47,6 +47,22 @@ Prompts::Answer QtPrompts::askYesNo(const QString& text, Icon icon)
     return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
+Prompts::SaveChoice QtPrompts::askToSave(const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, kTitle, text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, m_parent);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return SaveChoice::Save;
+    case QMessageBox::Discard:
+        return SaveChoice::Discard;
+    default:
+        return SaveChoice::Cancel;
+    }
+}
+
 QString QtPrompts::openFile(const QString& filter, const QString& fileName)
 {
     return QFileDialog::getOpenFileName(m_parent, QString(), fileName, filter);
@@ -59,7 +75,7 @@ QStringList QtPrompts::openFiles(const QString& filter, const QString& fileName)
 
 QString QtPrompts::saveFile(const QString& filter, const QString& fileName)
 {
-    // The name is taken as typed: no extension is added to it.
+    // The name comes back as typed: the list's command adds what it lacks.
     QFileDialog dialog(m_parent, QString(), fileName, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QString());

@@ -15,6 +15,7 @@ public:
 
     void message(const QString& text, Icon icon) override;
     Answer askYesNo(const QString& text, Icon icon) override;
+    SaveChoice askToSave(const QString& text) override;
     QString openFile(const QString& filter, const QString& fileName) override;
     QStringList openFiles(const QString& filter, const QString& fileName) override;
     QString saveFile(const QString& filter, const QString& fileName) override;

@@ -136,7 +136,7 @@ void frmMareldo::sl_PreparaJanela()
 void frmMareldo::setBaseTitle(const QString& title)
 {
     m_baseTitle = title;
-    setWindowTitle(title);
+    m_listFile.showTitle();
 }
 
 void frmMareldo::loadImages()
@@ -234,6 +234,11 @@ void frmMareldo::placeProgress()
 
 void frmMareldo::closeEvent(QCloseEvent* event)
 {
+    // Changes not saved are settled first; cancelled, the window and any batch go on.
+    if (!m_closing && !m_listFile.settleUnsaved()) {
+        event->ignore();
+        return;
+    }
     // A long command still running ends at its next step.
     m_closing = true;
     m_build.cancel();

@@ -4,6 +4,7 @@
 #include "platform/OutputLog.h"
 #include "projectlist/clsINIParser.h"
 #include "ui/BuildCommands.h"
+#include "ui/DeletedRows.h"
 #include "ui/frmMareldoUi.h"
 #include "ui/ImageList.h"
 #include "ui/ListEditCommands.h"
@@ -11,6 +12,7 @@
 #include "ui/MainWindowContext.h"
 #include "ui/MainWindowLayout.h"
 #include "ui/OuterPlacement.h"
+#include "ui/UnsavedChanges.h"
 
 #include <QMainWindow>
 
@@ -75,6 +77,8 @@ public:
     }
     void sl_AdicionaProjetos() { m_listEdit.sl_AdicionaProjetos(); }
     void sl_ApagaProjeto() { m_listEdit.sl_ApagaProjeto(); }
+    void undoDelete() { m_listEdit.undoDelete(); }
+    bool hasUnsavedChanges() const { return m_unsaved.pending(); }
     void sl_SobeProjeto() { m_listEdit.sl_SobeProjeto(); }
     void sl_DesceProjeto() { m_listEdit.sl_DesceProjeto(); }
     void sl_AtualizaLista() { m_listEdit.sl_AtualizaLista(); }
@@ -138,6 +142,8 @@ private:
     QString baseTitle() const override { return m_baseTitle; }
     void setTitle(const QString& title) override { setWindowTitle(title); }
     QString& dialogFileName() override { return m_cdFileName; }
+    UnsavedChanges& unsavedChanges() override { return m_unsaved; }
+    DeletedRows& deletedRows() override { return m_deleted; }
     void setLongCommandRunning(bool running) override { m_longCommand = running; }
     bool closing() const override { return m_closing; }
 
@@ -170,6 +176,8 @@ private:
     QString m_cdFileName; // what the one file dialog starts with next time
     // While a long command holds the list's state file.
     ExactCheck* m_exactCheck = nullptr;
+    UnsavedChanges m_unsaved{*m_model, [this] { m_listFile.showTitle(); }};
+    DeletedRows m_deleted;
     ListFileCommands m_listFile{*this};
     ListEditCommands m_listEdit{*this};
     BuildCommands m_build{*this, m_ui, *this};

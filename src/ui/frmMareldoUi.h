@@ -34,6 +34,7 @@ struct frmMareldoUi
     QAction* mnpCompilar = nullptr;
     QAction* mnResultado = nullptr;
     QAction* mnOrdena = nullptr;
+    QAction* mnDesfazer = nullptr; // Undo: puts back the row the last Delete took
     QAction* mnSalvarComo = nullptr;
     QAction* mnSair = nullptr;
     QMenu* mnAcoes = nullptr;

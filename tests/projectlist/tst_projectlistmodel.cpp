@@ -18,6 +18,8 @@ private Q_SLOTS:
     void exchangeMovesEveryFieldAndSignalsBothRows();
     void checkMarksSignalOnlyWhenTheyChange();
     void removeAndClear();
+    void insertPutsARowBackAtItsPlace_data();
+    void insertPutsARowBackAtItsPlace();
     void statusImagesComeFromTheWindow();
 
 private:
@@ -130,6 +132,37 @@ void Tst_projectlistmodel::removeAndClear()
     m_model->clear();
     QCOMPARE(reset.size(), 1);
     QCOMPARE(m_model->rowCount(), 0);
+}
+
+void Tst_projectlistmodel::insertPutsARowBackAtItsPlace_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::newRow("first") << 0;
+    QTest::newRow("between") << 1;
+    QTest::newRow("last") << 2;
+}
+
+void Tst_projectlistmodel::insertPutsARowBackAtItsPlace()
+{
+    QFETCH(int, position);
+    for (int i = 0; i < 2; ++i)
+        m_model->sl_AdicionaItem(
+            ProjectRow::forPath(QStringLiteral("/p/%1.vbp").arg(i), QStringLiteral("ok")));
+    QSignalSpy inserted(m_model, &QAbstractItemModel::rowsInserted);
+    m_model->insertRowAt(position, ProjectRow::forPath(QStringLiteral("/p/back.vbp"),
+                                                       QStringLiteral("erro"), true, "dll", "why"));
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted[0].at(1).toInt(), position);
+    QCOMPARE(m_model->rowCount(), 3);
+    const ProjectRow& back = m_model->row(position);
+    QCOMPARE(back.path, QStringLiteral("/p/back.vbp"));
+    QCOMPARE(back.statusKey, QStringLiteral("erro"));
+    QVERIFY(back.checked);
+    QCOMPARE(back.type, QStringLiteral("DLL"));
+    QCOMPARE(back.error, QStringLiteral("why"));
+    QStringList others = m_model->paths();
+    others.removeAt(position);
+    QCOMPARE(others, (QStringList{"/p/0.vbp", "/p/1.vbp"}));
 }
 
 void Tst_projectlistmodel::statusImagesComeFromTheWindow()

@@ -20,6 +20,10 @@ public:
     QStringList results;     // the result window's text at each showing
     QStringList fileAnswers; // answers of the file and folder dialogs, in order; "" cancels
     QList<Answer> yesNoAnswers;
+    // Answers of the Save/Discard/Cancel questions, in order; none left discards, as the
+    // window did before it asked.
+    QList<SaveChoice> saveAnswers;
+    QStringList saveQuestions; // the text of each one asked
     int fileDialogs = 0;
     QStringList dialogStartNames; // the file name each file dialog started with
 
@@ -29,19 +33,28 @@ public:
         messages.append({text, icon});
         return yesNoAnswers.isEmpty() ? Answer::No : yesNoAnswers.takeFirst();
     }
-    QString openFile(const QString&, const QString& fileName) override
+    SaveChoice askToSave(const QString& text) override
     {
+        saveQuestions.append(text);
+        return saveAnswers.isEmpty() ? SaveChoice::Discard : saveAnswers.takeFirst();
+    }
+    QStringList filters; // the filter each file dialog was given
+    QString openFile(const QString& filter, const QString& fileName) override
+    {
+        filters.append(filter);
         dialogStartNames.append(fileName);
         return nextFile();
     }
-    QStringList openFiles(const QString&, const QString& fileName) override
+    QStringList openFiles(const QString& filter, const QString& fileName) override
     {
+        filters.append(filter);
         dialogStartNames.append(fileName);
         const QString answer = nextFile();
         return answer.isEmpty() ? QStringList() : answer.split(QLatin1Char('|'));
     }
-    QString saveFile(const QString&, const QString& fileName) override
+    QString saveFile(const QString& filter, const QString& fileName) override
     {
+        filters.append(filter);
         dialogStartNames.append(fileName);
         return nextFile();
     }

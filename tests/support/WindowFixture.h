@@ -38,6 +38,17 @@ struct Window
     int twips(int pixels) const { return Twips::fromPixels(pixels, window.logicalDpiX()); }
     int pixels(int twips) const { return Twips::toPixels(twips, window.logicalDpiX()); }
 
+    // A project of one module on disk, its source written at T + 20: compiled before that, it is
+    // to be rebuilt.
+    QString writeProject(const QString& name, const QByteArray& source, qint64 compiledAt)
+    {
+        fx.write(name + "/m.bas", source, T + 20);
+        fx.write(name + "/" + name + ".exe", "MZ", compiledAt);
+        return fx.write(
+            name + "/" + name + ".vbp",
+            "Type=Exe\r\nModule=m; m.bas\r\nExeName32=\"" + name.toUtf8() + ".exe\"\r\n", T);
+    }
+
     // Rows for paths that name no file: quick, and their check marks are the test's to set.
     void addRows(int n)
     {

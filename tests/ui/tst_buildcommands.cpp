@@ -30,11 +30,7 @@ struct BuildWindow : StandinWindow
 
     QString project(const QString& name, const QByteArray& marker = {})
     {
-        fx.write(name + "/m.bas", "x\r\n" + marker + "\r\n", T + 20);
-        fx.write(name + "/" + name + ".exe", "MZ", T + 10);
-        const QString vbp = fx.write(
-            name + "/" + name + ".vbp",
-            "Type=Exe\r\nModule=m; m.bas\r\nExeName32=\"" + name.toUtf8() + ".exe\"\r\n", T);
+        const QString vbp = writeProject(name, "x\r\n" + marker + "\r\n", T + 10);
         window.sl_AnalisaProjeto(vbp);
         return vbp;
     }

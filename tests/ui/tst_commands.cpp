@@ -233,17 +233,24 @@ void Tst_commands::entriesAsLaidOutAndLockedByABatch_data()
     QTest::newRow("File") << "mnarq"
                           << "mnnovo mnabrir mnsalvar mnSalvarComo mnsep1 mnSair"
                           << "-mnnovo -mnabrir -mnsalvar -mnSalvarComo -mnsep1 -mnSair";
-    QTest::newRow("Actions") << "mnAcoes"
-                             << "mncompsel mncomptudo -mnParar mnResultado mnOrdena sep1 mnconf"
-                             << "-mncompsel -mncomptudo mnParar -mnResultado -mnOrdena -sep1 "
-                                "-mnconf";
+    QTest::newRow("Actions")
+        << "mnAcoes"
+        << "mncompsel mncomptudo -mnParar mnResultado mnOrdena mnDesfazer sep1 "
+           "mnconf"
+        << "-mncompsel -mncomptudo mnParar -mnResultado -mnOrdena -mnDesfazer "
+           "-sep1 -mnconf";
     QTest::newRow("Help") << "mnAjuda"
                           << "mnHP mnsep3 mnLegenda mnsep2 mnsobre"
                           << "mnHP mnsep3 mnLegenda mnsep2 mnsobre";
     const QString contextMenu = "-mnop mnpAbrirVB mnpSelTudo mnpCompilar whyItem mnpSep1 "
                                 "mnpMarcaTodos mnpDesmarcaTodos mnpMarcaDesatualizados mnpSep2 "
                                 "mnpApagar mnpAtualizar";
-    QTest::newRow("context menu") << "mnpOp" << contextMenu << contextMenu;
+    // What the batch would refuse is disabled, as in the menu bar; opening, selecting and asking
+    // why stay.
+    QTest::newRow("context menu")
+        << "mnpOp" << contextMenu
+        << "-mnop mnpAbrirVB mnpSelTudo -mnpCompilar whyItem -mnpSep1 -mnpMarcaTodos "
+           "-mnpDesmarcaTodos -mnpMarcaDesatualizados -mnpSep2 -mnpApagar -mnpAtualizar";
     QTest::newRow("main toolbar") << "Toolbar"
                                   << "novo abrir salvar | compilaatual compilatudo -parar | sair"
                                   << "-novo -abrir -salvar -| -compilaatual -compilatudo parar -| "
@@ -254,7 +261,8 @@ void Tst_commands::entriesAsLaidOutAndLockedByABatch_data()
 }
 
 // The entries in their order, and what a batch leaves of them: Stop only while it runs, the Help
-// and the context menus untouched, and everything as it was once it ends, however often locked.
+// menu untouched, in the context menu only what a batch allows, and everything as it was once it
+// ends, however often locked.
 void Tst_commands::entriesAsLaidOutAndLockedByABatch()
 {
     QFETCH(QString, container);
@@ -385,6 +393,7 @@ void Tst_commands::menusShowTheirShortcuts()
     MenuItemOption menu;
     QCOMPARE(menu.textFor(ui.mnnovo), QString("New\tF5"));
     QCOMPARE(menu.textFor(ui.mncompsel), QString("Build Selected\tCtrl+B"));
+    QCOMPARE(menu.textFor(ui.mnDesfazer), QString("Undo\tCtrl+Z"));
     // The list's own keys are told in its context menu.
     QCOMPARE(menu.textFor(ui.mnpApagar), QString("Delete\tDel"));
     QCOMPARE(menu.textFor(ui.mnpAtualizar), QString("Refresh\tCtrl+R"));

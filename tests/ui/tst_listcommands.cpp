@@ -596,7 +596,8 @@ void Tst_listcommands::openRefusesWhatIsNotAList()
     if (kind == QLatin1String("file"))
         QCOMPARE(fileBytes(file), content);
     QCOMPARE(w.window.model()->count(), 2);
-    QCOMPARE(w.window.windowTitle(), QString("VB Compilation Manager"));
+    // As before: a new list, its two rows still not saved.
+    QCOMPARE(w.window.windowTitle(), QString("VB Compilation Manager *"));
     QVERIFY(w.window.ini().ArquivoINI.isEmpty());
 }
 

@@ -26,6 +26,9 @@ public:
 
     void message(const QString&, Icon) override {}
     Answer askYesNo(const QString&, Icon) override { return Answer::No; }
+    // Changes are discarded: the list file the run opens again and again must stay as written,
+    // and the run ends by closing the window, which must close.
+    SaveChoice askToSave(const QString&) override { return SaveChoice::Discard; }
     QString openFile(const QString&, const QString&) override { return list; }
     QStringList openFiles(const QString&, const QString&) override { return twoProjects; }
     QString saveFile(const QString&, const QString&) override { return saveAs; }
