@@ -56,8 +56,9 @@ struct Batch
     BatchBuild batch{rows, host, builder, fx.log()};
     QStringList undecided;
 
-    explicit Batch(TestFixture& fixture, const QStringList& paths, QList<bool> checked = {})
-        : fx(fixture)
+    explicit Batch(TestFixture& fixture, const QStringList& paths, QList<bool> checked = {},
+                   const CompilerCommand& compiler = standin())
+        : fx(fixture), builder(compiler, fixture.log())
     {
         for (qsizetype i = 0; i < paths.size(); ++i)
             rows.sl_AdicionaItem(
@@ -139,6 +140,8 @@ private Q_SLOTS:
     void buildAllStopsAtAFailure();
     void buildSelected();
     void buildSelectedTryAgain();
+    void batchNamesWhatIsMissing_data();
+    void batchNamesWhatIsMissing();
     void emptyListAndNothingChecked();
     void parallelJobsThatWaitForEachOther();
     void batchLeavesDependentsOfAFailureUnbuilt();
@@ -1076,10 +1079,18 @@ void Tst_build::buildAll()
     QVERIFY2(b.rows.row(1).error.contains(": Syntax error"), qPrintable(b.rows.row(1).error));
     QCOMPARE(b.rows.row(0).error, QString());
     QCOMPARE(b.host.resultShown, 1);
-    // The compiler fails on a project file that is not there, and its exit code says so.
-    QCOMPARE(b.host.summaries, QStringList{"2 built, 2 failed, 0 not decided"});
-    QVERIFY2(b.rows.row(3).error.startsWith("The compiler ended with exit code 1"),
-             qPrintable(b.rows.row(3).error));
+    // A project file that is not there is not handed to the compiler: its row names the file, a
+    // box names the project and the file, and the batch goes on.
+    const QString gone = fx.path("Nowhere/X.vbp");
+    QCOMPARE(b.rows.row(3).statusKey, QString("erro"));
+    QCOMPARE(b.rows.row(3).error, "File not found: " + gone);
+    QCOMPARE(b.host.problems, QStringList{gone + ": File not found: " + gone});
+    QVERIFY(b.host.failures.isEmpty());
+    // The summary names what was not built and why.
+    QCOMPARE(b.host.summaries,
+             QStringList{"2 built, 2 failed, 0 not decided. Not built or not decided: " +
+                         b.rows.row(1).path + " (" + b.rows.row(1).error + "); " + gone +
+                         " (File not found: " + gone + ")"});
     QCOMPARE(b.host.statusTexts, (QStringList{"Compiling 'P.vbp' ...", "Compiling 'P.vbp' ...",
                                               "Compiling 'P.vbp' ...", "Compiling '' ..."}));
     QCOMPARE(b.host.progressMaximum, 4);
@@ -1108,9 +1119,13 @@ void Tst_build::buildAllStopsAtAFailure()
     };
     b.batch.sl_CompilaTudo();
     QCOMPARE(b.host.failures, QStringList{"Timeout"});
-    QCOMPARE(b.keys(), (QStringList{"ok", "compilando+", "compilavel+"}));
+    // The row that stopped the batch says it failed and why; the rest are left as they were.
+    QCOMPARE(b.keys(), (QStringList{"ok", "erro+", "compilavel+"}));
+    QCOMPARE(b.rows.row(1).error, QString("Timeout"));
     QCOMPARE(b.host.resultShown, 0);
-    QCOMPARE(b.host.progressValue, 1); // kept where it was
+    // Nothing is left saying a build runs.
+    QCOMPARE(b.host.progressValue, 0);
+    QCOMPARE(b.host.statusTexts.last(), QString());
     QCOMPARE(b.host.unlocked, 1);
 }
 
@@ -1158,8 +1173,95 @@ void Tst_build::buildSelectedTryAgain()
     no.builder.setTimeLimit(300ms);
     no.batch.sl_CompilaSelecionados();
     QCOMPARE(no.host.questions.size(), 1);
-    QCOMPARE(no.keys(), (QStringList{"compilando+", "compilavel+"}));
+    QCOMPARE(no.keys(), (QStringList{"erro+", "compilavel+"}));
+    QCOMPARE(no.rows.row(0).error, QString("Timeout"));
+    QCOMPARE(no.host.progressValue, 0);
+    QCOMPARE(no.host.statusTexts.last(), QString());
     QCOMPARE(no.host.unlocked, 1);
+}
+
+void Tst_build::batchNamesWhatIsMissing_data()
+{
+    QTest::addColumn<bool>("compilerMissing");
+    QTest::addColumn<bool>("selected"); // Build Selected, else Build All
+    QTest::addColumn<bool>("unattended");
+    for (const bool compilerMissing : {false, true})
+        for (const bool selected : {false, true})
+            for (const bool unattended : {false, true})
+                QTest::addRow("%s, %s, %s",
+                              compilerMissing ? "compiler missing" : "project missing",
+                              selected ? "Build Selected" : "Build All",
+                              unattended ? "unattended" : "with boxes")
+                    << compilerMissing << selected << unattended;
+}
+
+void Tst_build::batchNamesWhatIsMissing()
+{
+    // Every box names the project and the missing file; unattended, none is shown and the rows
+    // and the summary say it all, and the batch goes on to the end.
+    QFETCH(bool, compilerMissing);
+    QFETCH(bool, selected);
+    QFETCH(bool, unattended);
+    TestFixture fx;
+    const QString gone = fx.path("Gone/X.vbp");
+    CompilerCommand compiler = standin();
+    if (compilerMissing)
+        compiler.program = fx.path("no/vb6.exe");
+    const QStringList paths{project(fx, "A", "A.exe"), gone, project(fx, "C", "C.exe"),
+                            project(fx, "D", "D.exe")};
+    Batch b(fx, paths, {}, compiler);
+    b.batch.setUnattended(unattended);
+    if (selected)
+        b.batch.sl_CompilaSelecionados();
+    else
+        b.batch.sl_CompilaTudo();
+
+    const QString missingFile = compilerMissing ? compiler.program : gone;
+    const QString why = "File not found: " + missingFile;
+    // The row that met the missing file says so, with the failure's picture.
+    const int first = compilerMissing ? 0 : 1;
+    QCOMPARE(b.rows.row(first).statusKey, QString("erro"));
+    QCOMPARE(b.rows.row(first).error, why);
+    const QString box = paths[first] + ": " + why;
+    QStringList problems, failures, questions;
+    if (!unattended && !compilerMissing)
+        problems = {box};
+    if (!unattended && compilerMissing && !selected)
+        failures = {box};
+    if (!unattended && compilerMissing && selected)
+        questions = {box + "\r\nTry Again"};
+    QCOMPARE(b.host.problems, problems);
+    QCOMPARE(b.host.failures, failures);
+    QCOMPARE(b.host.questions, questions);
+    QCOMPARE(b.host.unlocked, 1);
+    QCOMPARE(b.host.progressValue, 0);
+
+    if (!unattended && compilerMissing) {
+        // The batch ended at its first build: the rest are left as they were, and nothing says
+        // a build still runs.
+        QCOMPARE(b.keys(), (QStringList{"erro+", "compilavel+", "compilavel+", "compilavel+"}));
+        QCOMPARE(b.host.statusTexts.last(), QString());
+        QVERIFY(b.host.summaries.isEmpty());
+        return;
+    }
+    if (compilerMissing) {
+        QCOMPARE(b.keys(), (QStringList{"erro+", "erro+", "erro+", "erro+"}));
+        for (int row = 0; row < 4; ++row)
+            QCOMPARE(b.rows.row(row).error, why);
+    } else {
+        QCOMPARE(b.keys(), (QStringList{"ok", "erro+", "ok", "ok"}));
+    }
+    // The summary names what was not built and why, the first few by path.
+    const QString summary =
+        compilerMissing
+            ? "0 built, 4 failed, 0 not decided. Not built or not decided: " + paths[0] + " (" +
+                  why + "); " + paths[1] + " (" + why + "); " + paths[2] + " (" + why +
+                  ") and 1 more"
+            : "3 built, 1 failed, 0 not decided. Not built or not decided: " + gone + " (" + why +
+                  ")";
+    QCOMPARE(b.host.summaries, QStringList{summary});
+    // With boxes the result window shows it; unattended, the status text does.
+    QCOMPARE(b.host.resultShown, unattended ? 0 : 1);
 }
 
 void Tst_build::emptyListAndNothingChecked()

@@ -124,7 +124,10 @@ void Tst_buildcommands::buildAllLocksAndReports()
     QCOMPARE(w.keys(), (QStringList{"ok", "erro+", "ok"}));
     QCOMPARE(w.prompts.results.size(), 1);
     QVERIFY(w.prompts.results[0].contains("Build of 'Beta.exe' failed."));
-    QVERIFY(w.prompts.results[0].endsWith("2 built, 1 failed, 0 not decided\r\n"));
+    const ProjectRow& beta = w.window.model()->row(1);
+    QVERIFY(w.prompts.results[0].endsWith("2 built, 1 failed, 0 not decided. Not built or not "
+                                          "decided: " +
+                                          beta.path + " (" + beta.error + ")\r\n"));
     // The last result can be seen again from the Actions menu.
     w.window.ui().mnResultado->trigger();
     QCOMPARE(w.prompts.results.size(), 2);
@@ -224,7 +227,10 @@ void Tst_buildcommands::buildSelectedAsksToTryAgain()
     QCOMPARE(w.prompts.messages.size(), 2);
     QCOMPARE(w.prompts.messages[0].text, QString("Timeout\r\nTry Again"));
     QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::None);
-    QCOMPARE(w.keys(), QStringList{"compilando+"});
+    QCOMPARE(w.keys(), QStringList{"erro+"});
+    // After No nothing is left saying a build runs.
+    QCOMPARE(w.window.statusText(), QString());
+    QCOMPARE(w.window.ui().pbCompilacao->value(), 0);
     QVERIFY(w.commandsEnabled());
 
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
@@ -244,7 +250,9 @@ void Tst_buildcommands::buildAllTimeoutMessage()
     QCOMPARE(w.prompts.messages.size(), 1);
     QCOMPARE(w.prompts.messages[0].text, QString("Timeout"));
     QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Error);
-    QCOMPARE(w.keys(), (QStringList{"compilando+", "compilavel+"}));
+    QCOMPARE(w.keys(), (QStringList{"erro+", "compilavel+"}));
+    QCOMPARE(w.window.statusText(), QString());
+    QCOMPARE(w.window.ui().pbCompilacao->value(), 0);
     QVERIFY(w.prompts.results.isEmpty());
     QVERIFY(w.commandsEnabled());
 }

@@ -125,9 +125,9 @@ void Tst_commands::toolbarKeys_data()
     QTest::newRow("salvar") << true << "salvar"
                             << "dialogs:1";
     QTest::newRow("compilatudo") << true << "compilatudo"
-                                 << "message:File not found";
+                                 << "message:/nowhere/p0.vbp: File not found: /nowhere/vb6.exe";
     QTest::newRow("compilaatual") << true << "compilaatual"
-                                  << "question:File not found";
+                                  << "question:/nowhere/p1.vbp: File not found: /nowhere/vb6.exe";
     QTest::newRow("sair") << true << "sair"
                           << "closed";
     QTest::newRow("procurar") << false << "procurar"
@@ -187,16 +187,16 @@ void Tst_commands::menuItems_data()
                             << "closed";
     QTest::newRow("mncompsel") << "mncompsel"
                                << ""
-                               << "question:File not found";
+                               << "question:/nowhere/p1.vbp: File not found: /nowhere/vb6.exe";
     QTest::newRow("mncomptudo") << "mncomptudo"
                                 << ""
-                                << "message:File not found";
+                                << "message:/nowhere/p0.vbp: File not found: /nowhere/vb6.exe";
     QTest::newRow("mnpSelTudo") << "mnpSelTudo"
                                 << ""
                                 << "selected:2";
     QTest::newRow("mnpCompilar") << "mnpCompilar"
                                  << ""
-                                 << "message:File not found";
+                                 << "message:/nowhere/p1.vbp: File not found: /nowhere/vb6.exe";
     QTest::newRow("mnpApagar") << "mnpApagar"
                                << ""
                                << "first:/nowhere/p0.vbp";
