@@ -119,6 +119,7 @@ bool BatchBuild::failRow(const QString& projectPath, int row, const MareldoError
     const QString told = error.number() == ErrorNumber::Timeout
                              ? error.description()
                              : projectPath + QStringLiteral(": ") + reason;
+    logFailure(projectPath + QStringLiteral(": ") + reason);
     if (!m_unattended)
         throw MareldoError(error.number(), error.source(), told);
     return settleFailed(row);
@@ -128,9 +129,21 @@ bool BatchBuild::failUntold(const QString& projectPath, int row, const QString& 
 {
     BuildOutcome::notBuilt(reason).applyTo(m_rows, row);
     m_host.repaint(row);
+    const QString told = projectPath + QStringLiteral(": ") + reason;
+    logFailure(told);
     if (!m_unattended)
-        m_host.tellProblem(projectPath + QStringLiteral(": ") + reason);
+        m_host.tellProblem(told);
     return settleFailed(row);
+}
+
+void BatchBuild::logFailure(const QString& line)
+{
+    // The result window and the next look at the last result say it too.
+    try {
+        m_log.append(line);
+    } catch (const MareldoError&) {
+        // the row still says it
+    }
 }
 
 bool BatchBuild::settleFailed(int row)

@@ -71,6 +71,7 @@ private:
     bool failUntold(const QString& projectPath, int row, const QString& reason);
     // Counts the row failed, for the summary and for the rows that depend on it.
     bool settleFailed(int row);
+    void logFailure(const QString& line);
     void countUnsettled(int row);
     // The batch ended before its last row: nothing is left saying it is still compiling.
     void resetProgress();

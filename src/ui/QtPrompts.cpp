@@ -98,7 +98,7 @@ void QtPrompts::showLegend()
 
 void QtPrompts::showConfig()
 {
-    frmConfig window(m_settings, m_parent);
+    frmConfig window(m_settings, this, m_parent);
     window.exec();
 }
 
