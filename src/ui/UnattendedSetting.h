@@ -1,18 +1,14 @@
 #pragma once
 
-class QSettings;
+#include "ui/OnOffSetting.h"
 
-// Whether the window's batches run without stopping for a message box, kept in the user's
-// settings ("Build", "Unattended", "1" or "0" as text, as the exact check is kept); off until the
-// user turns it on in the Configuration window, so that the old boxes stay.
-class UnattendedSetting
+// Whether the window's batches run without stopping for a message box ("Build", "Unattended");
+// off until the user turns it on in the Configuration window, so that the old boxes stay.
+class UnattendedSetting : public OnOffSetting
 {
 public:
-    explicit UnattendedSetting(QSettings& settings) : m_settings(settings) {}
-
-    bool isOn() const;
-    void set(bool on);
-
-private:
-    QSettings& m_settings;
+    explicit UnattendedSetting(QSettings& settings)
+        : OnOffSetting(settings, QStringLiteral("Build/Unattended"))
+    {
+    }
 };
