@@ -142,6 +142,8 @@ private Q_SLOTS:
     void buildSelectedTryAgain();
     void batchNamesWhatIsMissing_data();
     void batchNamesWhatIsMissing();
+    void batchTellsAnUndecidedBuild_data();
+    void batchTellsAnUndecidedBuild();
     void emptyListAndNothingChecked();
     void parallelJobsThatWaitForEachOther();
     void batchLeavesDependentsOfAFailureUnbuilt();
@@ -1262,6 +1264,42 @@ void Tst_build::batchNamesWhatIsMissing()
     QCOMPARE(b.host.summaries, QStringList{summary});
     // With boxes the result window shows it; unattended, the status text does.
     QCOMPARE(b.host.resultShown, unattended ? 0 : 1);
+}
+
+void Tst_build::batchTellsAnUndecidedBuild_data()
+{
+    QTest::addColumn<bool>("unattended");
+    QTest::newRow("with boxes") << false;
+    QTest::newRow("unattended") << true;
+}
+
+void Tst_build::batchTellsAnUndecidedBuild()
+{
+    // A compiler that writes no report leaves the result undecided: the row is not left without
+    // a picture and a reason, the box (or, unattended, the summary alone) names the project and
+    // the report that was not found.
+    QFETCH(bool, unattended);
+    TestFixture fx;
+    const QString vbp = project(fx, "P", "P.exe");
+    fx.write("P/P.exe", "MZ", T + 10);
+    CompilerCommand silent;
+#ifdef Q_OS_WIN
+    silent = standin();
+    const EnvironmentGuard silentStandin("STANDIN_SILENT");
+    silentStandin.set("1");
+#else
+    silent.program = QStandardPaths::findExecutable("true");
+#endif
+    Batch b(fx, {vbp}, {}, silent);
+    b.batch.setUnattended(unattended);
+    b.batch.sl_CompilaTudo();
+    const QString why = "File not found: " + fx.log().path();
+    QCOMPARE(b.keys(), QStringList{"nao_verificado+"});
+    QCOMPARE(b.rows.row(0).error, why);
+    QCOMPARE(b.host.problems, unattended ? QStringList() : QStringList{vbp + ": " + why});
+    QCOMPARE(b.host.summaries,
+             QStringList{"0 built, 0 failed, 1 not decided. Not built or not decided: " + vbp +
+                         " (" + why + ")"});
 }
 
 void Tst_build::emptyListAndNothingChecked()
