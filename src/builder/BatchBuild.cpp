@@ -53,7 +53,7 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
     m_host.repaint(row);
     // A project that is not there is not handed to the compiler: its failure names the file. A
     // compiler that is not there fails the batch first, as every build would fail.
-    if (!QFileInfo::exists(projectPath) && QFileInfo::exists(m_builder.compiler().program))
+    if (!PathLookup::fileExists(projectPath) && QFileInfo::exists(m_builder.compiler().program))
         return failUntold(projectPath, row, m_fileNotFoundText.arg(projectPath));
     QString resultado;
     try {

@@ -1264,6 +1264,14 @@ void Tst_build::batchNamesWhatIsMissing()
     QCOMPARE(b.host.summaries, QStringList{summary});
     // With boxes the result window shows it; unattended, the status text does.
     QCOMPARE(b.host.resultShown, unattended ? 0 : 1);
+    if (compilerMissing)
+        return;
+    // A project named in other letter case, as Windows finds it, is there: it is built.
+    Batch other(fx, {fx.path("a/p.VBP")}, {}, compiler);
+    other.batch.setUnattended(unattended);
+    other.batch.sl_CompilaTudo();
+    QCOMPARE(other.keys(), QStringList{"ok"});
+    QVERIFY(other.host.problems.isEmpty());
 }
 
 void Tst_build::batchTellsAnUndecidedBuild_data()
