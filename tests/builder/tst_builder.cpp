@@ -37,6 +37,24 @@ CompilerCommand standin()
     return command;
 }
 
+// A compiler that writes no report and ends well, for as long as this lives.
+struct SilentCompiler
+{
+    CompilerCommand command;
+    EnvironmentGuard silentStandin{"STANDIN_SILENT"};
+
+    SilentCompiler()
+    {
+#ifdef Q_OS_WIN
+        // Windows has no `true`: the stand-in, told to, writes nothing and ends well.
+        command = standin();
+        silentStandin.set("1");
+#else
+        command.program = QStandardPaths::findExecutable("true");
+#endif
+    }
+};
+
 // A project with one module; `marker` goes into the module (STANDIN:FAIL and the like).
 QString project(const TestFixture& fx, const QString& folder, const QString& exe,
                 const QByteArray& marker = {})
@@ -404,22 +422,14 @@ void Tst_build::compilerMissingOrSilent()
     // A compiler that writes no report (and a project whose reading notes nothing): the
     // result is undecided and said once.
     fx.write("P/P.exe", "MZ", T + 10);
-    CompilerCommand silent;
-#ifdef Q_OS_WIN
-    // Windows has no `true`: the stand-in, told to, writes nothing and ends well.
-    silent = standin();
-    const EnvironmentGuard silentStandin("STANDIN_SILENT");
-    silentStandin.set("1");
-#else
-    silent.program = QStandardPaths::findExecutable("true");
-#endif
-    ProjectBuild quiet(silent, fx.log());
+    const SilentCompiler silent;
+    ProjectBuild quiet(silent.command, fx.log());
     QStringList told;
     quiet.setUndecidedReporter([&told](const QString& d) { told.append(d); });
     QCOMPARE(quiet.run(vbp), QString());
     QCOMPARE(told, QStringList{"File not found"});
     fx.write("empty.txt", "");
-    ProjectBuild quietEmpty(silent, OutputLog(fx.path("empty.txt")));
+    ProjectBuild quietEmpty(silent.command, OutputLog(fx.path("empty.txt")));
     quietEmpty.setUndecidedReporter([&told](const QString& d) { told.append(d); });
     QCOMPARE(quietEmpty.run(vbp), QString());
     QCOMPARE(told.last(), QString("Input past end of file"));
@@ -1290,15 +1300,8 @@ void Tst_build::batchTellsAnUndecidedBuild()
     TestFixture fx;
     const QString vbp = project(fx, "P", "P.exe");
     fx.write("P/P.exe", "MZ", T + 10);
-    CompilerCommand silent;
-#ifdef Q_OS_WIN
-    silent = standin();
-    const EnvironmentGuard silentStandin("STANDIN_SILENT");
-    silentStandin.set("1");
-#else
-    silent.program = QStandardPaths::findExecutable("true");
-#endif
-    Batch b(fx, {vbp}, {}, silent);
+    const SilentCompiler silent;
+    Batch b(fx, {vbp}, {}, silent.command);
     b.batch.setUnattended(unattended);
     b.batch.sl_CompilaTudo();
     const QString why = "File not found: " + fx.log().path();
