@@ -311,6 +311,14 @@ void Tst_buildcommands::openCommandNeedsACurrentRow()
 #else
     QCOMPARE(QString::fromUtf8(file.readAll()), QString("/nowhere/a b.vbp"));
 #endif
+    // A compiler that cannot be started is named, in the window's language.
+    other.window.setProgramStart([](const QString&, const QStringList&) { return false; });
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    other.window.ui().mnpAbrirVB->trigger();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(other.prompts.messages.size(), 1);
+    QCOMPARE(other.prompts.messages[0].text,
+             "Arquivo não encontrado: " + other.window.compilerCommand().commandText);
 }
 
 void Tst_buildcommands::closingDuringABatch()
