@@ -12,6 +12,7 @@
 #include "projectlist/ProjectListModel.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 BatchBuild::BatchBuild(ProjectListModel& rows, BatchHost& host, ProjectBuild& builder,
                        OutputLog log)
@@ -28,6 +29,15 @@ void BatchBuild::setTexts(const QString& compiling, const QString& tryAgain, con
     m_tryAgainText = tryAgain;
 }
 
+void BatchBuild::setFailureTexts(const QString& fileNotFound, const QString& unsettled,
+                                 const QString& andMore, const QString& undecided)
+{
+    m_undecidedText = undecided;
+    m_fileNotFoundText = fileNotFound;
+    m_unsettledText = unsettled;
+    m_andMoreText = andMore;
+}
+
 QString BatchBuild::statusText(int row) const
 {
     return m_compilingText + QStringLiteral(" '") +
@@ -41,6 +51,9 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
     m_host.bringIntoView(row);
     m_rows.setStatusKey(row, StatusKey::Compilando);
     m_host.repaint(row);
+    // Every row is built, a project that is not there too; its failure then names the file
+    // rather than what the compiler made of it.
+    const bool projectThere = PathLookup::fileExists(projectPath);
     QString resultado;
     try {
         resultado = m_builder.run(projectPath);
@@ -52,12 +65,28 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
             m_host.repaint(row);
         }
         throw;
+    } catch (const MareldoError& error) {
+        return failRow(projectPath, row, error);
     }
     if (row >= m_rows.count())
         return true;
     // The column shows why this build failed, not an older analysis's text.
     const BuildOutcome outcome = m_builder.lastOutcome();
     outcome.applyTo(m_rows, row);
+    if (!projectThere && resultado != StatusKey::Ok)
+        return failUntold(projectPath, row, m_fileNotFoundText.arg(projectPath));
+    if (resultado.isEmpty()) {
+        // Undecided: the row says so with its picture, and why.
+        m_rows.setStatusKey(row, StatusKey::NaoVerificado);
+        // The project was there when the build began: what was not found is its report.
+        const QString why = m_rows.row(row).error;
+        if (why.isEmpty())
+            m_rows.setErro(row, m_undecidedText);
+        else if (why == MareldoError::fileNotFoundText())
+            m_rows.setErro(row, m_fileNotFoundText.arg(m_builder.outputLog().path()));
+        if (!m_unattended)
+            m_host.tellProblem(projectPath + QStringLiteral(": ") + m_rows.row(row).error);
+    }
     m_failures.record(row, resultado == StatusKey::Ok);
     if (resultado == StatusKey::Ok) {
         recordExact(row);
@@ -65,8 +94,10 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
         m_warnedCount += outcome.warnings.isEmpty() ? 0 : 1;
     } else if (resultado == StatusKey::Erro) {
         ++m_failedCount;
+        countUnsettled(row);
     } else {
         ++m_undecidedCount;
+        countUnsettled(row);
     }
     const bool marcado = m_rows.row(row).checked;
     QCoreApplication::processEvents();
@@ -74,15 +105,75 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
     return marcado;
 }
 
+bool BatchBuild::failRow(const QString& projectPath, int row, const MareldoError& error)
+{
+    if (row >= m_rows.count())
+        throw error;
+    // Our own "File not found" names the file: the project, or the compiler that is not there.
+    QString reason = error.description();
+    if (error.number() == ErrorNumber::FileNotFound && reason == MareldoError::fileNotFoundText() &&
+        !QFileInfo::exists(m_builder.compiler().program))
+        reason = m_fileNotFoundText.arg(m_builder.compiler().program);
+    BuildOutcome::notBuilt(reason).applyTo(m_rows, row);
+    m_host.repaint(row);
+    // The old box of a time-out says "Timeout" alone; every other names the project.
+    const QString told = error.number() == ErrorNumber::Timeout
+                             ? error.description()
+                             : projectPath + QStringLiteral(": ") + reason;
+    logFailure(projectPath + QStringLiteral(": ") + reason);
+    if (!m_unattended)
+        throw MareldoError(error.number(), error.source(), told);
+    return settleFailed(row);
+}
+
+bool BatchBuild::failUntold(const QString& projectPath, int row, const QString& reason)
+{
+    BuildOutcome::notBuilt(reason).applyTo(m_rows, row);
+    m_host.repaint(row);
+    const QString told = projectPath + QStringLiteral(": ") + reason;
+    logFailure(told);
+    if (!m_unattended)
+        m_host.tellProblem(told);
+    return settleFailed(row);
+}
+
+void BatchBuild::logFailure(const QString& line)
+{
+    // The result window and the next look at the last result say it too.
+    try {
+        m_log.append(line);
+    } catch (const MareldoError&) {
+        // the row still says it
+    }
+}
+
+bool BatchBuild::settleFailed(int row)
+{
+    m_failures.record(row, false);
+    ++m_failedCount;
+    countUnsettled(row);
+    return true;
+}
+
+void BatchBuild::countUnsettled(int row)
+{
+    const ProjectRow& r = m_rows.row(row);
+    m_unsettled.append({r.path, r.error});
+}
+
+void BatchBuild::resetProgress()
+{
+    m_host.setStatusText(QString());
+    m_host.setProgressValue(0);
+}
+
 // A row that references a row this batch failed to build is failed without a compiler, as a
 // build with several compilers does: built against the old library it would hide the failure.
 bool BatchBuild::notBuilt(int row, int failedDependency)
 {
     BuildOutcome::dependencyFailed(m_rows.row(failedDependency).path).applyTo(m_rows, row);
-    m_failures.record(row, false);
-    ++m_failedCount;
     m_host.repaint(row);
-    return true;
+    return settleFailed(row);
 }
 
 QList<int> BatchBuild::dependenciesOf(int row)
@@ -154,17 +245,21 @@ void BatchBuild::buildRange(int first, int end)
             m_host.setProgressValue(row - first + 1);
         }
         finishExact();
-        if (m_anyFailed && !m_host.stopRequested())
-            m_host.showResult(summaryLine());
+        if (m_host.stopRequested())
+            resetProgress();
+        else if (m_anyFailed && !m_unattended)
+            m_host.showResult(shownSummary());
         else
             showSummary();
         m_host.setProgressValue(0);
     } catch (const MareldoError& error) {
         finishExact();
+        resetProgress();
         m_host.reportFailure(error.description());
     } catch (const BuildCancelled&) {
         // stopped, or the window is closing: nothing more to say, but what was built is recorded
         finishExact();
+        resetProgress();
     }
     m_host.sl_Desbloqueia();
 }
@@ -173,6 +268,7 @@ void BatchBuild::resetCounts()
 {
     m_anyFailed = false;
     m_builtCount = m_failedCount = m_undecidedCount = m_warnedCount = 0;
+    m_unsettled.clear();
     m_graph.reset();
     m_failures = FailedDependencies([this](int row) { return dependenciesOf(row); });
 }
@@ -187,10 +283,33 @@ QString BatchBuild::summaryLine() const
         .arg(m_warnedCount);
 }
 
+QString BatchBuild::unsettledLine() const
+{
+    constexpr qsizetype kNamed = 3;
+    QStringList named;
+    for (qsizetype i = 0; i < m_unsettled.size() && i < kNamed; ++i)
+        named.append(m_unsettled[i].reason.isEmpty()
+                         ? m_unsettled[i].name
+                         : m_unsettled[i].name + QStringLiteral(" (") + m_unsettled[i].reason +
+                               QStringLiteral(")"));
+    if (named.isEmpty())
+        return QString();
+    QString line = named.join(QStringLiteral("; "));
+    if (m_unsettled.size() > kNamed)
+        line += QLatin1Char(' ') + m_andMoreText.arg(m_unsettled.size() - kNamed);
+    return m_unsettledText.arg(line);
+}
+
+QString BatchBuild::shownSummary() const
+{
+    const QString unsettled = unsettledLine();
+    return unsettled.isEmpty() ? summaryLine() : summaryLine() + QStringLiteral(". ") + unsettled;
+}
+
 void BatchBuild::showSummary()
 {
     if (!m_host.stopRequested() && m_builtCount + m_failedCount + m_undecidedCount > 0)
-        m_host.showSummary(summaryLine());
+        m_host.showSummary(shownSummary());
 }
 
 // Runs a step; when it fails the user is asked whether to run it again from its beginning.
@@ -217,22 +336,23 @@ void BatchBuild::sl_CompilaSelecionados()
         return;
     m_host.sl_Bloqueia();
     resetCounts();
-    if (runWithRetry([this] {
+    if (!runWithRetry([this] {
             m_log.remove();
             startExact();
-        }))
-        buildChecked();
+        }) ||
+        !buildChecked())
+        resetProgress();
     finishExact(); // when the batch ended early
     m_host.sl_Desbloqueia();
 }
 
-void BatchBuild::buildChecked()
+bool BatchBuild::buildChecked()
 {
     int marcados = 0;
     for (int row = 0; row < m_rows.count(); ++row)
         marcados += m_rows.row(row).checked ? 1 : 0;
     if (marcados == 0)
-        return;
+        return true;
     m_host.setProgressMaximum(marcados);
     int construidos = 0;
     // Each row's check box is read when its turn comes: a row ticked meanwhile is built too.
@@ -244,15 +364,18 @@ void BatchBuild::buildChecked()
         m_host.setStatusText(statusText(row));
         bool falhou = false;
         if (!runWithRetry([&] { falhou = fl_CompilaProjeto(m_rows.row(row).path, row); }))
-            return;
+            return false;
         m_anyFailed |= falhou;
         m_host.setProgressValue(construidos);
     }
     finishExact();
-    if (m_anyFailed && !m_host.stopRequested() &&
-        !runWithRetry([this] { m_host.showResult(summaryLine()); }))
-        return;
-    if (!m_anyFailed)
+    if (m_host.stopRequested())
+        return false;
+    if (m_anyFailed && !m_unattended &&
+        !runWithRetry([this] { m_host.showResult(shownSummary()); }))
+        return false;
+    if (!m_anyFailed || m_unattended)
         showSummary();
     m_host.setProgressValue(0);
+    return true;
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 class BatchHost;
+class MareldoError;
 class ExactSession;
 class ProjectBuild;
 class ProjectListModel;
@@ -25,6 +26,16 @@ public:
     void setTexts(const QString& compiling, const QString& tryAgain, const QString& summary,
                   const QString& warnedSummary);
 
+    // The window's texts for what a batch names itself: "File not found: %1" (the file),
+    // "Not built or not decided: %1" (the rows named), "and %1 more", and the reason of a
+    // result that could not be decided when nothing else says it.
+    void setFailureTexts(const QString& fileNotFound, const QString& unsettled,
+                         const QString& andMore, const QString& undecided);
+
+    // Unattended, a failure shows no box: it goes to its row and the summary, and the batch goes
+    // on with the next row; at the end the summary goes to the status text, not a window.
+    void setUnattended(bool unattended) { m_unattended = unattended; }
+
     // With the exact check: the session is opened when the batch starts, records each successful
     // build, and writes its records when the batch ends, stopped or not, before any result shows.
     void setExactSession(ExactSession* session) { m_exact = session; }
@@ -32,6 +43,12 @@ public:
     // "N built, M failed, K not decided" of the last batch; "N built, W with a warning, ..." when
     // some of those built had a warning.
     QString summaryLine() const;
+    // The rows the last batch did not build or could not decide, the first few by path with
+    // the reason of each: "Not built or not decided: A.vbp (why); ... and N more"; empty when
+    // none.
+    QString unsettledLine() const;
+    // What the batch shows at its end: the summary line, then the rows it left unsettled.
+    QString shownSummary() const;
 
     void sl_CompilaTudo();
     void sl_CompilaSelecionados();
@@ -46,11 +63,24 @@ public:
     QString statusText(int row) const;
 
 private:
+    // The build of the row could not run or end: the row says why; attended, the failure goes on
+    // to the caller, named after the project.
+    bool failRow(const QString& projectPath, int row, const MareldoError& error);
+    // Failed without a compiler's report saying why: the row says it, and (attended) a box
+    // naming the project; the batch goes on.
+    bool failUntold(const QString& projectPath, int row, const QString& reason);
+    // Counts the row failed, for the summary and for the rows that depend on it.
+    bool settleFailed(int row);
+    void logFailure(const QString& line);
+    void countUnsettled(int row);
+    // The batch ended before its last row: nothing is left saying it is still compiling.
+    void resetProgress();
     bool runWithRetry(const std::function<void()>& step);
     void buildRange(int first, int end);
     void resetCounts();
     void showSummary();
-    void buildChecked();
+    // False when the batch ended early: No to Try Again, or stopped.
+    bool buildChecked();
     bool notBuilt(int row, int failedDependency);
     QList<int> dependenciesOf(int row);
     void startExact();
@@ -74,6 +104,17 @@ private:
     // The references between the rows as the analysis read them, for what a build is recorded
     // against.
     std::optional<BuildOrder> m_analysedGraph;
+    bool m_unattended = false;
+    struct Unsettled
+    {
+        QString name;
+        QString reason;
+    };
+    QList<Unsettled> m_unsettled; // in the order the batch met them
+    QString m_fileNotFoundText = QStringLiteral("File not found: %1");
+    QString m_unsettledText = QStringLiteral("Not built or not decided: %1");
+    QString m_andMoreText = QStringLiteral("and %1 more");
+    QString m_undecidedText = QStringLiteral("The result of the build could not be decided");
     QString m_compilingText = QStringLiteral("Compiling");
     QString m_tryAgainText = QStringLiteral("Try Again");
     QString m_summaryText = QStringLiteral("%1 built, %2 failed, %3 not decided");

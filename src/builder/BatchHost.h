@@ -23,6 +23,9 @@ public:
     virtual void showSummary(const QString& summary) = 0;
     // Build All: a failure ends the batch, told with the error icon.
     virtual void reportFailure(const QString& description) = 0;
+    // A build of the batch failed where no report tells it (its project is not there, its result
+    // could not be decided): told with the error icon, and the batch goes on.
+    virtual void tellProblem(const QString& description) = 0;
     // Build Selected: the failure's description, a line break and "Try Again"; true for Yes.
     virtual bool askTryAgain(const QString& question) = 0;
     // The program is closing: the batch stops at its next step.

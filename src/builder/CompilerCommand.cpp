@@ -83,11 +83,18 @@ QString CompilerCommand::findInstalled(const QStringList& setupKeys)
 
 CompilerCommand CompilerCommand::configured()
 {
+    return configured(QString());
+}
+
+CompilerCommand CompilerCommand::configured(const QString& chosenPath)
+{
     CompilerCommand command;
-    const QString overridden = qEnvironmentVariable("MARELDO_VB6");
-    if (!overridden.isEmpty()) {
-        command.program = overridden;
-        command.commandText = quoted(overridden);
+    QString named = qEnvironmentVariable("MARELDO_VB6");
+    if (named.isEmpty())
+        named = chosenPath;
+    if (!named.isEmpty()) {
+        command.program = named;
+        command.commandText = quoted(named);
         return command;
     }
 #ifndef Q_OS_WIN

@@ -25,6 +25,9 @@ struct CompilerCommand
     // MARELDO_VB6 names the compiler instead. Elsewhere than Windows, with `wine` on the PATH and
     // VB6 installed in the Wine prefix, VB6 is started through Wine.
     static CompilerCommand configured();
+    // The same, with the compiler the user chose (empty: none) before the look-up; MARELDO_VB6
+    // still wins over it.
+    static CompilerCommand configured(const QString& chosenPath);
 
     // The registry keys whose ProductDir names the folder of an installed VB6.
     static QStringList setupKeys();

@@ -38,6 +38,8 @@ public:
     ~ProjectBuild() override;
 
     void setTimeLimit(std::chrono::milliseconds limit) { m_limit = limit; }
+    const CompilerCommand& compiler() const { return m_compiler; }
+    const OutputLog& outputLog() const { return m_log; }
     // How long a dialog of the compiler may stay up before the build is ended.
     void setDialogGrace(std::chrono::milliseconds grace) { m_watch.setGrace(grace); }
     // Where the next build's compiler reports.

@@ -7,11 +7,13 @@
 #include "platform/OutputLog.h"
 #include "platform/ProcessStart.h"
 #include "projectlist/ProjectListModel.h"
+#include "ui/CompilerPathSetting.h"
 #include "ui/frmMareldoUi.h"
 #include "ui/LocalizedTexts.h"
 #include "ui/LongCommand.h"
 #include "ui/MainWindowContext.h"
 #include "ui/Prompts.h"
+#include "ui/TimeLimitSetting.h"
 #include "ui/WindowCommands.h"
 
 #include <QItemSelectionModel>
@@ -24,9 +26,10 @@ BuildCommands::BuildCommands(MainWindowContext& window, const frmMareldoUi& ui,
 {
 }
 
-void BuildCommands::updateCompilerCommand()
+void BuildCommands::updateCompilerCommand(QSettings& settings)
 {
-    m_compilerCommand = CompilerCommand::configured();
+    m_compilerCommand = CompilerCommand::configured(CompilerPathSetting(settings).path());
+    m_limit = TimeLimitSetting(settings).limit();
 }
 
 template <typename Command> void BuildCommands::run(Command command)
@@ -39,10 +42,10 @@ template <typename Command> void BuildCommands::run(Command command)
     ProjectBuild builder(m_compilerCommand, m_window.log());
     builder.setTimeLimit(m_limit);
     builder.setDialogGrace(m_window.dialogGrace());
-    builder.setNameFailureReporter(&m_nameReporter);
-    builder.setUndecidedReporter([this](const QString& description) {
-        m_window.prompts().message(description, Prompts::Icon::Error);
-    });
+    // Unattended, nothing the batch meets shows a box; an undecided result is told by the batch,
+    // naming its project.
+    const bool unattended = m_window.unattended();
+    builder.setNameFailureReporter(unattended ? nullptr : &m_nameReporter);
     m_running = &builder;
     // Held for the batch only: the batch takes the list's state file when it starts.
     const std::unique_ptr<ExactSession> exact = m_window.exactSession();
@@ -52,6 +55,11 @@ template <typename Command> void BuildCommands::run(Command command)
                    LocalizedTexts::text(LocalizedTexts::TryAgain),
                    LocalizedTexts::text(LocalizedTexts::BuildSummary),
                    LocalizedTexts::text(LocalizedTexts::BuildSummaryWithWarnings));
+    batch.setFailureTexts(LocalizedTexts::text(LocalizedTexts::FileNotFound),
+                          LocalizedTexts::text(LocalizedTexts::NotBuiltOrNotDecided),
+                          LocalizedTexts::text(LocalizedTexts::AndMore),
+                          LocalizedTexts::text(LocalizedTexts::ResultUndecided));
+    batch.setUnattended(unattended);
     m_summaryLeft.clear();
     command(batch);
 }
@@ -89,7 +97,7 @@ void BuildCommands::openInVisualBasic()
     const QString projeto = m_window.rows().row(current.row()).path;
     if (!m_programStart(m_compilerCommand.program, m_compilerCommand.openArguments(projeto)))
         m_window.prompts().message(
-            QStringLiteral("File not found: %1").arg(m_compilerCommand.commandText),
+            LocalizedTexts::text(LocalizedTexts::FileNotFound).arg(m_compilerCommand.commandText),
             Prompts::Icon::Error);
 }
 
@@ -164,6 +172,11 @@ void BuildCommands::showLastResult()
 void BuildCommands::reportFailure(const QString& description)
 {
     m_window.prompts().message(description, Prompts::Icon::Error);
+}
+
+void BuildCommands::tellProblem(const QString& description)
+{
+    reportFailure(description); // the same box, though the batch goes on
 }
 
 bool BuildCommands::askTryAgain(const QString& question)

@@ -12,6 +12,7 @@
 class MainWindowContext;
 class NameFailureReporter;
 class ProjectBuild;
+class QSettings;
 struct frmMareldoUi;
 
 // The window's side of the builds: Build All, Build Selected and the open command, with the
@@ -22,8 +23,9 @@ public:
     BuildCommands(MainWindowContext& window, const frmMareldoUi& ui,
                   NameFailureReporter& nameReporter);
 
-    // Computed once at start-up.
-    void updateCompilerCommand();
+    // At start-up and after the Configuration window: the compiler (MARELDO_VB6, else the one
+    // chosen in `settings`, else the one installed) and the time limit of each build.
+    void updateCompilerCommand(QSettings& settings);
     const CompilerCommand& compilerCommand() const { return m_compilerCommand; }
     void setTimeLimit(std::chrono::milliseconds limit) { m_limit = limit; }
 
@@ -54,6 +56,7 @@ public:
     void showResult(const QString& summary) override;
     void showSummary(const QString& summary) override;
     void reportFailure(const QString& description) override;
+    void tellProblem(const QString& description) override;
     bool askTryAgain(const QString& question) override;
     bool stopRequested() const override;
 

@@ -1,18 +1,14 @@
 #pragma once
 
-class QSettings;
+#include "ui/OnOffSetting.h"
 
-// Whether the window's analyses and batches use the exact check, kept in the user's settings
-// ("Analysis", "ExactCheck", "1" or "0" as text, as the position is kept); off until the user
-// turns it on in the Configuration window.
-class ExactCheckSetting
+// Whether the window's analyses and batches use the exact check ("Analysis", "ExactCheck"); off
+// until the user turns it on in the Configuration window.
+class ExactCheckSetting : public OnOffSetting
 {
 public:
-    explicit ExactCheckSetting(QSettings& settings) : m_settings(settings) {}
-
-    bool isOn() const;
-    void set(bool on);
-
-private:
-    QSettings& m_settings;
+    explicit ExactCheckSetting(QSettings& settings)
+        : OnOffSetting(settings, QStringLiteral("Analysis/ExactCheck"))
+    {
+    }
 };

@@ -95,6 +95,16 @@ enum TextId : int {
     UnsavedNewList = 1141,
     Undo = 1142,
     NotProjects = 1143,
+    // What a batch names of its failures, and the Configuration window's build settings.
+    FileNotFound = 1160,
+    NotBuiltOrNotDecided = 1161,
+    ResultUndecided = 1162,
+    UnattendedOption = 1163,
+    CompilerPathOption = 1164,
+    CompilerPathMissing = 1165,
+    CompilerPathOverridden = 1166,
+    TimeLimitOption = 1167,
+    CompilerFileFilter = 1168,
 };
 
 // Throws MareldoError when the table has no such entry.

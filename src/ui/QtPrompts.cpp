@@ -114,7 +114,7 @@ void QtPrompts::showLegend()
 
 void QtPrompts::showConfig()
 {
-    frmConfig window(m_settings, m_parent);
+    frmConfig window(m_settings, this, m_parent);
     window.exec();
 }
 

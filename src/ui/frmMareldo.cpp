@@ -17,6 +17,7 @@
 #include "ui/QtPrompts.h"
 #include "ui/ReasonSentences.h"
 #include "ui/Twips.h"
+#include "ui/UnattendedSetting.h"
 #include "ui/WindowCommands.h"
 #include "ui/WindowPosition.h"
 
@@ -106,7 +107,7 @@ void frmMareldo::Load(const QString& commandLine)
     sl_PreparaJanela();
     setBaseTitle(LocalizedTexts::text(LocalizedTexts::WindowTitle));
     loadImages();
-    m_build.updateCompilerCommand();
+    m_build.updateCompilerCommand(*m_settings);
     sl_RestauraPosicao();
     sl_AplicaIdioma();
     if (commandLine.isEmpty())
@@ -378,6 +379,11 @@ std::chrono::milliseconds frmMareldo::dialogGrace() const
     return DialogGraceSetting(*m_settings).grace();
 }
 
+bool frmMareldo::unattended() const
+{
+    return UnattendedSetting(*m_settings).isOn();
+}
+
 void frmMareldo::addAnalysed(const ProjectRow& row)
 {
     m_model->sl_AdicionaItem(row);
@@ -420,6 +426,8 @@ void frmMareldo::showAbout()
 void frmMareldo::showConfiguration()
 {
     m_prompts->showConfig();
+    // The next build starts the compiler and keeps the limit just chosen.
+    m_build.updateCompilerCommand(*m_settings);
     sl_AplicaIdioma();
 }
 

@@ -63,6 +63,7 @@ public:
     NameFailureReporter* nameReporter() override { return this; }
     std::unique_ptr<ExactSession> exactSession() override;
     std::chrono::milliseconds dialogGrace() const override;
+    bool unattended() const override;
     void useExactCheck(ExactCheck* check) override { m_exactCheck = check; }
 
     // The list file and the list editing commands.

@@ -37,6 +37,24 @@ CompilerCommand standin()
     return command;
 }
 
+// A compiler that writes no report and ends well, for as long as this lives.
+struct SilentCompiler
+{
+    CompilerCommand command;
+    EnvironmentGuard silentStandin{"STANDIN_SILENT"};
+
+    SilentCompiler()
+    {
+#ifdef Q_OS_WIN
+        // Windows has no `true`: the stand-in, told to, writes nothing and ends well.
+        command = standin();
+        silentStandin.set("1");
+#else
+        command.program = QStandardPaths::findExecutable("true");
+#endif
+    }
+};
+
 // A project with one module; `marker` goes into the module (STANDIN:FAIL and the like).
 QString project(const TestFixture& fx, const QString& folder, const QString& exe,
                 const QByteArray& marker = {})
@@ -56,8 +74,9 @@ struct Batch
     BatchBuild batch{rows, host, builder, fx.log()};
     QStringList undecided;
 
-    explicit Batch(TestFixture& fixture, const QStringList& paths, QList<bool> checked = {})
-        : fx(fixture)
+    explicit Batch(TestFixture& fixture, const QStringList& paths, QList<bool> checked = {},
+                   const CompilerCommand& compiler = standin())
+        : fx(fixture), builder(compiler, fixture.log())
     {
         for (qsizetype i = 0; i < paths.size(); ++i)
             rows.sl_AdicionaItem(
@@ -139,6 +158,10 @@ private Q_SLOTS:
     void buildAllStopsAtAFailure();
     void buildSelected();
     void buildSelectedTryAgain();
+    void batchNamesWhatIsMissing_data();
+    void batchNamesWhatIsMissing();
+    void batchTellsAnUndecidedBuild_data();
+    void batchTellsAnUndecidedBuild();
     void emptyListAndNothingChecked();
     void parallelJobsThatWaitForEachOther();
     void batchLeavesDependentsOfAFailureUnbuilt();
@@ -399,22 +422,14 @@ void Tst_build::compilerMissingOrSilent()
     // A compiler that writes no report (and a project whose reading notes nothing): the
     // result is undecided and said once.
     fx.write("P/P.exe", "MZ", T + 10);
-    CompilerCommand silent;
-#ifdef Q_OS_WIN
-    // Windows has no `true`: the stand-in, told to, writes nothing and ends well.
-    silent = standin();
-    const EnvironmentGuard silentStandin("STANDIN_SILENT");
-    silentStandin.set("1");
-#else
-    silent.program = QStandardPaths::findExecutable("true");
-#endif
-    ProjectBuild quiet(silent, fx.log());
+    const SilentCompiler silent;
+    ProjectBuild quiet(silent.command, fx.log());
     QStringList told;
     quiet.setUndecidedReporter([&told](const QString& d) { told.append(d); });
     QCOMPARE(quiet.run(vbp), QString());
     QCOMPARE(told, QStringList{"File not found"});
     fx.write("empty.txt", "");
-    ProjectBuild quietEmpty(silent, OutputLog(fx.path("empty.txt")));
+    ProjectBuild quietEmpty(silent.command, OutputLog(fx.path("empty.txt")));
     quietEmpty.setUndecidedReporter([&told](const QString& d) { told.append(d); });
     QCOMPARE(quietEmpty.run(vbp), QString());
     QCOMPARE(told.last(), QString("Input past end of file"));
@@ -1076,10 +1091,18 @@ void Tst_build::buildAll()
     QVERIFY2(b.rows.row(1).error.contains(": Syntax error"), qPrintable(b.rows.row(1).error));
     QCOMPARE(b.rows.row(0).error, QString());
     QCOMPARE(b.host.resultShown, 1);
-    // The compiler fails on a project file that is not there, and its exit code says so.
-    QCOMPARE(b.host.summaries, QStringList{"2 built, 2 failed, 0 not decided"});
-    QVERIFY2(b.rows.row(3).error.startsWith("The compiler ended with exit code 1"),
-             qPrintable(b.rows.row(3).error));
+    // A project file that is not there is built as every row is; its row names the file, a box
+    // names the project and the file, and the batch goes on.
+    const QString gone = fx.path("Nowhere/X.vbp");
+    QCOMPARE(b.rows.row(3).statusKey, QString("erro"));
+    QCOMPARE(b.rows.row(3).error, "File not found: " + gone);
+    QCOMPARE(b.host.problems, QStringList{gone + ": File not found: " + gone});
+    QVERIFY(b.host.failures.isEmpty());
+    // The summary names what was not built and why.
+    QCOMPARE(b.host.summaries,
+             QStringList{"2 built, 2 failed, 0 not decided. Not built or not decided: " +
+                         b.rows.row(1).path + " (" + b.rows.row(1).error + "); " + gone +
+                         " (File not found: " + gone + ")"});
     QCOMPARE(b.host.statusTexts, (QStringList{"Compiling 'P.vbp' ...", "Compiling 'P.vbp' ...",
                                               "Compiling 'P.vbp' ...", "Compiling '' ..."}));
     QCOMPARE(b.host.progressMaximum, 4);
@@ -1108,9 +1131,13 @@ void Tst_build::buildAllStopsAtAFailure()
     };
     b.batch.sl_CompilaTudo();
     QCOMPARE(b.host.failures, QStringList{"Timeout"});
-    QCOMPARE(b.keys(), (QStringList{"ok", "compilando+", "compilavel+"}));
+    // The row that stopped the batch says it failed and why; the rest are left as they were.
+    QCOMPARE(b.keys(), (QStringList{"ok", "erro+", "compilavel+"}));
+    QCOMPARE(b.rows.row(1).error, QString("Timeout"));
     QCOMPARE(b.host.resultShown, 0);
-    QCOMPARE(b.host.progressValue, 1); // kept where it was
+    // Nothing is left saying a build runs.
+    QCOMPARE(b.host.progressValue, 0);
+    QCOMPARE(b.host.statusTexts.last(), QString());
     QCOMPARE(b.host.unlocked, 1);
 }
 
@@ -1158,8 +1185,132 @@ void Tst_build::buildSelectedTryAgain()
     no.builder.setTimeLimit(300ms);
     no.batch.sl_CompilaSelecionados();
     QCOMPARE(no.host.questions.size(), 1);
-    QCOMPARE(no.keys(), (QStringList{"compilando+", "compilavel+"}));
+    QCOMPARE(no.keys(), (QStringList{"erro+", "compilavel+"}));
+    QCOMPARE(no.rows.row(0).error, QString("Timeout"));
+    QCOMPARE(no.host.progressValue, 0);
+    QCOMPARE(no.host.statusTexts.last(), QString());
     QCOMPARE(no.host.unlocked, 1);
+}
+
+void Tst_build::batchNamesWhatIsMissing_data()
+{
+    QTest::addColumn<bool>("compilerMissing");
+    QTest::addColumn<bool>("selected"); // Build Selected, else Build All
+    QTest::addColumn<bool>("unattended");
+    for (const bool compilerMissing : {false, true})
+        for (const bool selected : {false, true})
+            for (const bool unattended : {false, true})
+                QTest::addRow("%s, %s, %s",
+                              compilerMissing ? "compiler missing" : "project missing",
+                              selected ? "Build Selected" : "Build All",
+                              unattended ? "unattended" : "with boxes")
+                    << compilerMissing << selected << unattended;
+}
+
+void Tst_build::batchNamesWhatIsMissing()
+{
+    // Every box names the project and the missing file; unattended, none is shown and the rows
+    // and the summary say it all, and the batch goes on to the end.
+    QFETCH(bool, compilerMissing);
+    QFETCH(bool, selected);
+    QFETCH(bool, unattended);
+    TestFixture fx;
+    const QString gone = fx.path("Gone/X.vbp");
+    CompilerCommand compiler = standin();
+    if (compilerMissing)
+        compiler.program = fx.path("no/vb6.exe");
+    const QStringList paths{project(fx, "A", "A.exe"), gone, project(fx, "C", "C.exe"),
+                            project(fx, "D", "D.exe")};
+    Batch b(fx, paths, {}, compiler);
+    b.batch.setUnattended(unattended);
+    if (selected)
+        b.batch.sl_CompilaSelecionados();
+    else
+        b.batch.sl_CompilaTudo();
+
+    const QString missingFile = compilerMissing ? compiler.program : gone;
+    const QString why = "File not found: " + missingFile;
+    // The row that met the missing file says so, with the failure's picture.
+    const int first = compilerMissing ? 0 : 1;
+    QCOMPARE(b.rows.row(first).statusKey, QString("erro"));
+    QCOMPARE(b.rows.row(first).error, why);
+    const QString box = paths[first] + ": " + why;
+    QStringList problems, failures, questions;
+    if (!unattended && !compilerMissing)
+        problems = {box};
+    if (!unattended && compilerMissing && !selected)
+        failures = {box};
+    if (!unattended && compilerMissing && selected)
+        questions = {box + "\r\nTry Again"};
+    QCOMPARE(b.host.problems, problems);
+    QCOMPARE(b.host.failures, failures);
+    QCOMPARE(b.host.questions, questions);
+    QCOMPARE(b.host.unlocked, 1);
+    QCOMPARE(b.host.progressValue, 0);
+
+    if (!unattended && compilerMissing) {
+        // The batch ended at its first build: the rest are left as they were, and nothing says
+        // a build still runs.
+        QCOMPARE(b.keys(), (QStringList{"erro+", "compilavel+", "compilavel+", "compilavel+"}));
+        QCOMPARE(b.host.statusTexts.last(), QString());
+        QVERIFY(b.host.summaries.isEmpty());
+        return;
+    }
+    if (compilerMissing) {
+        QCOMPARE(b.keys(), (QStringList{"erro+", "erro+", "erro+", "erro+"}));
+        for (int row = 0; row < 4; ++row)
+            QCOMPARE(b.rows.row(row).error, why);
+    } else {
+        QCOMPARE(b.keys(), (QStringList{"ok", "erro+", "ok", "ok"}));
+    }
+    // The summary names what was not built and why, the first few by path.
+    const QString summary =
+        compilerMissing
+            ? "0 built, 4 failed, 0 not decided. Not built or not decided: " + paths[0] + " (" +
+                  why + "); " + paths[1] + " (" + why + "); " + paths[2] + " (" + why +
+                  ") and 1 more"
+            : "3 built, 1 failed, 0 not decided. Not built or not decided: " + gone + " (" + why +
+                  ")";
+    QCOMPARE(b.host.summaries, QStringList{summary});
+    // With boxes the result window shows it; unattended, the status text does.
+    QCOMPARE(b.host.resultShown, unattended ? 0 : 1);
+    if (compilerMissing)
+        return;
+    // A project named in other letter case, as Windows finds it, is there: it is built.
+    Batch other(fx, {fx.path("a/p.VBP")}, {}, compiler);
+    other.batch.setUnattended(unattended);
+    other.batch.sl_CompilaTudo();
+    QCOMPARE(other.keys(), QStringList{"ok"});
+    QVERIFY(other.host.problems.isEmpty());
+}
+
+void Tst_build::batchTellsAnUndecidedBuild_data()
+{
+    QTest::addColumn<bool>("unattended");
+    QTest::newRow("with boxes") << false;
+    QTest::newRow("unattended") << true;
+}
+
+void Tst_build::batchTellsAnUndecidedBuild()
+{
+    // A compiler that writes no report leaves the result undecided: the row is not left without
+    // a picture and a reason, the box (or, unattended, the summary alone) names the project and
+    // the report that was not found.
+    QFETCH(bool, unattended);
+    TestFixture fx;
+    const QString vbp = project(fx, "P", "P.exe");
+    fx.write("P/P.exe", "MZ", T + 10);
+    const SilentCompiler silent;
+    Batch b(fx, {vbp}, {}, silent.command);
+    b.batch.setUnattended(unattended);
+    b.batch.sl_CompilaTudo();
+    const QString why = "File not found: " + fx.log().path();
+    QCOMPARE(b.keys(), QStringList{"nao_verificado+"});
+    QCOMPARE(b.rows.row(0).error, why);
+    QCOMPARE(b.host.problems, unattended ? QStringList() : QStringList{vbp + ": " + why});
+    QCOMPARE(b.host.summaries,
+             QStringList{"0 built, 0 failed, 1 not decided. Not built or not decided: " + vbp +
+                         " (" + why + ")"});
 }
 
 void Tst_build::emptyListAndNothingChecked()

@@ -13,6 +13,7 @@ public:
     QStringList statusTexts;
     QStringList failures;  // Build All's error boxes
     QStringList questions; // Build Selected's Try Again boxes
+    QStringList problems;  // boxes of failures that do not end the batch
     QList<bool> answers;   // to those questions, in order; No when none is left
     int resultShown = 0;
     QStringList summaries; // of each result window and each summary shown alone
@@ -42,6 +43,7 @@ public:
     }
     void showSummary(const QString& summary) override { summaries.append(summary); }
     void reportFailure(const QString& description) override { failures.append(description); }
+    void tellProblem(const QString& description) override { problems.append(description); }
     bool askTryAgain(const QString& question) override
     {
         questions.append(question);

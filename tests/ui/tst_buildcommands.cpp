@@ -1,7 +1,11 @@
 #include "analysis/BuildState.h"
+#include "EnvironmentGuard.h"
 #include "ListText.h"
 #include "platform/ProcessStart.h"
+#include "ui/CompilerPathSetting.h"
 #include "ui/ExactCheckSetting.h"
+#include "ui/TimeLimitSetting.h"
+#include "ui/UnattendedSetting.h"
 #include "WindowFixture.h"
 
 #include <QAction>
@@ -99,6 +103,9 @@ private Q_SLOTS:
     void exactCheckAcrossABatch_data();
     void exactCheckAcrossABatch();
     void exactCheckWithAStateFileNotOurs();
+    void batchNamesWhatIsMissing_data();
+    void batchNamesWhatIsMissing();
+    void settingsChooseTheCompilerAndTheLimit();
 };
 
 void Tst_buildcommands::buildAllLocksAndReports()
@@ -120,7 +127,10 @@ void Tst_buildcommands::buildAllLocksAndReports()
     QCOMPARE(w.keys(), (QStringList{"ok", "erro+", "ok"}));
     QCOMPARE(w.prompts.results.size(), 1);
     QVERIFY(w.prompts.results[0].contains("Build of 'Beta.exe' failed."));
-    QVERIFY(w.prompts.results[0].endsWith("2 built, 1 failed, 0 not decided\r\n"));
+    const ProjectRow& beta = w.window.model()->row(1);
+    QVERIFY(w.prompts.results[0].endsWith("2 built, 1 failed, 0 not decided. Not built or not "
+                                          "decided: " +
+                                          beta.path + " (" + beta.error + ")\r\n"));
     // The last result can be seen again from the Actions menu.
     w.window.ui().mnResultado->trigger();
     QCOMPARE(w.prompts.results.size(), 2);
@@ -176,6 +186,9 @@ void Tst_buildcommands::stopEndsABatch()
     QVERIFY(!w.window.ui().mnParar->isEnabled());
     QVERIFY(w.prompts.results.isEmpty());
     QVERIFY(w.prompts.messages.isEmpty());
+    // Nothing is left saying a build runs.
+    QCOMPARE(w.window.statusText(), QString());
+    QCOMPARE(w.window.ui().pbCompilacao->value(), 0);
 }
 
 void Tst_buildcommands::allBuiltShowsItsSummaryInTheStatusBar()
@@ -220,7 +233,10 @@ void Tst_buildcommands::buildSelectedAsksToTryAgain()
     QCOMPARE(w.prompts.messages.size(), 2);
     QCOMPARE(w.prompts.messages[0].text, QString("Timeout\r\nTry Again"));
     QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::None);
-    QCOMPARE(w.keys(), QStringList{"compilando+"});
+    QCOMPARE(w.keys(), QStringList{"erro+"});
+    // After No nothing is left saying a build runs.
+    QCOMPARE(w.window.statusText(), QString());
+    QCOMPARE(w.window.ui().pbCompilacao->value(), 0);
     QVERIFY(w.commandsEnabled());
 
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
@@ -240,7 +256,9 @@ void Tst_buildcommands::buildAllTimeoutMessage()
     QCOMPARE(w.prompts.messages.size(), 1);
     QCOMPARE(w.prompts.messages[0].text, QString("Timeout"));
     QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Error);
-    QCOMPARE(w.keys(), (QStringList{"compilando+", "compilavel+"}));
+    QCOMPARE(w.keys(), (QStringList{"erro+", "compilavel+"}));
+    QCOMPARE(w.window.statusText(), QString());
+    QCOMPARE(w.window.ui().pbCompilacao->value(), 0);
     QVERIFY(w.prompts.results.isEmpty());
     QVERIFY(w.commandsEnabled());
 }
@@ -289,6 +307,14 @@ void Tst_buildcommands::openCommandNeedsACurrentRow()
 #else
     QCOMPARE(QString::fromUtf8(file.readAll()), QString("/nowhere/a b.vbp"));
 #endif
+    // A compiler that cannot be started is named, in the window's language.
+    other.window.setProgramStart([](const QString&, const QStringList&) { return false; });
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    other.window.ui().mnpAbrirVB->trigger();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(other.prompts.messages.size(), 1);
+    QCOMPARE(other.prompts.messages[0].text,
+             "Arquivo não encontrado: " + other.window.compilerCommand().commandText);
 }
 
 void Tst_buildcommands::closingDuringABatch()
@@ -398,6 +424,151 @@ void Tst_buildcommands::exactCheckWithAStateFileNotOurs()
     QFile file(state);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), foreign);
+}
+
+void Tst_buildcommands::batchNamesWhatIsMissing_data()
+{
+    QTest::addColumn<bool>("portuguese");
+    QTest::addColumn<bool>("compilerMissing");
+    QTest::addColumn<bool>("unattended");
+    QTest::addColumn<QString>("fileNotFound");
+    QTest::addColumn<QString>("unsettled");
+    QTest::addColumn<QString>("tryAgain");
+    QTest::addColumn<QString>("counts"); // of Build All's summary
+    for (const bool portuguese : {false, true})
+        for (const bool compilerMissing : {false, true})
+            for (const bool unattended : {false, true})
+                QTest::addRow("%s, %s, %s", portuguese ? "Portuguese" : "English",
+                              compilerMissing ? "compiler missing" : "project missing",
+                              unattended ? "unattended" : "with boxes")
+                    << portuguese << compilerMissing << unattended
+                    << (portuguese ? "Arquivo não encontrado: " : "File not found: ")
+                    << (portuguese ? "Não compilados ou sem resultado: "
+                                   : "Not built or not decided: ")
+                    << (portuguese ? "Tentar novamente" : "Try Again")
+                    << QString(compilerMissing
+                                   ? (portuguese ? "0 compilados, 3 com erro, 0 sem resultado"
+                                                 : "0 built, 3 failed, 0 not decided")
+                                   : (portuguese ? "2 compilados, 1 com erro, 0 sem resultado"
+                                                 : "2 built, 1 failed, 0 not decided"));
+}
+
+void Tst_buildcommands::batchNamesWhatIsMissing()
+{
+    // The window's boxes name the project and the missing file in the window's language;
+    // unattended none is shown, and the rows and the status text say it. Build All, then Build
+    // Selected over the rows it left checked.
+    QFETCH(bool, portuguese);
+    QFETCH(bool, compilerMissing);
+    QFETCH(bool, unattended);
+    QFETCH(QString, fileNotFound);
+    QFETCH(QString, unsettled);
+    QFETCH(QString, tryAgain);
+    QFETCH(QString, counts);
+    BuildWindow w;
+    UnattendedSetting(w.settings).set(unattended);
+    const QString alfa = w.project("Alfa");
+    const QString gone = w.fx.path("Gone/Gone.vbp");
+    w.window.sl_AnalisaProjeto(gone);
+    const QString beta = w.project("Beta");
+    EnvironmentGuard vb6("MARELDO_VB6");
+    const QString compiler = w.fx.path("no/vb6.exe");
+    if (compilerMissing) {
+        vb6.set(compiler);
+        w.window.showConfiguration(); // the window takes the compiler again
+    }
+    if (portuguese)
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    const auto english =
+        qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+    w.window.sl_CompilaTudo();
+
+    const int first = compilerMissing ? 0 : 1;
+    const QString project = compilerMissing ? alfa : gone;
+    const QString why = fileNotFound + (compilerMissing ? compiler : gone);
+    QCOMPARE(w.window.model()->row(first).statusKey, QString("erro"));
+    QCOMPARE(w.window.model()->row(first).error, why);
+    QVERIFY(w.commandsEnabled());
+    QCOMPARE(w.window.ui().pbCompilacao->value(), 0);
+    if (unattended) {
+        QVERIFY(w.prompts.messages.isEmpty());
+        QVERIFY(w.prompts.results.isEmpty());
+        // Every row was tried: the batch went on past each failure.
+        const QString named = compilerMissing
+                                  ? QStringList{alfa + " (" + why + ")", gone + " (" + why + ")",
+                                                beta + " (" + why + ")"}
+                                        .join("; ")
+                                  : gone + " (" + why + ")";
+        QCOMPARE(w.window.statusText(), counts + ". " + unsettled + named);
+        QCOMPARE(w.keys(), (compilerMissing ? QStringList{"erro+", "erro+", "erro+"}
+                                            : QStringList{"ok", "erro+", "ok"}));
+    } else {
+        QCOMPARE(w.prompts.messages.size(), 1);
+        QCOMPARE(w.prompts.messages[0].text, project + ": " + why);
+        QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Error);
+        // A missing compiler stops Build All; a missing project does not.
+        QCOMPARE(w.prompts.results.size(), compilerMissing ? 0 : 1);
+        if (compilerMissing)
+            QCOMPARE(w.window.statusText(), QString());
+        else
+            QVERIFY(w.prompts.results[0].endsWith(unsettled + gone + " (" + why + ")\r\n"));
+    }
+
+    // Build Selected asks Try Again when the compiler is missing, naming both; No ends it.
+    w.prompts.messages.clear();
+    w.window.sl_CompilaSelecionados();
+    if (unattended) {
+        QVERIFY(w.prompts.messages.isEmpty());
+    } else if (!compilerMissing) {
+        QCOMPARE(w.prompts.messages.size(), 1);
+        // The result window shows it too, from the output log.
+        QVERIFY(w.prompts.results.last().contains(gone + ": " + why));
+        QCOMPARE(w.prompts.messages[0].text, gone + ": " + why);
+    } else {
+        QCOMPARE(w.prompts.messages.size(), 1);
+        QCOMPARE(w.prompts.messages[0].text, project + ": " + why + "\r\n" + tryAgain);
+        QCOMPARE(w.window.statusText(), QString());
+    }
+    QCOMPARE(w.window.model()->row(first).error, why);
+    QCOMPARE(w.window.ui().pbCompilacao->value(), 0);
+}
+
+void Tst_buildcommands::settingsChooseTheCompilerAndTheLimit()
+{
+    // The compiler and the limit of the Configuration window are what the window's builds use;
+    // MARELDO_VB6 wins over the chosen compiler.
+    EnvironmentGuard vb6("MARELDO_VB6");
+    vb6.unset();
+    Window w;
+    CompilerPathSetting(w.settings).set(VB6_STANDIN);
+    TimeLimitSetting(w.settings).set(1.5);
+    w.window.Load(QString());
+    w.fx.write("Alfa/m.bas", "x\r\n", T + 20);
+    w.fx.write("Alfa/Alfa.exe", "MZ", T + 10);
+    w.window.sl_AnalisaProjeto(w.fx.write(
+        "Alfa/Alfa.vbp", "Type=Exe\r\nModule=m; m.bas\r\nExeName32=\"Alfa.exe\"\r\n", T));
+    w.window.sl_CompilaTudo();
+    QCOMPARE(w.window.model()->row(0).statusKey, QString("ok"));
+    QVERIFY(w.prompts.messages.isEmpty());
+
+    // A hanging build ends at the chosen limit, not at a thousand seconds.
+    w.fx.write("Alfa/m.bas", "STANDIN:HANG\r\n", T + 30);
+    QElapsedTimer timer;
+    timer.start();
+    w.window.sl_CompilaTudo();
+    QVERIFY(timer.elapsed() < 60'000);
+    QVERIFY(timer.elapsed() >= 1'400);
+    QCOMPARE(w.prompts.messages.size(), 1);
+    QCOMPARE(w.prompts.messages[0].text, QString("Timeout"));
+
+    const QString elsewhere = w.fx.path("no/vb6.exe");
+    vb6.set(elsewhere);
+    w.window.showConfiguration();
+    w.prompts.messages.clear();
+    w.window.sl_CompilaTudo();
+    QCOMPARE(w.prompts.messages.size(), 1);
+    QCOMPARE(w.prompts.messages[0].text,
+             w.window.model()->row(0).path + ": File not found: " + elsewhere);
 }
 
 QTEST_MAIN(Tst_buildcommands)

@@ -1,15 +1,21 @@
+#include "EnvironmentGuard.h"
+#include "ui/CompilerPathSetting.h"
 #include "ui/DialogGraceSetting.h"
 #include "ui/ExactCheckSetting.h"
 #include "ui/frmAbout.h"
 #include "ui/frmConfig.h"
 #include "ui/frmLegenda.h"
+#include "ui/TimeLimitSetting.h"
+#include "ui/UnattendedSetting.h"
 #include "WindowFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -107,6 +113,7 @@ private Q_SLOTS:
     void configWindow();
     void configSavesTheExactCheck();
     void configSavesTheDialogGrace();
+    void configSavesTheBuildSettings();
     void whyTexts_data();
     void whyTexts();
 };
@@ -125,9 +132,9 @@ void Tst_commands::toolbarKeys_data()
     QTest::newRow("salvar") << true << "salvar"
                             << "dialogs:1";
     QTest::newRow("compilatudo") << true << "compilatudo"
-                                 << "message:File not found";
+                                 << "message:/nowhere/p0.vbp: File not found: /nowhere/vb6.exe";
     QTest::newRow("compilaatual") << true << "compilaatual"
-                                  << "question:File not found";
+                                  << "question:/nowhere/p1.vbp: File not found: /nowhere/vb6.exe";
     QTest::newRow("sair") << true << "sair"
                           << "closed";
     QTest::newRow("procurar") << false << "procurar"
@@ -187,16 +194,16 @@ void Tst_commands::menuItems_data()
                             << "closed";
     QTest::newRow("mncompsel") << "mncompsel"
                                << ""
-                               << "question:File not found";
+                               << "question:/nowhere/p1.vbp: File not found: /nowhere/vb6.exe";
     QTest::newRow("mncomptudo") << "mncomptudo"
                                 << ""
-                                << "message:File not found";
+                                << "message:/nowhere/p0.vbp: File not found: /nowhere/vb6.exe";
     QTest::newRow("mnpSelTudo") << "mnpSelTudo"
                                 << ""
                                 << "selected:2";
     QTest::newRow("mnpCompilar") << "mnpCompilar"
                                  << ""
-                                 << "message:File not found";
+                                 << "message:/nowhere/p1.vbp: File not found: /nowhere/vb6.exe";
     QTest::newRow("mnpApagar") << "mnpApagar"
                                << ""
                                << "first:/nowhere/p0.vbp";
@@ -631,6 +638,87 @@ void Tst_commands::configSavesTheDialogGrace()
     for (const char* stored : {"-1", "1000000", "soon"}) {
         w.settings.setValue("Build/DialogGrace", stored);
         QCOMPARE(DialogGraceSetting(w.settings).seconds(), 5);
+    }
+}
+
+void Tst_commands::configSavesTheBuildSettings()
+{
+    // Unattended batches, the compiler and the limit: off, none chosen and 1000.05 s until the
+    // user says otherwise; saved by OK, left as they were by Cancel, read back from the file.
+    Window w;
+    EnvironmentGuard vb6("MARELDO_VB6");
+    vb6.unset();
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    {
+        const frmConfig config(w.settings);
+        QCOMPARE(config.unattended()->text(),
+                 QString("&Não parar uma compilação em lote por mensagens"));
+        QCOMPARE(config.compilerMissing()->text(),
+                 QString("Não há arquivo neste caminho: as compilações vão falhar."));
+        QCOMPARE(config.findChild<QLabel*>("lblTimeLimit")->text(),
+                 QString("&Tempo limite de uma compilação:"));
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString compiler = w.fx.write("VB98/vb6.exe", "MZ");
+    {
+        frmConfig config(w.settings, &w.prompts);
+        config.show();
+        QVERIFY(!config.unattended()->isChecked());
+        QCOMPARE(config.compilerPath()->text(), QString());
+        QCOMPARE(config.timeLimit()->value(), 1000.05);
+        // Nothing chosen is no mistake, and nothing overrides it.
+        QVERIFY(!config.compilerMissing()->isVisible());
+        QVERIFY(!config.compilerOverridden()->isVisible());
+        // A path with no file says so under the field, as it is typed.
+        QTest::keyClicks(config.compilerPath(), w.fx.path("VB98/vb7.exe"));
+        QVERIFY(config.compilerMissing()->isVisible());
+        // The chooser starts at what the field holds and fills it.
+        w.prompts.fileAnswers = {compiler};
+        QTest::mouseClick(config.chooseCompiler(), Qt::LeftButton);
+        QCOMPARE(w.prompts.dialogStartNames, QStringList{w.fx.path("VB98/vb7.exe")});
+        QCOMPARE(config.compilerPath()->text(), QDir::toNativeSeparators(compiler));
+        QVERIFY(!config.compilerMissing()->isVisible());
+        QTest::mouseClick(config.unattended(), Qt::LeftButton);
+        config.timeLimit()->setValue(12.5);
+        QTest::mouseClick(config.cmdCanc(), Qt::LeftButton);
+    }
+    QVERIFY(!UnattendedSetting(w.settings).isOn());
+    QCOMPARE(CompilerPathSetting(w.settings).path(), QString());
+    QCOMPARE(TimeLimitSetting(w.settings).limit(), std::chrono::milliseconds(1'000'050));
+    {
+        frmConfig config(w.settings, &w.prompts);
+        config.show();
+        QTest::keyClicks(config.compilerPath(), compiler);
+        QTest::mouseClick(config.unattended(), Qt::LeftButton);
+        config.timeLimit()->setFocus();
+        config.timeLimit()->selectAll();
+        QTest::keyClicks(config.timeLimit(), "12.5");
+        QTest::mouseClick(config.cmdOK(), Qt::LeftButton);
+    }
+    QSettings again(w.settings.fileName(), QSettings::IniFormat);
+    QVERIFY(UnattendedSetting(again).isOn());
+    QVERIFY(w.window.unattended());
+    QCOMPARE(CompilerPathSetting(again).path(), compiler);
+    QCOMPARE(TimeLimitSetting(again).limit(), std::chrono::milliseconds(12'500));
+    {
+        const frmConfig config(again);
+        QVERIFY(config.unattended()->isChecked());
+        QCOMPARE(config.compilerPath()->text(), compiler);
+        QCOMPARE(config.timeLimit()->value(), 12.5);
+    }
+    // MARELDO_VB6 wins, and the window says so beside the field.
+    vb6.set(w.fx.path("elsewhere/vb6.exe"));
+    {
+        frmConfig config(w.settings);
+        config.show();
+        QVERIFY(config.compilerOverridden()->isVisible());
+        QCOMPARE(config.compilerOverridden()->text(),
+                 "MARELDO_VB6 is set and is used instead: " + w.fx.path("elsewhere/vb6.exe"));
+    }
+    // A value edited by hand that the box could not show is not taken.
+    for (const char* stored : {"0", "100000", "soon"}) {
+        w.settings.setValue("Build/TimeLimit", stored);
+        QCOMPARE(TimeLimitSetting(w.settings).seconds(), 1000.05);
     }
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <chrono>
+
+class QSettings;
+
+// How long one build of the window may run before it is ended, kept in the user's settings
+// ("Build", "TimeLimit", seconds as decimal text with up to two decimals); 1000.05 seconds, the
+// limit builds have always had, until the user sets it in the Configuration window.
+class TimeLimitSetting
+{
+public:
+    static constexpr double kMinimumSeconds = 1;
+    static constexpr double kMaximumSeconds = 86400; // a day
+
+    explicit TimeLimitSetting(QSettings& settings) : m_settings(settings) {}
+
+    double seconds() const;
+    std::chrono::milliseconds limit() const;
+    void set(double seconds);
+
+private:
+    QSettings& m_settings;
+};
