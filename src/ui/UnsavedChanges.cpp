@@ -2,6 +2,8 @@
 
 #include "projectlist/ProjectListModel.h"
 
+#include <algorithm>
+
 UnsavedChanges::UnsavedChanges(ProjectListModel& rows, std::function<void()> changed)
     : m_rows(rows), m_changed(std::move(changed))
 {
@@ -10,7 +12,10 @@ UnsavedChanges::UnsavedChanges(ProjectListModel& rows, std::function<void()> cha
     const auto update = [this] { this->update(); };
     connect(&rows, &ProjectListModel::rowsInserted, this, update);
     connect(&rows, &ProjectListModel::rowsRemoved, this, update);
-    connect(&rows, &ProjectListModel::dataChanged, this, update);
+    connect(&rows, &ProjectListModel::dataChanged, this,
+            [this](const QModelIndex& first, const QModelIndex& last) {
+                rowsChanged(first.row(), last.row());
+            });
     connect(&rows, &ProjectListModel::layoutChanged, this, update);
     connect(&rows, &ProjectListModel::modelReset, this, update);
 }
@@ -37,6 +42,8 @@ void UnsavedChanges::markSaved(const QStringList& written)
     // Clean at once, paused or not: the title must not show a star for a list just read.
     m_saved = written;
     m_held = written;
+    m_lastSeen = m_rows.paths();
+    m_lastSeenValid = true;
     if (!m_pending)
         return;
     m_pending = false;
@@ -49,13 +56,38 @@ QStringList UnsavedChanges::paths() const
     return m_paused > 0 ? m_held : m_rows.paths();
 }
 
+void UnsavedChanges::rowsChanged(int first, int last)
+{
+    if (m_paused > 0)
+        return;
+    // Rows of another number than the file's differ whatever their paths.
+    if (m_rows.count() != m_saved.size())
+        return;
+    if (!m_lastSeenValid) {
+        update();
+        return;
+    }
+    // A batch changes a status or a check mark of every row it builds: only a changed path
+    // costs a look at the whole list, so that a batch over a long list stays linear.
+    for (int row = std::max(first, 0); row <= last && row < m_rows.count(); ++row) {
+        if (row >= m_lastSeen.size() || m_rows.row(row).path != m_lastSeen[row]) {
+            update();
+            return;
+        }
+    }
+}
+
 void UnsavedChanges::update()
 {
     if (m_paused > 0)
         return;
-    // The count first: a list being filled differs at once, without comparing every path.
-    const bool pending =
-        m_rows.count() > 0 && (m_rows.count() != m_saved.size() || m_rows.paths() != m_saved);
+    // The count first: a list being filled differs at once, without a look at every path.
+    bool pending = m_rows.count() > 0;
+    m_lastSeenValid = m_rows.count() == m_saved.size();
+    if (m_lastSeenValid) {
+        m_lastSeen = m_rows.paths();
+        pending = pending && m_lastSeen != m_saved;
+    }
     if (pending == m_pending)
         return;
     m_pending = pending;

@@ -43,11 +43,14 @@ public:
 
 private:
     void update();
+    void rowsChanged(int first, int last);
 
     ProjectListModel& m_rows;
     std::function<void()> m_changed;
     QStringList m_saved;
-    QStringList m_held; // the paths while paused
+    QStringList m_held;     // the paths while paused
+    QStringList m_lastSeen; // the rows' paths at the last look, when as many as the file's
+    bool m_lastSeenValid = false;
     bool m_pending = false;
     int m_paused = 0;
 };

@@ -1,9 +1,12 @@
 #include "ListText.h"
 #include "projectlist/ProjectListFile.h"
+#include "projectlist/ProjectListModel.h"
+#include "ui/UnsavedChanges.h"
 #include "WindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QTimer>
@@ -115,6 +118,7 @@ private Q_SLOTS:
     void saveAsAddsTheListExtension();
     void addNeverTakesAList();
     void contextMenuDuringABatch();
+    void statusChangesOfALongListStayCheap();
 };
 
 void Tst_unsaved::whatMakesTheListUnsaved_data()
@@ -620,4 +624,30 @@ void Tst_unsaved::contextMenuDuringABatch()
 }
 
 QTEST_MAIN(Tst_unsaved)
+void Tst_unsaved::statusChangesOfALongListStayCheap()
+{
+    // A batch changes a status and a check mark of every row it builds; were each change to
+    // compare every path of the list, a long list would take minutes where it takes moments.
+    ProjectListModel rows;
+    UnsavedChanges watched(rows, [] {});
+    QList<ProjectRow> many;
+    for (int i = 0; i < 20'000; ++i)
+        many.append(ProjectRow::forPath(QStringLiteral("/p/%1/P.vbp").arg(i), "compilavel", true,
+                                        "exe", {}));
+    for (const ProjectRow& row : many)
+        rows.sl_AdicionaItem(row);
+    watched.markSaved();
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < rows.count(); ++i) {
+        rows.setStatusKey(i, "ok");
+        rows.setChecked(i, false);
+    }
+    QVERIFY(!watched.pending());
+    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+    // A path that does change is still seen.
+    rows.removeRowAt(0);
+    QVERIFY(watched.pending());
+}
+
 #include "tst_unsaved.moc"
