@@ -21,27 +21,33 @@ QString quoted(const QString& text)
 }
 
 #ifndef Q_OS_WIN
-// VB6 installed in the Wine prefix, started through `wine`; nothing when either is missing.
-std::optional<CompilerCommand> underWine()
+// A Windows program started through `wine`, its builds through the runner when there is one;
+// nothing without `wine`.
+std::optional<CompilerCommand> startedByWine(const QString& vb6)
 {
     const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
     if (wine.isEmpty())
         return std::nullopt;
+    CompilerCommand command;
+    command.program = wine;
+    command.leadingArgs = {vb6};
+    const QString windows = WinePrefix::toWindowsPath(vb6);
+    command.commandText = quoted(windows.isEmpty() ? vb6 : windows);
+    command.throughWine = true;
+    command.runner = CompilerCommand::findRunner();
+    command.runnerCompiler = windows.isEmpty() ? vb6 : windows;
+    return command;
+}
+
+// VB6 installed in the Wine prefix, started through `wine`; nothing when either is missing.
+std::optional<CompilerCommand> underWine()
+{
     for (const char* programFiles : {"Program Files", "Program Files (x86)"}) {
         const QString vb6 = PathLookup::locate(
             WinePrefix::path() + QStringLiteral("/drive_c/") + QString::fromLatin1(programFiles) +
             QStringLiteral("/Microsoft Visual Studio/VB98/VB6.EXE"));
-        if (vb6.isEmpty())
-            continue;
-        CompilerCommand command;
-        command.program = wine;
-        command.leadingArgs = {vb6};
-        const QString windows = WinePrefix::toWindowsPath(vb6);
-        command.commandText = quoted(windows.isEmpty() ? vb6 : windows);
-        command.throughWine = true;
-        command.runner = CompilerCommand::findRunner();
-        command.runnerCompiler = windows.isEmpty() ? vb6 : windows;
-        return command;
+        if (!vb6.isEmpty())
+            return startedByWine(vb6);
     }
     return std::nullopt;
 }
@@ -90,6 +96,13 @@ CompilerCommand CompilerCommand::configured(const QString& chosenPath)
 {
     CompilerCommand command;
     QString named = qEnvironmentVariable("MARELDO_VB6");
+#ifndef Q_OS_WIN
+    // A Windows program chosen here runs under Wine, as an installed VB6 does.
+    if (named.isEmpty() && chosenPath.endsWith(QLatin1StringView(".exe"), Qt::CaseInsensitive)) {
+        if (const std::optional<CompilerCommand> wine = startedByWine(chosenPath))
+            return *wine;
+    }
+#endif
     if (named.isEmpty())
         named = chosenPath;
     if (!named.isEmpty()) {

@@ -255,6 +255,11 @@ void Tst_build::compilerUnderWine()
     const CompilerCommand command = CompilerCommand::configured();
     vb6.set("/opt/vb6");
     const CompilerCommand overridden = CompilerCommand::configured();
+    // A VB6.EXE chosen in the Configuration window runs under Wine too, unless MARELDO_VB6 wins.
+    const QString chosenExe = fx.write("prefix/drive_c/Outro/VB6.EXE", "MZ");
+    const CompilerCommand chosenButOverridden = CompilerCommand::configured(chosenExe);
+    vb6.unset();
+    const CompilerCommand chosen = CompilerCommand::configured(chosenExe);
     path.set(fx.mkdir("no-wine-here"));
     vb6.unset();
     const CompilerCommand noWine = CompilerCommand::configured();
@@ -276,6 +281,11 @@ void Tst_build::compilerUnderWine()
     QCOMPARE(command.buildArguments(project, fx.path("log/saida.txt")), expected);
     QCOMPARE(command.openArguments(project).last(), QString("C:\\Fontes\\Meu Projeto\\App.vbp"));
 
+    QCOMPARE(chosen.program, wine);
+    QCOMPARE(chosen.leadingArgs, QStringList{chosenExe});
+    QVERIFY(chosen.throughWine);
+    QCOMPARE(chosen.commandText, QString("\"C:\\Outro\\VB6.EXE\""));
+    QCOMPARE(chosenButOverridden.program, QString("/opt/vb6"));
     QCOMPARE(overridden.program, QString("/opt/vb6")); // MARELDO_VB6 still wins
     QVERIFY(!overridden.throughWine);
     QVERIFY(noWine.program.endsWith("\\Microsoft Visual Studio\\VB98\\vb6.exe"));
