@@ -128,12 +128,11 @@ bool BatchBuild::failRow(const QString& projectPath, int row, const MareldoError
 
 bool BatchBuild::failUntold(const QString& projectPath, int row, const QString& reason)
 {
+    // A failed build like any other: its row, the log and the summary say it, and no box holds
+    // the batch up.
     BuildOutcome::notBuilt(reason).applyTo(m_rows, row);
     m_host.repaint(row);
-    const QString told = projectPath + QStringLiteral(": ") + reason;
-    logFailure(told);
-    if (!m_unattended)
-        m_host.tellProblem(told);
+    logFailure(projectPath + QStringLiteral(": ") + reason);
     return settleFailed(row);
 }
 

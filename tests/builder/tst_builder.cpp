@@ -1101,12 +1101,13 @@ void Tst_build::buildAll()
     QVERIFY2(b.rows.row(1).error.contains(": Syntax error"), qPrintable(b.rows.row(1).error));
     QCOMPARE(b.rows.row(0).error, QString());
     QCOMPARE(b.host.resultShown, 1);
-    // A project file that is not there is built as every row is; its row names the file, a box
-    // names the project and the file, and the batch goes on.
+    // A project file that is not there is built as every row is; its row names the file, the
+    // log names the project and the file, and no box holds the batch up.
     const QString gone = fx.path("Nowhere/X.vbp");
     QCOMPARE(b.rows.row(3).statusKey, QString("erro"));
     QCOMPARE(b.rows.row(3).error, "File not found: " + gone);
-    QCOMPARE(b.host.problems, QStringList{gone + ": File not found: " + gone});
+    QVERIFY(b.host.problems.isEmpty());
+    QVERIFY(fx.log().lines().contains(gone + ": File not found: " + gone));
     QVERIFY(b.host.failures.isEmpty());
     // The summary names what was not built and why.
     QCOMPARE(b.host.summaries,
@@ -1245,14 +1246,13 @@ void Tst_build::batchNamesWhatIsMissing()
     QCOMPARE(b.rows.row(first).statusKey, QString("erro"));
     QCOMPARE(b.rows.row(first).error, why);
     const QString box = paths[first] + ": " + why;
-    QStringList problems, failures, questions;
-    if (!unattended && !compilerMissing)
-        problems = {box};
+    QStringList failures, questions;
     if (!unattended && compilerMissing && !selected)
         failures = {box};
     if (!unattended && compilerMissing && selected)
         questions = {box + "\r\nTry Again"};
-    QCOMPARE(b.host.problems, problems);
+    // A missing project is a failed build like another: no box for it.
+    QVERIFY(b.host.problems.isEmpty());
     QCOMPARE(b.host.failures, failures);
     QCOMPARE(b.host.questions, questions);
     QCOMPARE(b.host.unlocked, 1);

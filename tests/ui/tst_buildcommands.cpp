@@ -503,10 +503,13 @@ void Tst_buildcommands::batchNamesWhatIsMissing()
         QCOMPARE(w.keys(), (compilerMissing ? QStringList{"erro+", "erro+", "erro+"}
                                             : QStringList{"ok", "erro+", "ok"}));
     } else {
-        QCOMPARE(w.prompts.messages.size(), 1);
-        QCOMPARE(w.prompts.messages[0].text, project + ": " + why);
-        QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Error);
-        // A missing compiler stops Build All; a missing project does not.
+        // A missing compiler stops Build All with a box naming it; a missing project is a failed
+        // build like another, which no box holds up.
+        QCOMPARE(w.prompts.messages.size(), compilerMissing ? 1 : 0);
+        if (compilerMissing) {
+            QCOMPARE(w.prompts.messages[0].text, project + ": " + why);
+            QCOMPARE(w.prompts.messages[0].icon, Prompts::Icon::Error);
+        }
         QCOMPARE(w.prompts.results.size(), compilerMissing ? 0 : 1);
         if (compilerMissing)
             QCOMPARE(w.window.statusText(), QString());
@@ -520,10 +523,9 @@ void Tst_buildcommands::batchNamesWhatIsMissing()
     if (unattended) {
         QVERIFY(w.prompts.messages.isEmpty());
     } else if (!compilerMissing) {
-        QCOMPARE(w.prompts.messages.size(), 1);
-        // The result window shows it too, from the output log.
+        QVERIFY(w.prompts.messages.isEmpty());
+        // The result window says it, from the output log.
         QVERIFY(w.prompts.results.last().contains(gone + ": " + why));
-        QCOMPARE(w.prompts.messages[0].text, gone + ": " + why);
     } else {
         QCOMPARE(w.prompts.messages.size(), 1);
         QCOMPARE(w.prompts.messages[0].text, project + ": " + why + "\r\n" + tryAgain);
