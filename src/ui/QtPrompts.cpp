@@ -1,6 +1,7 @@
 #include "ui/QtPrompts.h"
 
 #include "builder/ResultLog.h"
+#include "platform/TextFile.h"
 #include "ui/frmAbout.h"
 #include "ui/frmConfig.h"
 #include "ui/frmLegenda.h"
@@ -89,12 +90,18 @@ QString QtPrompts::chooseFolder(const QString& title)
 
 void QtPrompts::showResult(const QString& logPath, const QString& summary)
 {
+    showBatchResult(logPath, summary, {});
+}
+
+void QtPrompts::showBatchResult(const QString& logPath, const QString& summary,
+                                const ResultDetails& details)
+{
     // Read before the window is made: a log that cannot be read fails the showing, not a
     // half-built window.
-    QString texto = ResultLog::logText(logPath);
-    if (!summary.isEmpty())
-        texto += summary + QStringLiteral("\r\n");
-    frmResultado window(texto, m_parent);
+    const QStringList lines =
+        ResultLog::visibleLines(TextFile::readLines(logPath, QStringLiteral("frmResultado")));
+    frmResultado window(ResultListing(summary, details.errors, lines, details.projects),
+                        details.opener, m_parent);
     window.exec();
 }
 

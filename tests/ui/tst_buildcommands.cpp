@@ -186,9 +186,11 @@ void Tst_buildcommands::stopEndsABatch()
     QVERIFY(!w.window.ui().mnParar->isEnabled());
     QVERIFY(w.prompts.results.isEmpty());
     QVERIFY(w.prompts.messages.isEmpty());
-    // Nothing is left saying a build runs.
-    QCOMPARE(w.window.statusText(), QString());
+    // Nothing is left saying a build runs, but how far the batch went: Alfa built, Lento was
+    // running.
+    QCOMPARE(w.window.statusText(), QString("Stopped after 1 of 3"));
     QCOMPARE(w.window.ui().pbCompilacao->value(), 0);
+    QCOMPARE(w.window.batchStatusText(), QString("3 projects, 2 checked, 1 stale, 0 failed"));
 }
 
 void Tst_buildcommands::allBuiltShowsItsSummaryInTheStatusBar()
