@@ -6,14 +6,19 @@
 
 namespace {
 
-// The longest of the paths the line holds: a project in a folder named like another's file must
-// not be taken for it.
+// The first of the paths the line holds, the longest where two begin together: a project in a
+// folder named like another's file must not be taken for it.
 QString projectNamedIn(const QString& line, const QStringList& projects)
 {
     QString named;
+    qsizetype at = -1;
     for (const QString& project : projects) {
-        if (project.size() > named.size() && line.contains(project, Qt::CaseInsensitive))
+        const qsizetype found = line.indexOf(project, 0, Qt::CaseInsensitive);
+        if (found >= 0 &&
+            (at < 0 || found < at || (found == at && project.size() > named.size()))) {
             named = project;
+            at = found;
+        }
     }
     return named;
 }
@@ -24,7 +29,7 @@ ResultListing::ResultListing(const QString& summary, const QList<ProjectError>& 
                              const QStringList& logLines, const QStringList& projects)
 {
     if (!summary.isEmpty()) {
-        m_lines.append({summary, false, {}, {}});
+        m_lines.append({summary, false, {}, projectNamedIn(summary, projects)});
         m_hasSummary = true;
     }
     for (const ProjectError& found : errors) {

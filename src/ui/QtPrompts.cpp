@@ -1,7 +1,5 @@
 #include "ui/QtPrompts.h"
 
-#include "builder/ResultLog.h"
-#include "platform/TextFile.h"
 #include "ui/frmAbout.h"
 #include "ui/frmConfig.h"
 #include "ui/frmLegenda.h"
@@ -96,13 +94,7 @@ void QtPrompts::showResult(const QString& logPath, const QString& summary)
 void QtPrompts::showBatchResult(const QString& logPath, const QString& summary,
                                 const ResultDetails& details)
 {
-    // Read before the window is made: a log that cannot be read fails the showing, not a
-    // half-built window.
-    const QStringList lines =
-        ResultLog::visibleLines(TextFile::readLines(logPath, QStringLiteral("frmResultado")));
-    frmResultado window(ResultListing(summary, details.errors, lines, details.projects),
-                        details.opener, m_parent);
-    window.exec();
+    frmResultado::afterBatch(logPath, summary, details, m_parent)->exec();
 }
 
 void QtPrompts::showAbout(const QString& contact)

@@ -1,5 +1,7 @@
 #include "ui/frmResultado.h"
 
+#include "builder/ResultLog.h"
+#include "platform/TextFile.h"
 #include "ui/LocalizedTexts.h"
 #include "ui/ResultOpener.h"
 #include "ui/Twips.h"
@@ -68,6 +70,19 @@ frmResultado::frmResultado(ResultListing listing, ResultOpener* opener, QWidget*
     resize(Twips::toPixels(kWidth, dpi), Twips::toPixels(kHeight, dpi));
     m_cmdOK->resize(Twips::toPixels(kButtonWidth, dpi), Twips::toPixels(kButtonHeight, dpi));
     layOut();
+}
+
+std::unique_ptr<frmResultado> frmResultado::afterBatch(const QString& logPath,
+                                                       const QString& summary,
+                                                       const ResultDetails& details,
+                                                       QWidget* parent)
+{
+    // Read before the window is made: a log that cannot be read fails the showing, not a
+    // half-built window.
+    const QStringList lines =
+        ResultLog::visibleLines(TextFile::readLines(logPath, QStringLiteral("frmResultado")));
+    return std::make_unique<frmResultado>(
+        ResultListing(summary, details.errors, lines, details.projects), details.opener, parent);
 }
 
 void frmResultado::showLines()

@@ -4,10 +4,13 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QCheckBox;
 class QPlainTextEdit;
 class QPushButton;
 class ResultOpener;
+struct ResultDetails;
 
 // Shows the output log's text: the analysis's messages and the compiler's reports; after a batch
 // its summary first and its errors with their files' lines. The caller reads the log (afresh for
@@ -20,6 +23,12 @@ public:
     explicit frmResultado(const QString& texto, QWidget* parent = nullptr);
     // A double-click on a line that names a file or a project opens it through `opener`.
     frmResultado(ResultListing listing, ResultOpener* opener, QWidget* parent = nullptr);
+
+    // The window after a batch: the log read now (throws MareldoError when it cannot be), the
+    // summary and the details beside it.
+    static std::unique_ptr<frmResultado> afterBatch(const QString& logPath, const QString& summary,
+                                                    const ResultDetails& details,
+                                                    QWidget* parent = nullptr);
 
     QPlainTextEdit* txtResultado() const { return m_txtResultado; }
     QPushButton* cmdOK() const { return m_cmdOK; }
