@@ -68,6 +68,10 @@ template <typename Command> void BuildCommands::run(Command command)
     command(batch);
     m_batch = nullptr;
     m_lastErrors = batch.errors();
+    // Nothing is left saying a build runs; a summary of successes or how far a stopped batch went
+    // stays.
+    if (m_summaryLeft.isEmpty())
+        m_window.setStatusText(QString());
 }
 
 void BuildCommands::sl_CompilaTudo()

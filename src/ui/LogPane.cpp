@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 LogPane::LogPane(QWidget* parent) : QDockWidget(parent), m_lines(new QPlainTextEdit(this))
 {
@@ -56,6 +57,8 @@ void LogPane::readNewLines()
         if (!line.isEmpty())
             m_lines->appendPlainText(line);
     }
+    // A long line must not leave the pane scrolled away from the lines' beginnings.
+    m_lines->horizontalScrollBar()->setValue(0);
 }
 
 void LogPane::showEvent(QShowEvent* event)

@@ -138,9 +138,11 @@ void Tst_buildcommands::buildAllLocksAndReports()
     QCOMPARE(w.window.statusText(), QString()); // cleared by the main toolbar
     QCOMPARE(w.window.ui().pbCompilacao->value(), 0);
 
-    // From the menu the last status text stays.
+    // From the menu too nothing is left saying a build runs, and the progress bar is back at 0.
     w.window.ui().mncompsel->trigger();
-    QCOMPARE(w.window.statusText(), QString("Compiling 'Beta.vbp' ..."));
+    QCOMPARE(w.prompts.results.size(), 3);
+    QCOMPARE(w.window.statusText(), QString());
+    QCOMPARE(w.window.ui().pbCompilacao->value(), 0);
 }
 
 void Tst_buildcommands::stopEndsABatch_data()

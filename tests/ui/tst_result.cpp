@@ -97,6 +97,8 @@ private Q_SLOTS:
     void stoppedBatchSaysHowFarItWent_data();
     void stoppedBatchSaysHowFarItWent();
     void logPaneFollowsABatch();
+    void textsInBothLanguages_data();
+    void textsInBothLanguages();
 };
 
 void Tst_result::resultListsSummaryThenErrorsAtTheirLines()
@@ -367,6 +369,39 @@ void Tst_result::logPaneFollowsABatch()
     QTRY_COMPARE(w.window.logPane()->lines()->toPlainText().count("Build of 'Alfa.exe'"), 1);
     QTest::keySequence(&w.window, QKeySequence(Qt::CTRL | Qt::Key_L));
     QVERIFY(!w.window.logPane()->isVisible());
+}
+
+void Tst_result::textsInBothLanguages_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("pane");
+    QTest::addColumn<QString>("counts");
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << "&Failures only"
+                             << "&Log pane"
+                             << "2 projects, 1 checked, 0 stale, 0 failed";
+    QTest::newRow("Portuguese") << QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                << "Somente &falhas"
+                                << "Painel do &log"
+                                << "2 projetos, 1 marcados, 0 desatualizados, 0 com falha";
+}
+
+void Tst_result::textsInBothLanguages()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, filter);
+    QFETCH(QString, pane);
+    QFETCH(QString, counts);
+    QLocale::setDefault(locale);
+    const frmResultado result(ResultListing({}, {}, {"A"}, {}), nullptr);
+    Window w;
+    w.window.Load(QString());
+    w.addRows(2);
+    w.window.model()->setChecked(1, true);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(result.failuresOnly()->text(), filter);
+    QCOMPARE(w.window.ui().logPaneItem->text(), pane);
+    QCOMPARE(w.window.batchStatusText(), counts);
 }
 
 QTEST_MAIN(Tst_result)
