@@ -6,6 +6,12 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
+namespace {
+
+constexpr qsizetype kTailBytes = 256;
+
+} // namespace
+
 LogPane::LogPane(QWidget* parent) : QDockWidget(parent), m_lines(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("logPane"));
@@ -24,6 +30,7 @@ void LogPane::follow(const QString& logPath)
 {
     m_path = logPath;
     m_readBytes = 0;
+    m_tail.clear();
     m_partial.clear();
     m_lines->clear();
     readNewLines();
@@ -37,14 +44,16 @@ void LogPane::readNewLines()
             follow(m_path); // removed for a new batch
         return;
     }
-    if (file.size() < m_readBytes) {
+    // A log begun anew or written over where it was read is read again from its start.
+    const qint64 tailStart = m_readBytes - m_tail.size();
+    if (file.size() < m_readBytes || !file.seek(tailStart) || file.read(m_tail.size()) != m_tail) {
         file.close();
         follow(m_path);
         return;
     }
-    file.seek(m_readBytes);
     const QByteArray more = file.readAll();
     m_readBytes += more.size();
+    m_tail = (m_tail + more).right(kTailBytes);
     m_partial += more;
     const qsizetype end = m_partial.lastIndexOf('\n');
     if (end < 0)

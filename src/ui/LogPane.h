@@ -29,5 +29,6 @@ private:
     QTimer m_poll;
     QString m_path;
     qint64 m_readBytes = 0;
+    QByteArray m_tail;    // the last bytes read, to see the log was not written over
     QByteArray m_partial; // a line the log has not ended yet
 };

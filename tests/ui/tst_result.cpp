@@ -97,6 +97,8 @@ private Q_SLOTS:
     void stoppedBatchSaysHowFarItWent_data();
     void stoppedBatchSaysHowFarItWent();
     void logPaneFollowsABatch();
+    void logPaneReadsALogWrittenOverAfresh_data();
+    void logPaneReadsALogWrittenOverAfresh();
     void textsInBothLanguages_data();
     void textsInBothLanguages();
 };
@@ -369,6 +371,33 @@ void Tst_result::logPaneFollowsABatch()
     QTRY_COMPARE(w.window.logPane()->lines()->toPlainText().count("Build of 'Alfa.exe'"), 1);
     QTest::keySequence(&w.window, QKeySequence(Qt::CTRL | Qt::Key_L));
     QVERIFY(!w.window.logPane()->isVisible());
+}
+
+void Tst_result::logPaneReadsALogWrittenOverAfresh_data()
+{
+    QTest::addColumn<QByteArray>("then");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("grown") << QByteArray("First line\r\nSecond\r\nThird\r\n")
+                           << "First line\nSecond\nThird";
+    QTest::newRow("a line not ended yet waits")
+        << QByteArray("First line\r\nSecond\r\nThi") << "First line\nSecond";
+    QTest::newRow("written over, longer")
+        << QByteArray("Other first\r\nSecond\r\nThird\r\n") << "Other first\nSecond\nThird";
+    QTest::newRow("begun anew, shorter") << QByteArray("New\r\n") << "New";
+}
+
+void Tst_result::logPaneReadsALogWrittenOverAfresh()
+{
+    QFETCH(QByteArray, then);
+    QFETCH(QString, shown);
+    TestFixture fx;
+    const QString log = fx.write("saida.txt", "First line\r\nSecond\r\n");
+    LogPane pane;
+    pane.follow(log);
+    QCOMPARE(pane.lines()->toPlainText(), QString("First line\nSecond"));
+    fx.write("saida.txt", then);
+    pane.readNewLines();
+    QCOMPARE(pane.lines()->toPlainText(), shown);
 }
 
 void Tst_result::textsInBothLanguages_data()
