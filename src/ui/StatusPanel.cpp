@@ -23,6 +23,13 @@ StatusPanel::StatusPanel(QLabel* panel, ProjectListModel& rows, QObject* parent)
     showCounts();
 }
 
+void StatusPanel::show(const QString& text)
+{
+    // The panel takes only the room the old panels leave: the whole text is in its tip.
+    m_panel->setText(text);
+    m_panel->setToolTip(text);
+}
+
 void StatusPanel::batchStarted()
 {
     m_running = true;
@@ -55,11 +62,11 @@ void StatusPanel::showCounts()
         stale += row.statusKey == StatusKey::Compilavel ? 1 : 0;
         failed += row.statusKey == StatusKey::Erro ? 1 : 0;
     }
-    m_panel->setText(LocalizedTexts::text(LocalizedTexts::ListCounts)
-                         .arg(m_rows.count())
-                         .arg(checked)
-                         .arg(stale)
-                         .arg(failed));
+    show(LocalizedTexts::text(LocalizedTexts::ListCounts)
+             .arg(m_rows.count())
+             .arg(checked)
+             .arg(stale)
+             .arg(failed));
 }
 
 void StatusPanel::showProgress()
@@ -69,14 +76,14 @@ void StatusPanel::showProgress()
     const QString elapsed = BatchClock::duration(m_clock.elapsedMs());
     const qint64 rest = m_clock.remainingMs();
     if (rest < 0) {
-        m_panel->setText(LocalizedTexts::text(LocalizedTexts::BatchProgress)
-                             .arg(m_clock.number())
-                             .arg(m_clock.total())
-                             .arg(elapsed));
+        show(LocalizedTexts::text(LocalizedTexts::BatchProgress)
+                 .arg(m_clock.number())
+                 .arg(m_clock.total())
+                 .arg(elapsed));
         return;
     }
-    m_panel->setText(LocalizedTexts::text(LocalizedTexts::BatchProgressWithEstimate)
-                         .arg(m_clock.number())
-                         .arg(m_clock.total())
-                         .arg(elapsed, BatchClock::duration(rest)));
+    show(LocalizedTexts::text(LocalizedTexts::BatchProgressWithEstimate)
+             .arg(m_clock.number())
+             .arg(m_clock.total())
+             .arg(elapsed, BatchClock::duration(rest)));
 }

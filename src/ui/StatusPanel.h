@@ -24,6 +24,7 @@ public:
 
 private:
     void showProgress();
+    void show(const QString& text);
 
     QLabel* m_panel;
     ProjectListModel& m_rows;
