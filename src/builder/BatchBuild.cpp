@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
+
 BatchBuild::BatchBuild(ProjectListModel& rows, BatchHost& host, ProjectBuild& builder,
                        OutputLog log)
     : m_rows(rows), m_host(host), m_builder(builder), m_log(std::move(log))
@@ -73,6 +75,8 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
     // The column shows why this build failed, not an older analysis's text.
     const BuildOutcome outcome = m_builder.lastOutcome();
     outcome.applyTo(m_rows, row);
+    for (const BuildError& error : outcome.errors)
+        m_errors.append({projectPath, error});
     if (!projectThere && resultado != StatusKey::Ok)
         return failUntold(projectPath, row, m_fileNotFoundText.arg(projectPath));
     if (resultado.isEmpty()) {
@@ -166,6 +170,20 @@ void BatchBuild::resetProgress()
     m_host.setProgressValue(0);
 }
 
+void BatchBuild::tellStopped()
+{
+    resetProgress();
+    // The build that was running when Stop came did not end: it is not counted.
+    m_host.showSummary(m_stoppedText.arg(std::max(m_started - 1, 0)).arg(m_total));
+}
+
+void BatchBuild::startBuild(int row, int number)
+{
+    m_started = number;
+    m_host.setStatusText(statusText(row));
+    m_host.buildStarting(number, m_total);
+}
+
 // A row that references a row this batch failed to build is failed without a compiler, as a
 // build with several compilers does: built against the old library it would hide the failure.
 bool BatchBuild::notBuilt(int row, int failedDependency)
@@ -237,9 +255,10 @@ void BatchBuild::buildRange(int first, int end)
     try {
         m_log.remove();
         startExact();
-        m_host.setProgressMaximum(end - first);
+        m_total = end - first;
+        m_host.setProgressMaximum(m_total);
         for (int row = first; row < end && row < m_rows.count() && !m_host.stopRequested(); ++row) {
-            m_host.setStatusText(statusText(row));
+            startBuild(row, row - first + 1);
             m_anyFailed |= fl_CompilaProjeto(m_rows.row(row).path, row);
             m_host.setProgressValue(row - first + 1);
         }
@@ -256,9 +275,12 @@ void BatchBuild::buildRange(int first, int end)
         resetProgress();
         m_host.reportFailure(error.description());
     } catch (const BuildCancelled&) {
-        // stopped, or the window is closing: nothing more to say, but what was built is recorded
+        // stopped, or the window is closing: how far it went, and what was built is recorded
         finishExact();
-        resetProgress();
+        if (m_host.stopRequested())
+            resetProgress();
+        else
+            tellStopped();
     }
     m_host.sl_Desbloqueia();
 }
@@ -268,6 +290,9 @@ void BatchBuild::resetCounts()
     m_anyFailed = false;
     m_builtCount = m_failedCount = m_undecidedCount = m_warnedCount = 0;
     m_unsettled.clear();
+    m_errors.clear();
+    m_total = m_started = 0;
+    m_cancelled = false;
     m_graph.reset();
     m_failures = FailedDependencies([this](int row) { return dependenciesOf(row); });
 }
@@ -324,6 +349,7 @@ bool BatchBuild::runWithRetry(const std::function<void()>& step)
                 !m_host.askTryAgain(error.description() + QStringLiteral("\r\n") + m_tryAgainText))
                 return false;
         } catch (const BuildCancelled&) {
+            m_cancelled = true;
             return false;
         }
     }
@@ -339,8 +365,12 @@ void BatchBuild::sl_CompilaSelecionados()
             m_log.remove();
             startExact();
         }) ||
-        !buildChecked())
-        resetProgress();
+        !buildChecked()) {
+        if (m_cancelled && !m_host.stopRequested())
+            tellStopped();
+        else
+            resetProgress();
+    }
     finishExact(); // when the batch ended early
     m_host.sl_Desbloqueia();
 }
@@ -352,6 +382,7 @@ bool BatchBuild::buildChecked()
         marcados += m_rows.row(row).checked ? 1 : 0;
     if (marcados == 0)
         return true;
+    m_total = marcados;
     m_host.setProgressMaximum(marcados);
     int construidos = 0;
     // Each row's check box is read when its turn comes: a row ticked meanwhile is built too.
@@ -360,7 +391,7 @@ bool BatchBuild::buildChecked()
         if (!m_rows.row(row).checked)
             continue;
         ++construidos;
-        m_host.setStatusText(statusText(row));
+        startBuild(row, construidos);
         bool falhou = false;
         if (!runWithRetry([&] { falhou = fl_CompilaProjeto(m_rows.row(row).path, row); }))
             return false;

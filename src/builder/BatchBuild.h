@@ -2,6 +2,7 @@
 
 #include "analysis/BuildOrder.h"
 #include "builder/FailedDependencies.h"
+#include "builder/ResultListing.h"
 #include "platform/OutputLog.h"
 
 #include <QString>
@@ -34,6 +35,9 @@ public:
 
     // Unattended, a failure shows no box: it goes to its row and the summary, and the batch goes
     // on with the next row; at the end the summary goes to the status text, not a window.
+    // "Stopped after %1 of %2": what a batch ended by Stop leaves in the status text.
+    void setStoppedText(const QString& stopped) { m_stoppedText = stopped; }
+
     void setUnattended(bool unattended) { m_unattended = unattended; }
 
     // With the exact check: the session is opened when the batch starts, records each successful
@@ -49,6 +53,8 @@ public:
     QString unsettledLine() const;
     // What the batch shows at its end: the summary line, then the rows it left unsettled.
     QString shownSummary() const;
+    // The errors of the last batch's builds, in the order they were built.
+    const QList<ProjectError>& errors() const { return m_errors; }
 
     void sl_CompilaTudo();
     void sl_CompilaSelecionados();
@@ -75,6 +81,9 @@ private:
     void countUnsettled(int row);
     // The batch ended before its last row: nothing is left saying it is still compiling.
     void resetProgress();
+    // Ended by Stop: how far it went, and nothing saying a build still runs.
+    void tellStopped();
+    void startBuild(int row, int number);
     bool runWithRetry(const std::function<void()>& step);
     void buildRange(int first, int end);
     void resetCounts();
@@ -111,6 +120,11 @@ private:
         QString reason;
     };
     QList<Unsettled> m_unsettled; // in the order the batch met them
+    QList<ProjectError> m_errors;
+    int m_total = 0;          // the builds the batch set out to run
+    int m_started = 0;        // of those, begun so far
+    bool m_cancelled = false; // ended by Stop
+    QString m_stoppedText = QStringLiteral("Stopped after %1 of %2");
     QString m_fileNotFoundText = QStringLiteral("File not found: %1");
     QString m_unsettledText = QStringLiteral("Not built or not decided: %1");
     QString m_andMoreText = QStringLiteral("and %1 more");

@@ -14,12 +14,19 @@ public:
     virtual void setStatusText(const QString& text) = 0;
     virtual void setProgressMaximum(int maximum) = 0;
     virtual void setProgressValue(int value) = 0;
+    // The build `number` (from 1) of the `total` the batch runs is about to begin.
+    virtual void buildStarting(int number, int total)
+    {
+        static_cast<void>(number);
+        static_cast<void>(total);
+    }
     virtual void sl_Bloqueia() = 0;
     virtual void sl_Desbloqueia() = 0;
     // The result window with the output log and the batch's summary line; throws MareldoError
     // when the log cannot be read.
     virtual void showResult(const QString& summary) = 0;
-    // A batch in which every build ended "ok": its summary, without a window.
+    // A batch in which every build ended "ok": its summary, without a window; or how far a
+    // stopped batch went.
     virtual void showSummary(const QString& summary) = 0;
     // Build All: a failure ends the batch, told with the error icon.
     virtual void reportFailure(const QString& description) = 0;

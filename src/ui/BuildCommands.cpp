@@ -13,12 +13,14 @@
 #include "ui/LongCommand.h"
 #include "ui/MainWindowContext.h"
 #include "ui/Prompts.h"
+#include "ui/StatusPanel.h"
 #include "ui/TimeLimitSetting.h"
 #include "ui/WindowCommands.h"
 
 #include <QItemSelectionModel>
 #include <QProgressBar>
 #include <QTreeView>
+#include <QUrl>
 
 BuildCommands::BuildCommands(MainWindowContext& window, const frmMareldoUi& ui,
                              NameFailureReporter& nameReporter)
@@ -59,9 +61,17 @@ template <typename Command> void BuildCommands::run(Command command)
                           LocalizedTexts::text(LocalizedTexts::NotBuiltOrNotDecided),
                           LocalizedTexts::text(LocalizedTexts::AndMore),
                           LocalizedTexts::text(LocalizedTexts::ResultUndecided));
+    batch.setStoppedText(LocalizedTexts::text(LocalizedTexts::StoppedAfter));
     batch.setUnattended(unattended);
     m_summaryLeft.clear();
+    m_batch = &batch;
     command(batch);
+    m_batch = nullptr;
+    m_lastErrors = batch.errors();
+    // Nothing is left saying a build runs; a summary of successes or how far a stopped batch went
+    // stays.
+    if (m_summaryLeft.isEmpty())
+        m_window.setStatusText(QString());
 }
 
 void BuildCommands::sl_CompilaTudo()
@@ -94,7 +104,11 @@ void BuildCommands::openInVisualBasic()
     const QModelIndex current = m_ui.lstProjetos->selectionModel()->currentIndex();
     if (!current.isValid())
         return;
-    const QString projeto = m_window.rows().row(current.row()).path;
+    openProject(m_window.rows().row(current.row()).path);
+}
+
+void BuildCommands::openProject(const QString& projeto)
+{
     if (!m_programStart(m_compilerCommand.program, m_compilerCommand.openArguments(projeto)))
         m_window.prompts().message(
             LocalizedTexts::text(LocalizedTexts::FileNotFound).arg(m_compilerCommand.commandText),
@@ -134,19 +148,42 @@ void BuildCommands::setProgressValue(int value)
     m_ui.pbCompilacao->setValue(value);
 }
 
+void BuildCommands::openSource(const QString& file)
+{
+    // The system's editor for the file's type; nothing registered: nothing happens.
+    m_window.prompts().openAddress(QUrl::fromLocalFile(file).toString());
+}
+
+ResultDetails BuildCommands::details()
+{
+    return {m_batch ? m_batch->errors() : m_lastErrors, m_window.rows().paths(), this};
+}
+
+void BuildCommands::buildStarting(int number, int total)
+{
+    if (m_statusPanel)
+        m_statusPanel->buildStarting(number, total);
+}
+
 void BuildCommands::sl_Bloqueia()
 {
     WindowCommands::setBatchRunning(m_ui, true);
+    if (m_statusPanel)
+        m_statusPanel->batchStarted();
 }
 
 void BuildCommands::sl_Desbloqueia()
 {
     WindowCommands::setBatchRunning(m_ui, false);
+    // Whatever ended the batch, nothing is left saying a build runs.
+    m_ui.pbCompilacao->setValue(0);
+    if (m_statusPanel)
+        m_statusPanel->batchEnded();
 }
 
 void BuildCommands::showResult(const QString& summary)
 {
-    m_window.prompts().showResult(m_window.log().path(), summary);
+    m_window.prompts().showBatchResult(m_window.log().path(), summary, details());
 }
 
 void BuildCommands::showSummary(const QString& summary)
@@ -163,7 +200,7 @@ void BuildCommands::showLastResult()
         return;
     }
     try {
-        m_window.prompts().showResult(m_window.log().path());
+        m_window.prompts().showBatchResult(m_window.log().path(), QString(), details());
     } catch (const MareldoError& error) {
         m_window.prompts().message(error.description(), Prompts::Icon::Error);
     }

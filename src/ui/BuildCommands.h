@@ -3,6 +3,7 @@
 #include "builder/BatchHost.h"
 #include "builder/CompilerCommand.h"
 #include "platform/ProcessStart.h"
+#include "ui/ResultOpener.h"
 
 #include <QPointer>
 
@@ -11,13 +12,15 @@
 
 class MainWindowContext;
 class NameFailureReporter;
+class BatchBuild;
 class ProjectBuild;
 class QSettings;
+class StatusPanel;
 struct frmMareldoUi;
 
 // The window's side of the builds: Build All, Build Selected and the open command, with the
 // commands locked while a batch runs and the list kept up to date as it goes.
-class BuildCommands : public BatchHost
+class BuildCommands : public BatchHost, private ResultOpener
 {
 public:
     BuildCommands(MainWindowContext& window, const frmMareldoUi& ui,
@@ -33,6 +36,8 @@ public:
     void sl_CompilaSelecionados();
     // Opens the current row's project in the development environment; does not wait for it.
     void openInVisualBasic();
+    // The counts and a batch's progress beside the status text, once the window has them.
+    void setStatusPanel(StatusPanel* panel) { m_statusPanel = panel; }
     // How the compiler is started to open a project; tests record the starts.
     using ProgramStart = std::function<bool(const QString& program, const QStringList& arguments)>;
     void setProgramStart(ProgramStart start) { m_programStart = std::move(start); }
@@ -51,6 +56,7 @@ public:
     void setStatusText(const QString& text) override;
     void setProgressMaximum(int maximum) override;
     void setProgressValue(int value) override;
+    void buildStarting(int number, int total) override;
     void sl_Bloqueia() override;
     void sl_Desbloqueia() override;
     void showResult(const QString& summary) override;
@@ -62,6 +68,10 @@ public:
 
 private:
     template <typename Command> void run(Command command);
+    // ResultOpener: what a double-click in the result window opens.
+    void openSource(const QString& file) override;
+    void openProject(const QString& project) override;
+    ResultDetails details();
 
     MainWindowContext& m_window;
     const frmMareldoUi& m_ui;
@@ -71,4 +81,7 @@ private:
     std::chrono::milliseconds m_limit;
     QString m_summaryLeft;
     QPointer<ProjectBuild> m_running;
+    StatusPanel* m_statusPanel = nullptr;
+    const BatchBuild* m_batch = nullptr; // while one runs
+    QList<ProjectError> m_lastErrors;    // of the last batch, for the last result
 };

@@ -105,6 +105,13 @@ enum TextId : int {
     CompilerPathOverridden = 1166,
     TimeLimitOption = 1167,
     CompilerFileFilter = 1168,
+    // The status bar's counts and a batch's progress, the result window's filter, the log pane.
+    StoppedAfter = 1180,
+    BatchProgress = 1181,
+    BatchProgressWithEstimate = 1182,
+    ListCounts = 1183,
+    FailuresOnly = 1184,
+    LogPane = 1185,
 };
 
 // Throws MareldoError when the table has no such entry.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ResultOpener.h"
+
 #include <QString>
 
 // Every modal exchange with the user goes through here: the window shows real dialogs, tests
@@ -30,6 +32,13 @@ public:
     // The result window with the output log, modally.
     // The output log's text, then the summary line when there is one.
     virtual void showResult(const QString& logPath, const QString& summary = {}) = 0;
+    // The same after a batch: its summary first, its errors with their files' lines, then the log.
+    virtual void showBatchResult(const QString& logPath, const QString& summary,
+                                 const ResultDetails& details)
+    {
+        static_cast<void>(details);
+        showResult(logPath, summary);
+    }
     // The About, Legend and Configuration windows, modally (the last saves the user's settings).
     virtual void showAbout(const QString& contact) = 0;
     virtual void showLegend() = 0;

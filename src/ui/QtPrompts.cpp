@@ -1,6 +1,5 @@
 #include "ui/QtPrompts.h"
 
-#include "builder/ResultLog.h"
 #include "ui/frmAbout.h"
 #include "ui/frmConfig.h"
 #include "ui/frmLegenda.h"
@@ -89,13 +88,13 @@ QString QtPrompts::chooseFolder(const QString& title)
 
 void QtPrompts::showResult(const QString& logPath, const QString& summary)
 {
-    // Read before the window is made: a log that cannot be read fails the showing, not a
-    // half-built window.
-    QString texto = ResultLog::logText(logPath);
-    if (!summary.isEmpty())
-        texto += summary + QStringLiteral("\r\n");
-    frmResultado window(texto, m_parent);
-    window.exec();
+    showBatchResult(logPath, summary, {});
+}
+
+void QtPrompts::showBatchResult(const QString& logPath, const QString& summary,
+                                const ResultDetails& details)
+{
+    frmResultado::afterBatch(logPath, summary, details, m_parent)->exec();
 }
 
 void QtPrompts::showAbout(const QString& contact)

@@ -21,6 +21,8 @@ public:
     QString saveFile(const QString& filter, const QString& fileName) override;
     QString chooseFolder(const QString& title) override;
     void showResult(const QString& logPath, const QString& summary) override;
+    void showBatchResult(const QString& logPath, const QString& summary,
+                         const ResultDetails& details) override;
     void showAbout(const QString& contact) override;
     void showLegend() override;
     void showConfig() override;

@@ -14,8 +14,10 @@
 #include "ui/DialogGraceSetting.h"
 #include "ui/ExactCheckSetting.h"
 #include "ui/LocalizedTexts.h"
+#include "ui/LogPane.h"
 #include "ui/QtPrompts.h"
 #include "ui/ReasonSentences.h"
+#include "ui/StatusPanel.h"
 #include "ui/Twips.h"
 #include "ui/UnattendedSetting.h"
 #include "ui/WindowCommands.h"
@@ -79,7 +81,31 @@ frmMareldo::frmMareldo(QSettings* settings, QWidget* parent)
     // The frame and the list follow the client area, whatever changes it: the window's size, the
     // toolbar growing to its pictures, the menu bar taking a second line.
     centralWidget()->installEventFilter(this);
+    m_statusPanel = new StatusPanel(m_ui.batchPanel, *m_model, this);
+    m_build.setStatusPanel(m_statusPanel);
+    m_logPane = new LogPane(this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_logPane);
+    m_logPane->hide();
+    m_ui.logPaneItem->setCheckable(true);
+    m_logPane->follow(m_log.path());
+    connect(m_logPane, &QDockWidget::visibilityChanged, m_ui.logPaneItem, &QAction::setChecked);
     connectCommands();
+}
+
+void frmMareldo::setOutputLog(const OutputLog& log)
+{
+    m_log = log;
+    m_logPane->follow(m_log.path());
+}
+
+void frmMareldo::toggleLogPane()
+{
+    m_logPane->setVisible(!m_logPane->isVisible());
+}
+
+QString frmMareldo::batchStatusText() const
+{
+    return m_ui.batchPanel->text();
 }
 
 frmMareldo::~frmMareldo()

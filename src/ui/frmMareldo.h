@@ -19,6 +19,8 @@
 #include <memory>
 
 class ExactCheck;
+class LogPane;
+class StatusPanel;
 class ProjectListModel;
 class Prompts;
 class QSettings;
@@ -34,7 +36,7 @@ public:
     ~frmMareldo() override;
 
     void setPrompts(Prompts* prompts);
-    void setOutputLog(const OutputLog& log) { m_log = log; }
+    void setOutputLog(const OutputLog& log);
     const OutputLog& outputLog() const { return m_log; }
 
     // The start-up sequence: set-up, title, images, the saved place and the texts; then, when
@@ -107,6 +109,12 @@ public:
     void sl_SelecionaTudo();
     bool fl_SelecionadosMarcados() const;
 
+    // The log pane under the list, shown or hidden; it follows the output log live.
+    void toggleLogPane();
+    LogPane* logPane() const { return m_logPane; }
+    // The list's counts, or how far a batch is.
+    QString batchStatusText() const;
+
     // The Help menu, and the configuration, after which the texts are applied again.
     void openHomePage();
     void showLegend();
@@ -174,6 +182,8 @@ private:
     bool m_longCommand = false;
     bool m_closing = false;
     bool m_prepared = false;
+    StatusPanel* m_statusPanel = nullptr;
+    LogPane* m_logPane = nullptr;
     QString m_cdFileName; // what the one file dialog starts with next time
     // While a long command holds the list's state file.
     ExactCheck* m_exactCheck = nullptr;

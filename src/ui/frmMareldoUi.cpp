@@ -61,7 +61,14 @@ void frmMareldoUi::setupUi(QMainWindow* window)
     progressPanel->setFixedWidth(px(2500));
     progressPanel->setFrameShape(QFrame::Panel);
     progressPanel->setFrameShadow(QFrame::Sunken);
+    // Takes what the window leaves beside the old panels, and asks for no width of its own.
+    batchPanel = new QLabel(StatusBar);
+    batchPanel->setObjectName(QStringLiteral("batchPanel"));
+    batchPanel->setFrameShape(QFrame::Panel);
+    batchPanel->setFrameShadow(QFrame::Sunken);
+    batchPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     StatusBar->addWidget(statusTextPanel, 1);
+    StatusBar->addWidget(batchPanel, 1);
     StatusBar->addPermanentWidget(progressPanel);
     window->setStatusBar(StatusBar);
 

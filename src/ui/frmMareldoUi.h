@@ -19,6 +19,7 @@ struct frmMareldoUi
     QToolBar* Toolbar = nullptr;
     QStatusBar* StatusBar = nullptr;
     QLabel* statusTextPanel = nullptr; // panel 1: what the running command is doing
+    QLabel* batchPanel = nullptr;      // the list's counts, or how far a batch is
     QLabel* progressPanel = nullptr;   // panel 2: holds the progress bar, never any text
     QProgressBar* pbCompilacao = nullptr;
     QGroupBox* fraProjetos = nullptr;
@@ -41,6 +42,7 @@ struct frmMareldoUi
     QAction* mncompsel = nullptr;
     QAction* mncomptudo = nullptr;
     QAction* mnconf = nullptr;
+    QAction* logPaneItem = nullptr; // shows or hides the log pane under the list
     QMenu* mnAjuda = nullptr;
     QAction* mnHP = nullptr;
     QAction* mnLegenda = nullptr;

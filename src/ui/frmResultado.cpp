@@ -1,9 +1,13 @@
 #include "ui/frmResultado.h"
 
-#include "builder/BuildErrors.h"
+#include "builder/ResultLog.h"
+#include "platform/TextFile.h"
 #include "ui/LocalizedTexts.h"
+#include "ui/ResultOpener.h"
 #include "ui/Twips.h"
 
+#include <QCheckBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
@@ -16,17 +20,34 @@ constexpr int kHeight = 6285;
 constexpr int kButtonWidth = 1395;
 constexpr int kButtonHeight = 465;
 
+// The text as handed over, one line of the listing each, nothing of a batch beside it.
+ResultListing fromText(const QString& texto)
+{
+    QStringList lines = texto.split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return ResultListing(QString(), {}, lines, {});
+}
+
 } // namespace
 
 frmResultado::frmResultado(const QString& texto, QWidget* parent)
-    : QDialog(parent), m_txtResultado(new QPlainTextEdit(this)),
+    : frmResultado(fromText(texto), nullptr, parent)
+{
+}
+
+frmResultado::frmResultado(ResultListing listing, ResultOpener* opener, QWidget* parent)
+    : QDialog(parent), m_listing(std::move(listing)), m_opener(opener),
+      m_txtResultado(new QPlainTextEdit(this)), m_failuresOnly(new QCheckBox(this)),
       m_cmdOK(new QPushButton(QStringLiteral("&OK"), this))
 {
     setObjectName(QStringLiteral("frmResultado"));
     m_txtResultado->setObjectName(QStringLiteral("txtResultado"));
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    m_failuresOnly->setObjectName(QStringLiteral("failuresOnly"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     setWindowTitle(LocalizedTexts::text(LocalizedTexts::ResultTitle));
+    m_failuresOnly->setText(LocalizedTexts::text(LocalizedTexts::FailuresOnly));
 
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(11.25);
@@ -34,8 +55,11 @@ frmResultado::frmResultado(const QString& texto, QWidget* parent)
     m_txtResultado->setFont(font);
     m_txtResultado->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_txtResultado->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_txtResultado->setPlainText(texto);
-    highlightFailures();
+    // Read, selected and copied, never edited: Enter goes on to the OK button.
+    m_txtResultado->setReadOnly(true);
+    m_txtResultado->viewport()->installEventFilter(this);
+    showLines();
+    connect(m_failuresOnly, &QCheckBox::toggled, this, &frmResultado::showLines);
 
     m_cmdOK->setDefault(true);
     m_cmdOK->setAutoDefault(true);
@@ -48,6 +72,55 @@ frmResultado::frmResultado(const QString& texto, QWidget* parent)
     layOut();
 }
 
+std::unique_ptr<frmResultado> frmResultado::afterBatch(const QString& logPath,
+                                                       const QString& summary,
+                                                       const ResultDetails& details,
+                                                       QWidget* parent)
+{
+    // Read before the window is made: a log that cannot be read fails the showing, not a
+    // half-built window.
+    const QStringList lines =
+        ResultLog::visibleLines(TextFile::readLines(logPath, QStringLiteral("frmResultado")));
+    return std::make_unique<frmResultado>(
+        ResultListing(summary, details.errors, lines, details.projects), details.opener, parent);
+}
+
+void frmResultado::showLines()
+{
+    m_shown = m_listing.shown(m_failuresOnly->isChecked());
+    QString texto;
+    for (const ResultListing::Line& line : m_shown)
+        texto += line.text + QLatin1Char('\n');
+    m_txtResultado->setPlainText(texto);
+    highlightFailures();
+}
+
+const ResultListing::Line* frmResultado::lineAt(int block) const
+{
+    return block >= 0 && block < m_shown.size() ? &m_shown[block] : nullptr;
+}
+
+void frmResultado::openLine(int block)
+{
+    const ResultListing::Line* line = lineAt(block);
+    if (!line || !m_opener)
+        return;
+    if (!line->file.isEmpty())
+        m_opener->openSource(line->file);
+    else if (!line->project.isEmpty())
+        m_opener->openProject(line->project);
+}
+
+bool frmResultado::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_txtResultado->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        openLine(m_txtResultado->cursorForPosition(at).blockNumber());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void frmResultado::highlightFailures()
 {
     // The lines of failures stand out from the rest of a long report.
@@ -55,7 +128,8 @@ void frmResultado::highlightFailures()
     falha.setForeground(QColor(0xC0, 0x00, 0x00));
     for (QTextBlock block = m_txtResultado->document()->begin(); block.isValid();
          block = block.next()) {
-        if (!BuildErrors::isFailureLine(block.text()))
+        const ResultListing::Line* line = lineAt(block.blockNumber());
+        if (!line || !line->failure)
             continue;
         QTextCursor cursor(block);
         cursor.select(QTextCursor::BlockUnderCursor);
@@ -79,4 +153,7 @@ void frmResultado::layOut()
     const auto px = [dpi](int twips) { return Twips::toPixels(std::max(0, twips), dpi); };
     m_txtResultado->setGeometry(px(30), px(30), px(width - 200), px(height - 1000));
     m_cmdOK->move(px(width - kButtonWidth - 120), px(height - kButtonHeight - 400));
+    // Beside the button, on its line.
+    m_failuresOnly->setGeometry(px(60), px(height - kButtonHeight - 400),
+                                px(width - kButtonWidth - 300), px(kButtonHeight));
 }

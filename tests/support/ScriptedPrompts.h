@@ -66,6 +66,13 @@ public:
     void showConfig() override { windows.append("config"); }
     void openAddress(const QString& address) override { addresses.append(address); }
 
+    QList<ResultDetails> resultDetails; // what each showing after a batch had beside the log
+    void showBatchResult(const QString& logPath, const QString& summary,
+                         const ResultDetails& details) override
+    {
+        resultDetails.append(details);
+        showResult(logPath, summary);
+    }
     void showResult(const QString& logPath, const QString& summary) override
     {
         results.append(ResultLog::logText(logPath) +

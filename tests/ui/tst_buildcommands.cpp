@@ -138,9 +138,11 @@ void Tst_buildcommands::buildAllLocksAndReports()
     QCOMPARE(w.window.statusText(), QString()); // cleared by the main toolbar
     QCOMPARE(w.window.ui().pbCompilacao->value(), 0);
 
-    // From the menu the last status text stays.
+    // From the menu too nothing is left saying a build runs, and the progress bar is back at 0.
     w.window.ui().mncompsel->trigger();
-    QCOMPARE(w.window.statusText(), QString("Compiling 'Beta.vbp' ..."));
+    QCOMPARE(w.prompts.results.size(), 3);
+    QCOMPARE(w.window.statusText(), QString());
+    QCOMPARE(w.window.ui().pbCompilacao->value(), 0);
 }
 
 void Tst_buildcommands::stopEndsABatch_data()
@@ -186,9 +188,11 @@ void Tst_buildcommands::stopEndsABatch()
     QVERIFY(!w.window.ui().mnParar->isEnabled());
     QVERIFY(w.prompts.results.isEmpty());
     QVERIFY(w.prompts.messages.isEmpty());
-    // Nothing is left saying a build runs.
-    QCOMPARE(w.window.statusText(), QString());
+    // Nothing is left saying a build runs, but how far the batch went: Alfa built, Lento was
+    // running.
+    QCOMPARE(w.window.statusText(), QString("Stopped after 1 of 3"));
     QCOMPARE(w.window.ui().pbCompilacao->value(), 0);
+    QCOMPARE(w.window.batchStatusText(), QString("3 projects, 2 checked, 1 stale, 0 failed"));
 }
 
 void Tst_buildcommands::allBuiltShowsItsSummaryInTheStatusBar()

@@ -242,10 +242,10 @@ void Tst_commands::entriesAsLaidOutAndLockedByABatch_data()
                           << "-mnnovo -mnabrir -mnsalvar -mnSalvarComo -mnsep1 -mnSair";
     QTest::newRow("Actions")
         << "mnAcoes"
-        << "mncompsel mncomptudo -mnParar mnResultado mnOrdena mnDesfazer sep1 "
+        << "mncompsel mncomptudo -mnParar mnResultado mnOrdena mnDesfazer logPaneItem sep1 "
            "mnconf"
         << "-mncompsel -mncomptudo mnParar -mnResultado -mnOrdena -mnDesfazer "
-           "-sep1 -mnconf";
+           "logPaneItem -sep1 -mnconf";
     QTest::newRow("Help") << "mnAjuda"
                           << "mnHP mnsep3 mnLegenda mnsep2 mnsobre"
                           << "mnHP mnsep3 mnLegenda mnsep2 mnsobre";
