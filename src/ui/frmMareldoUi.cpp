@@ -1,6 +1,7 @@
 #include "ui/frmMareldoUi.h"
 
 #include "ui/MainWindowLayout.h"
+#include "ui/MenuBarKeys.h"
 #include "ui/ProjectListView.h"
 #include "ui/Twips.h"
 #include "ui/WindowCommands.h"
@@ -34,6 +35,7 @@ void frmMareldoUi::setupUi(QMainWindow* window)
     window->setBackgroundRole(QPalette::Window);
 
     WindowCommands::addMenus(*this, window);
+    new MenuBarKeys(window->menuBar());
 
     Toolbar = new QToolBar(QStringLiteral("Toolbar"), window);
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
