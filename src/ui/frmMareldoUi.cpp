@@ -111,6 +111,9 @@ void frmMareldoUi::setupUi(QMainWindow* window)
     lstProjetos->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lstProjetos->raise(); // the "Loading..." label lies beneath it
     WindowCommands::addListKeys(*this);
+    // The window opens with the keys in the list, not on the first toolbar button of the Tab
+    // chain.
+    lstProjetos->setFocus();
 
     ToolbarFilho = new QToolBar(QStringLiteral("ToolbarFilho"), fraProjetos);
     ToolbarFilho->setObjectName(QStringLiteral("ToolbarFilho"));
