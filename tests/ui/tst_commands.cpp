@@ -162,6 +162,8 @@ private Q_SLOTS:
     void menuBarFromTheKeyboard_data();
     void menuBarFromTheKeyboard();
     void altAloneWhateverTheStyle();
+    void listHasTheKeysAtStart();
+    void barShowsTheMenuAltHighlights();
     void statusTextAfterCommands();
     void menus();
     void contextMenuOnRightRelease();
@@ -797,6 +799,47 @@ void Tst_commands::altAloneWhateverTheStyle()
     QCOMPARE(bar->activeAction(), w.window.ui().mnAcoes->menuAction());
     w.press("Return Return");
     w.verify("question:/nowhere/p1.vbp: File not found: /nowhere/vb6.exe");
+}
+
+// Shown, the window's keys go to the list, though the toolbars' buttons come first in the Tab
+// chain; Tab goes on to the buttons beside it.
+void Tst_commands::listHasTheKeysAtStart()
+{
+    Window w;
+    w.window.Load(QString());
+    w.window.show();
+    QApplication::setActiveWindow(&w.window);
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QTRY_COMPARE(QApplication::focusWidget(), w.window.ui().lstProjetos);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QToolBar* side = w.window.ui().ToolbarFilho;
+    QCOMPARE(QApplication::focusWidget(),
+             side->widgetForAction(frmMareldoUi::button(side, "procurar")));
+}
+
+// The menu Alt alone highlights is drawn so, as the one the mouse is over would be.
+void Tst_commands::barShowsTheMenuAltHighlights()
+{
+    KeyWindow w;
+    QVERIFY(w.ready());
+    QMenuBar* bar = w.window.menuBar();
+    const QRect file = bar->actionGeometry(w.window.ui().mnarq->menuAction());
+    const auto highlighted = [bar, &file] {
+        const QImage shown = bar->grab(file).toImage();
+        const QRgb mark = bar->palette().color(QPalette::Highlight).rgb();
+        int n = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                n += shown.pixel(x, y) == mark ? 1 : 0;
+        }
+        return n > shown.width() * shown.height() / 3;
+    };
+    QVERIFY(!highlighted());
+    w.press("Alt");
+    QCOMPARE(bar->activeAction(), w.window.ui().mnarq->menuAction());
+    QVERIFY(highlighted());
+    w.press("Esc");
+    QVERIFY(!highlighted());
 }
 
 void Tst_commands::statusTextAfterCommands()
