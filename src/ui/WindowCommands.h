@@ -46,7 +46,7 @@ public:
         Keys keys = Keys::Window;
         // The toolbar button: its toolbar, its place there counted from 1 (a place no button
         // takes is a separator), its key, the tag naming its picture, and its tip as laid out and
-        // localized.
+        // localized. A button with no menu item takes the shortcuts itself, in the whole window.
         Bar bar = Bar::None;
         int place = 0;
         const char* key = nullptr;

@@ -78,6 +78,9 @@ frmMareldo::frmMareldo(QSettings* settings, QWidget* parent)
     m_ui.lstProjetos->installEventFilter(this);
     m_ui.lstProjetos->viewport()->installEventFilter(this);
     m_ui.progressPanel->installEventFilter(this);
+    // "Why?" is disabled only while the menu is open on a row with nothing to tell; its key works
+    // on whatever row is current, and tells nothing of a row without reasons.
+    connect(m_ui.mnpOp, &QMenu::aboutToHide, this, [this] { m_ui.whyItem->setEnabled(true); });
     // The frame and the list follow the client area, whatever changes it: the window's size, the
     // toolbar growing to its pictures, the menu bar taking a second line.
     centralWidget()->installEventFilter(this);
@@ -297,9 +300,16 @@ bool frmMareldo::eventFilter(QObject* watched, QEvent* event)
             static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
             showContextMenu(static_cast<QMouseEvent*>(event)->position().toPoint());
     }
-    if (watched == m_ui.lstProjetos && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space)
-        onSpaceKey(); // then the list toggles its current row itself
+    if (watched == m_ui.lstProjetos && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space)
+            onSpaceKey(); // then the list toggles its current row itself
+        if (key->key() == Qt::Key_Menu ||
+            (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+            showContextMenuAtCurrentRow();
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -321,6 +331,20 @@ void frmMareldo::showContextMenu(QPoint naLista)
     const int row = currentRow();
     m_ui.whyItem->setEnabled(row >= 0 && !m_model->row(row).reasons.isEmpty());
     m_ui.mnpOp->popup(mapToGlobal(contextMenuPosition(naLista)));
+}
+
+void frmMareldo::showContextMenuAtCurrentRow()
+{
+    QTreeView* list = m_ui.lstProjetos;
+    const QModelIndex current = list->selectionModel()->currentIndex();
+    if (!current.isValid()) {
+        showContextMenu(QPoint());
+        return;
+    }
+    list->scrollTo(current);
+    // Where a click on the row's first cell would have opened it.
+    const QRect cell = list->visualRect(m_model->index(current.row(), 0));
+    showContextMenu(QPoint(cell.left() + cell.height(), cell.center().y()));
 }
 
 int frmMareldo::currentRow() const

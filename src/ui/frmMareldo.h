@@ -126,6 +126,8 @@ public:
     // The row under the point becomes the current one, as a right-button press makes it; "Why?"
     // is enabled when that row has reasons to tell.
     void showContextMenu(QPoint naLista);
+    // The menu of the current row from the keyboard (Shift+F10, the Menu key), beside the row.
+    void showContextMenuAtCurrentRow();
     // Why the current row's project is to be rebuilt or is current, in a message box.
     void explainRow();
 

@@ -1,6 +1,7 @@
 #include "ui/frmMareldoUi.h"
 
 #include "ui/MainWindowLayout.h"
+#include "ui/MenuBarKeys.h"
 #include "ui/ProjectListView.h"
 #include "ui/Twips.h"
 #include "ui/WindowCommands.h"
@@ -34,6 +35,7 @@ void frmMareldoUi::setupUi(QMainWindow* window)
     window->setBackgroundRole(QPalette::Window);
 
     WindowCommands::addMenus(*this, window);
+    new MenuBarKeys(window->menuBar());
 
     Toolbar = new QToolBar(QStringLiteral("Toolbar"), window);
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
@@ -116,6 +118,9 @@ void frmMareldoUi::setupUi(QMainWindow* window)
     lstProjetos->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lstProjetos->raise(); // the "Loading..." label lies beneath it
     WindowCommands::addListKeys(*this);
+    // The window opens with the keys in the list, not on the first toolbar button of the Tab
+    // chain.
+    lstProjetos->setFocus();
 
     ToolbarFilho = new QToolBar(QStringLiteral("ToolbarFilho"), fraProjetos);
     ToolbarFilho->setObjectName(QStringLiteral("ToolbarFilho"));

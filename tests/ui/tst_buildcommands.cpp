@@ -94,6 +94,7 @@ private Q_SLOTS:
     void buildAllLocksAndReports();
     void stopEndsABatch_data();
     void stopEndsABatch();
+    void enterBuildsNothingDuringABatch();
     void allBuiltShowsItsSummaryInTheStatusBar();
     void buildThisProjectFromTheContextMenu();
     void buildSelectedAsksToTryAgain();
@@ -193,6 +194,45 @@ void Tst_buildcommands::stopEndsABatch()
     QCOMPARE(w.window.statusText(), QString("Stopped after 1 of 3"));
     QCOMPARE(w.window.ui().pbCompilacao->value(), 0);
     QCOMPARE(w.window.batchStatusText(), QString("3 projects, 2 checked, 1 stale, 0 failed"));
+}
+
+// Enter on a row while a batch runs is refused as the row's menu item is: the built row is not
+// built again, and Escape still stops the batch.
+void Tst_buildcommands::enterBuildsNothingDuringABatch()
+{
+    BuildWindow w;
+    w.project("Alfa");
+    w.project("Lento", "STANDIN:SLEEP=120000");
+    w.project("Gama");
+    const QString before = w.keys()[2];
+    bool locked = false;
+    QString statusAfterEnter;
+    QTimer::singleShot(500, &w.window, [&] {
+        QApplication::setActiveWindow(&w.window);
+        QTreeView* list = w.window.ui().lstProjetos;
+        list->setFocus();
+        list->setCurrentIndex(w.window.model()->index(0, 0));
+        locked = !w.window.ui().mnpCompilar->isEnabled();
+        QTest::keyClick(list, Qt::Key_Return);
+        QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
+        statusAfterEnter = w.window.statusText();
+        QTest::keyClick(list, Qt::Key_Escape);
+    });
+    w.window.show();
+    w.window.sl_CompilaTudo();
+    QVERIFY(locked);
+    // Still the batch's own build when Enter had been pressed.
+    QCOMPARE(statusAfterEnter, QString("Compiling 'Lento.vbp' ..."));
+    QCOMPARE(w.keys(), (QStringList{"ok", "+", before}));
+    QVERIFY(w.prompts.messages.isEmpty());
+    QVERIFY(w.prompts.results.isEmpty());
+    // Afterwards Enter builds the row again: a batch of one success, told in the status bar.
+    QCOMPARE(w.window.statusText(), QString());
+    w.window.ui().lstProjetos->setCurrentIndex(w.window.model()->index(0, 0));
+    QTest::keyClick(w.window.ui().lstProjetos, Qt::Key_Return);
+    QCOMPARE(w.keys()[0], QString("ok"));
+    QVERIFY(!w.window.statusText().isEmpty());
+    QVERIFY(w.prompts.messages.isEmpty());
 }
 
 void Tst_buildcommands::allBuiltShowsItsSummaryInTheStatusBar()

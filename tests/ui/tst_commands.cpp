@@ -1,3 +1,4 @@
+#include "analysis/StatusKey.h"
 #include "EnvironmentGuard.h"
 #include "ui/CompilerPathSetting.h"
 #include "ui/DialogGraceSetting.h"
@@ -5,6 +6,7 @@
 #include "ui/frmAbout.h"
 #include "ui/frmConfig.h"
 #include "ui/frmLegenda.h"
+#include "ui/ShortcutMenu.h"
 #include "ui/TimeLimitSetting.h"
 #include "ui/UnattendedSetting.h"
 #include "WindowFixture.h"
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -72,6 +75,19 @@ struct CommandWindow : Window
             QFile saved(fx.path(value));
             QVERIFY(saved.open(QIODevice::ReadOnly));
             QVERIFY(saved.readAll().contains("p1.vbp"));
+        } else if (kind == "tags") {
+            QCOMPARE(tags(m), value.split(' '));
+        } else if (kind == "checked") {
+            QStringList checked;
+            for (int i = 0; i < m.count(); ++i) {
+                if (m.row(i).checked)
+                    checked.append(QString::number(i));
+            }
+            QCOMPARE(checked.join(','), value);
+        } else if (kind == "window") {
+            QCOMPARE(prompts.windows, QStringList{value});
+        } else if (kind == "address") {
+            QCOMPARE(prompts.addresses, QStringList{value});
         } else if (kind == "selected") {
             QCOMPARE(window.ui().lstProjetos->selectionModel()->selectedRows().size(),
                      value.toInt());
@@ -81,6 +97,39 @@ struct CommandWindow : Window
             QCOMPARE(prompts.fileDialogs, 0);
             QVERIFY(prompts.messages.isEmpty());
             QVERIFY(window.isVisible());
+        }
+    }
+};
+
+// The window active, the list focused, and keys pressed wherever they go: in the open menu, or
+// to the widget with the focus.
+struct KeyWindow : CommandWindow
+{
+    bool ready()
+    {
+        QApplication::setActiveWindow(&window);
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        window.ui().lstProjetos->setFocus();
+        return QTest::qWaitFor([this] { return window.ui().lstProjetos->hasFocus(); });
+    }
+
+    // Names as QKeySequence writes them, one key each, spaces between; "Alt" is Alt alone.
+    void press(const QString& keys)
+    {
+        for (const QString& name : keys.split(' ', Qt::SkipEmptyParts)) {
+            QWidget* target = QApplication::activePopupWidget();
+            if (!target)
+                target = QApplication::focusWidget();
+            if (!target)
+                target = &window;
+            if (name == "Alt") {
+                QTest::keyClick(target, Qt::Key_Alt, Qt::AltModifier);
+                continue;
+            }
+            const QKeySequence key(name);
+            QVERIFY2(key.count() == 1, qPrintable(name));
+            QTest::keyClick(target, key[0].key(), key[0].keyboardModifiers());
         }
     }
 };
@@ -104,6 +153,17 @@ private Q_SLOTS:
     void keyboardShortcuts_data();
     void keyboardShortcuts();
     void menusShowTheirShortcuts();
+    void commandsByKeys_data();
+    void commandsByKeys();
+    void everyCommandHasAKeyShown();
+    void keysOfOneCommandOnly();
+    void enterRefusedDuringABatch();
+    void whyByKey();
+    void menuBarFromTheKeyboard_data();
+    void menuBarFromTheKeyboard();
+    void altAloneWhateverTheStyle();
+    void listHasTheKeysAtStart();
+    void barShowsTheMenuAltHighlights();
     void statusTextAfterCommands();
     void menus();
     void contextMenuOnRightRelease();
@@ -372,14 +432,15 @@ void Tst_commands::keyboardShortcuts()
 }
 
 namespace {
-// Draws nothing: shows what the style is told to draw for an item.
-struct MenuItemOption : QMenu
+// Draws nothing: shows what the style is told to draw for an item, by a plain menu or by one
+// of the window's.
+template <typename Menu = QMenu> struct MenuItemOption : Menu
 {
     QString textFor(QAction* item)
     {
-        addAction(item);
+        this->addAction(item);
         QStyleOptionMenuItem option;
-        initStyleOption(&option, item);
+        this->initStyleOption(&option, item);
         return option.text;
     }
 };
@@ -397,7 +458,7 @@ void Tst_commands::menusShowTheirShortcuts()
     QCOMPARE(ui.mnnovo->shortcuts(), newKeys);
     QCOMPARE(ui.mnabrir->shortcuts(), openKeys);
     QCOMPARE(ui.mnsalvar->shortcuts(), saveKeys);
-    MenuItemOption menu;
+    MenuItemOption<> menu;
     QCOMPARE(menu.textFor(ui.mnnovo), QString("New\tF5"));
     QCOMPARE(menu.textFor(ui.mncompsel), QString("Build Selected\tCtrl+B"));
     QCOMPARE(menu.textFor(ui.mnDesfazer), QString("Undo\tCtrl+Z"));
@@ -406,6 +467,379 @@ void Tst_commands::menusShowTheirShortcuts()
     QCOMPARE(menu.textFor(ui.mnpAtualizar), QString("Refresh\tCtrl+R"));
     QVERIFY(ui.mnpOp->actions().contains(ui.mnpApagar));
     QVERIFY(ui.mnpOp->actions().contains(ui.mnpAtualizar));
+}
+
+void Tst_commands::commandsByKeys_data()
+{
+    // Keys pressed in turn on the window whose second row is current, its list focused.
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("effect");
+
+    const QString buildOne = "/nowhere/p1.vbp: File not found: /nowhere/vb6.exe";
+    QTest::newRow("new") << "F5"
+                         << "rows:0";
+    QTest::newRow("new, Ctrl") << "Ctrl+N"
+                               << "rows:0";
+    QTest::newRow("open") << "F3"
+                          << "dialogs:1";
+    QTest::newRow("save") << "F2"
+                          << "dialogs:1";
+    QTest::newRow("save as") << "Ctrl+Shift+S"
+                             << "dialogs:1";
+    QTest::newRow("exit") << "Ctrl+Q"
+                          << "closed";
+    QTest::newRow("build selected") << "Ctrl+B"
+                                    << "question:" + buildOne;
+    QTest::newRow("build all") << "Ctrl+Shift+B"
+                               << "message:/nowhere/p0.vbp: File not found: /nowhere/vb6.exe";
+    QTest::newRow("stop, with no batch") << "Esc"
+                                         << "nothing";
+    QTest::newRow("last result") << "Ctrl+L"
+                                 << "message:There is no result to show yet.";
+    QTest::newRow("sort for building") << "Ctrl+T"
+                                       << "tags:/nowhere/p0.vbp /nowhere/p1.vbp";
+    QTest::newRow("undo") << "Del Ctrl+Z"
+                          << "tags:/nowhere/p0.vbp /nowhere/p1.vbp";
+    QTest::newRow("configuration") << "Ctrl+,"
+                                   << "window:config";
+    QTest::newRow("home page") << "Ctrl+Shift+F1"
+                               << "address:https://www.example.org/mareldo";
+    QTest::newRow("legend") << "F1"
+                            << "window:legend";
+    QTest::newRow("about") << "Ctrl+F1"
+                           << "window:about mareldo@example.org";
+    QTest::newRow("open in the development environment")
+        << "Ctrl+E"
+        << "message:File not found: \"/nowhere/vb6.exe\"";
+    QTest::newRow("select all") << "Ctrl+A"
+                                << "selected:2";
+    QTest::newRow("Enter builds the row") << "Return"
+                                          << "message:" + buildOne;
+    QTest::newRow("Enter of the keypad") << "Num+Enter"
+                                         << "message:" + buildOne;
+    QTest::newRow("Enter on the other row") << "Up Return"
+                                            << "message:/nowhere/p0.vbp: File not found: "
+                                               "/nowhere/vb6.exe";
+    QTest::newRow("check all") << "Ctrl+M"
+                               << "checked:0,1";
+    QTest::newRow("uncheck all") << "Ctrl+Shift+M"
+                                 << "checked:";
+    // The first row is made out of date for it.
+    QTest::newRow("check the out of date") << "Ctrl+U"
+                                           << "checked:0";
+    QTest::newRow("delete") << "Del"
+                            << "first:/nowhere/p0.vbp";
+    QTest::newRow("refresh") << "Ctrl+R"
+                             << "checked:";
+    QTest::newRow("add projects") << "Ins"
+                                  << "dialogs:1";
+    QTest::newRow("add a folder") << "Shift+Ins"
+                                  << "dialogs:1";
+    QTest::newRow("move up") << "Ctrl+Up"
+                             << "tags:/nowhere/p1.vbp /nowhere/p0.vbp";
+    QTest::newRow("move down") << "Up Ctrl+Down"
+                               << "tags:/nowhere/p1.vbp /nowhere/p0.vbp";
+
+    // Through the menus, keys alone.
+    QTest::newRow("F10, first item") << "F10 Down Return"
+                                     << "rows:0";
+    QTest::newRow("F10, Save as") << "F10 Down Down Down Down Return"
+                                  << "dialogs:1";
+    QTest::newRow("F10, to Actions") << "F10 Right Return"
+                                     << "question:" + buildOne;
+    QTest::newRow("F10, round to Help") << "F10 Left Return"
+                                        << "address:https://www.example.org/mareldo";
+    QTest::newRow("F10 twice, Escape") << "F10 Esc Esc"
+                                       << "nothing";
+    QTest::newRow("Alt alone, Enter opens") << "Alt Return Return"
+                                            << "rows:0";
+    QTest::newRow("Alt alone, Down opens") << "Alt Down Return"
+                                           << "rows:0";
+    QTest::newRow("Alt alone, walking") << "Alt Right Right Down Up Return"
+                                        << "window:about mareldo@example.org";
+    QTest::newRow("Alt alone, Escape") << "Alt Esc Ctrl+A"
+                                       << "selected:2";
+    // The items added since the old menus keep their access letters.
+    QTest::newRow("access letter") << "F10 Right R"
+                                   << "message:There is no result to show yet.";
+    QTest::newRow("Shift+F10, first item") << "Shift+F10 Down Return"
+                                           << "message:File not found: \"/nowhere/vb6.exe\"";
+    QTest::newRow("Menu key, build this one") << "Menu Down Down Down Return"
+                                              << "message:" + buildOne;
+    QTest::newRow("context menu, Escape") << "Menu Esc Del"
+                                          << "first:/nowhere/p0.vbp";
+
+    // Tab from the list to the buttons beside it; back past the menu bar to the main toolbar's
+    // last one.
+    QTest::newRow("Tab to add") << "Tab Space"
+                                << "dialogs:1";
+    QTest::newRow("Tab to delete") << "Tab Tab Space"
+                                   << "rows:1";
+    QTest::newRow("Shift+Tab to exit") << "Shift+Tab Space"
+                                       << "closed";
+}
+
+// Every command from the keyboard alone, on the shown window.
+void Tst_commands::commandsByKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, effect);
+    KeyWindow w;
+    if (QByteArray(QTest::currentDataTag()) == "check the out of date")
+        w.window.model()->setStatusKey(0, StatusKey::Compilavel);
+    QVERIFY(w.ready());
+    w.press(keys);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    w.verify(effect);
+}
+
+// Each item on the menus tells a key of its own, and each button with no item takes one.
+void Tst_commands::everyCommandHasAKeyShown()
+{
+    Window w;
+    w.window.Load(QString());
+    const frmMareldoUi& ui = w.window.ui();
+    MenuItemOption<ShortcutMenu> shown;
+    for (QMenu* menu : {ui.mnarq, ui.mnAcoes, ui.mnAjuda, ui.mnpOp}) {
+        for (QAction* item : menu->actions()) {
+            if (item->isSeparator() || item == ui.mnop)
+                continue;
+            QVERIFY2(!item->shortcuts().isEmpty(), qPrintable(item->objectName()));
+            const QString text = shown.textFor(item);
+            QVERIFY2(text.endsWith('\t' + ShortcutMenu::shortcutText(*item)), qPrintable(text));
+        }
+    }
+    for (const char* key : {"procurar", "addallvbp", "sobe", "desce"})
+        QVERIFY2(!frmMareldoUi::button(ui.ToolbarFilho, key)->shortcuts().isEmpty(), key);
+    QCOMPARE(shown.textFor(ui.mnpCompilar), QString("Build this project\tReturn, Enter"));
+    QCOMPARE(shown.textFor(ui.mnSair), QString("Exit\tCtrl+Q"));
+}
+
+// No key runs two commands: each is given once, in the window or in the list.
+void Tst_commands::keysOfOneCommandOnly()
+{
+    Window w;
+    w.window.Load(QString());
+    const frmMareldoUi& ui = w.window.ui();
+    QMap<QKeySequence, QString> owner;
+    QList<QAction*> entries;
+    for (QWidget* holder : std::initializer_list<QWidget*>{ui.mnarq, ui.mnAcoes, ui.mnAjuda,
+                                                           ui.mnpOp, ui.Toolbar, ui.ToolbarFilho})
+        entries.append(holder->actions());
+    for (const QAction* entry : entries) {
+        for (const QKeySequence& key : entry->shortcuts()) {
+            QVERIFY2(!owner.contains(key) || owner[key] == entry->objectName(),
+                     qPrintable(key.toString() + ": " + owner[key] + ", " + entry->objectName()));
+            owner[key] = entry->objectName();
+        }
+    }
+    // The menu bar's own keys are no command's.
+    QVERIFY(!owner.contains(QKeySequence(Qt::Key_F10)));
+    QVERIFY(!owner.contains(QKeySequence(Qt::SHIFT | Qt::Key_F10)));
+}
+
+// A running batch locks the row's build as it locks the menu's item: Enter builds nothing.
+void Tst_commands::enterRefusedDuringABatch()
+{
+    KeyWindow w;
+    QVERIFY(w.ready());
+    w.window.sl_Bloqueia();
+    w.press("Return");
+    w.press("Num+Enter");
+    w.verify("nothing");
+    w.window.sl_Desbloqueia();
+    w.press("Return");
+    w.verify("message:/nowhere/p1.vbp: File not found: /nowhere/vb6.exe");
+}
+
+// Ctrl+I tells why the current row is stale, even after the menu was open on a row without
+// reasons, which disabled its item there.
+void Tst_commands::whyByKey()
+{
+    Window w;
+    w.window.Load(QString());
+    w.window.show();
+    QApplication::setActiveWindow(&w.window);
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.addRows(1);
+    w.window.sl_AnalisaProjeto(w.writeProject("Velho", "x\r\n", T + 10));
+    QTreeView* list = w.window.ui().lstProjetos;
+    const ProjectListModel& model = *w.window.model();
+    QVERIFY(!model.row(1).reasons.isEmpty());
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    list->setCurrentIndex(model.index(0, 0));
+    QTest::keyClick(list, Qt::Key_Menu);
+    QTRY_VERIFY(w.window.ui().mnpOp->isVisible());
+    QVERIFY(!w.window.ui().whyItem->isEnabled());
+    QTest::keyClick(w.window.ui().mnpOp, Qt::Key_Escape);
+    QTRY_VERIFY(!w.window.ui().mnpOp->isVisible());
+    QTest::keyClick(list, Qt::Key_I, Qt::ControlModifier);
+    QVERIFY(w.prompts.messages.isEmpty());
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentIndex().row(), 1);
+    QTest::keyClick(list, Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(w.prompts.messages.size(), 1);
+    QVERIFY(w.prompts.messages[0].text.startsWith(model.row(1).path + "\n\n• "));
+}
+
+void Tst_commands::menuBarFromTheKeyboard_data()
+{
+    QTest::addColumn<bool>("batchRunning");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("open");        // the menu shown, "" for none
+    QTest::addColumn<QString>("highlighted"); // the bar's active menu, "" for none
+    QTest::addColumn<bool>("barFocused");
+
+    QTest::newRow("F10") << false << "F10"
+                         << "mnarq"
+                         << "mnarq" << false;
+    QTest::newRow("F10, Right") << false << "F10 Right"
+                                << "mnAcoes"
+                                << "mnAcoes" << false;
+    // The File menu is locked by a batch: F10 opens the first one left.
+    QTest::newRow("F10 in a batch") << true << "F10"
+                                    << "mnAcoes"
+                                    << "mnAcoes" << false;
+    QTest::newRow("Alt alone") << false << "Alt"
+                               << ""
+                               << "mnarq" << true;
+    QTest::newRow("Alt alone, Right") << false << "Alt Right"
+                                      << ""
+                                      << "mnAcoes" << true;
+    QTest::newRow("Alt alone, Left round") << false << "Alt Left"
+                                           << ""
+                                           << "mnAjuda" << true;
+    QTest::newRow("Alt alone twice") << false << "Alt Alt"
+                                     << ""
+                                     << "" << false;
+    QTest::newRow("Alt alone, Escape") << false << "Alt Esc"
+                                       << ""
+                                       << "" << false;
+    // The bar highlights its first menu, locked or not, and walks on from there.
+    QTest::newRow("Alt alone in a batch") << true << "Alt"
+                                          << ""
+                                          << "mnarq" << true;
+    QTest::newRow("Alt alone in a batch, Right") << true << "Alt Right"
+                                                 << ""
+                                                 << "mnAcoes" << true;
+    QTest::newRow("Shift+F10") << false << "Shift+F10"
+                               << "mnpOp"
+                               << "" << false;
+    QTest::newRow("Menu key") << false << "Menu"
+                              << "mnpOp"
+                              << "" << false;
+    QTest::newRow("Shift+F10 in a batch") << true << "Shift+F10"
+                                          << "mnpOp"
+                                          << "" << false;
+}
+
+// What each key opens or highlights, and where the focus goes.
+void Tst_commands::menuBarFromTheKeyboard()
+{
+    QFETCH(bool, batchRunning);
+    QFETCH(QString, keys);
+    QFETCH(QString, open);
+    QFETCH(QString, highlighted);
+    QFETCH(bool, barFocused);
+    KeyWindow w;
+    QVERIFY(w.ready());
+    if (batchRunning)
+        w.window.sl_Bloqueia();
+    w.press(keys);
+    QMenuBar* bar = w.window.menuBar();
+    if (open.isEmpty()) {
+        QVERIFY(!QApplication::activePopupWidget());
+    } else {
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QCOMPARE(QApplication::activePopupWidget()->objectName(), open);
+    }
+    QCOMPARE(bar->activeAction() ? bar->activeAction()->objectName() : QString(), highlighted);
+    QCOMPARE(bar->hasFocus(), barFocused);
+    if (open == "mnpOp") {
+        // Where the right button on the current row's first cell opens it.
+        QTreeView* list = w.window.ui().lstProjetos;
+        QCOMPARE(list->currentIndex().row(), 1);
+        const QRect cell = list->visualRect(w.window.model()->index(1, 0));
+        const QPoint at(cell.left() + cell.height(), cell.center().y());
+        QCOMPARE(w.window.ui().mnpOp->pos(),
+                 w.window.mapToGlobal(w.window.contextMenuPosition(at)));
+    }
+    if (QApplication::activePopupWidget())
+        QApplication::activePopupWidget()->close();
+}
+
+namespace {
+// A style whose menu bars take nothing from Alt alone.
+struct NoAltKeyStyle : QProxyStyle
+{
+    NoAltKeyStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        return hint == SH_MenuBar_AltKeyNavigation
+                   ? 0
+                   : QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+} // namespace
+
+void Tst_commands::altAloneWhateverTheStyle()
+{
+    QApplication::setStyle(new NoAltKeyStyle);
+    const auto fusionAgain = qScopeGuard([] { QApplication::setStyle(QStringLiteral("Fusion")); });
+    QVERIFY(!QApplication::style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation));
+    KeyWindow w;
+    QVERIFY(w.ready());
+    w.press("Alt Right");
+    QMenuBar* bar = w.window.menuBar();
+    QVERIFY(bar->hasFocus());
+    QCOMPARE(bar->activeAction(), w.window.ui().mnAcoes->menuAction());
+    w.press("Return Return");
+    w.verify("question:/nowhere/p1.vbp: File not found: /nowhere/vb6.exe");
+}
+
+// Shown, the window's keys go to the list, though the toolbars' buttons come first in the Tab
+// chain; Tab goes on to the buttons beside it.
+void Tst_commands::listHasTheKeysAtStart()
+{
+    Window w;
+    w.window.Load(QString());
+    w.window.show();
+    QApplication::setActiveWindow(&w.window);
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QTRY_COMPARE(QApplication::focusWidget(), w.window.ui().lstProjetos);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QToolBar* side = w.window.ui().ToolbarFilho;
+    QCOMPARE(QApplication::focusWidget(),
+             side->widgetForAction(frmMareldoUi::button(side, "procurar")));
+}
+
+// The menu Alt alone highlights is drawn so, as the one the mouse is over would be.
+void Tst_commands::barShowsTheMenuAltHighlights()
+{
+    KeyWindow w;
+    QVERIFY(w.ready());
+    QMenuBar* bar = w.window.menuBar();
+    const QRect file = bar->actionGeometry(w.window.ui().mnarq->menuAction());
+    const auto highlighted = [bar, &file] {
+        const QImage shown = bar->grab(file).toImage();
+        const QRgb mark = bar->palette().color(QPalette::Highlight).rgb();
+        int n = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                n += shown.pixel(x, y) == mark ? 1 : 0;
+        }
+        return n > shown.width() * shown.height() / 3;
+    };
+    QVERIFY(!highlighted());
+    w.press("Alt");
+    QCOMPARE(bar->activeAction(), w.window.ui().mnarq->menuAction());
+    QVERIFY(highlighted());
+    w.press("Esc");
+    QVERIFY(!highlighted());
 }
 
 void Tst_commands::statusTextAfterCommands()

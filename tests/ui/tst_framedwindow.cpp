@@ -6,6 +6,9 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -25,6 +28,8 @@ private Q_SLOTS:
     void startUpResultOverThePlacedWindow();
     void listStaysAboveStatusBar();
     void smallestWindowKeepsItsControlsInView();
+    void keysFromTheDisplay_data();
+    void keysFromTheDisplay();
 
 private:
     static bool shownInItsFrame(frmMareldo& window);
@@ -201,6 +206,82 @@ void Tst_framedwindow::smallestWindowKeepsItsControlsInView()
     QVERIFY(window.contains(inWindow(ui.progressPanel)));
     QVERIFY(inWindow(ui.progressPanel).left() >= inWindow(ui.statusTextPanel).right());
     QVERIFY(window.contains(inWindow(ui.Toolbar)));
+}
+
+void Tst_framedwindow::keysFromTheDisplay_data()
+{
+    // Keys as xdotool names them, pressed through the X server on the active window.
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("open");        // the menu shown, "" for none
+    QTest::addColumn<QString>("highlighted"); // the bar's active menu, "" for none
+
+    QTest::newRow("F10") << "F10"
+                         << "mnarq"
+                         << "mnarq";
+    QTest::newRow("F10, Right") << "F10 Right"
+                                << "mnAcoes"
+                                << "mnAcoes";
+    QTest::newRow("Alt alone") << "alt"
+                               << ""
+                               << "mnarq";
+    QTest::newRow("Alt alone, Left, Down") << "alt Left Down"
+                                           << "mnAjuda"
+                                           << "mnAjuda";
+    QTest::newRow("Alt with a key is no Alt alone") << "alt+x"
+                                                    << ""
+                                                    << "";
+    QTest::newRow("Shift+F10") << "shift+F10"
+                               << "mnpOp"
+                               << "";
+    QTest::newRow("Menu key") << "Menu"
+                              << "mnpOp"
+                              << "";
+}
+
+// F10, Alt alone and Shift+F10 as a window manager and the X server deliver them: the menu bar
+// opened or highlighted, the current row's menu.
+void Tst_framedwindow::keysFromTheDisplay()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, open);
+    QFETCH(QString, highlighted);
+    Window w;
+    w.window.Load(QString());
+    QVERIFY(shownInItsFrame(w.window));
+    w.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.addRows(2);
+    QTreeView* list = w.window.ui().lstProjetos;
+    list->setCurrentIndex(w.window.model()->index(1, 0));
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+
+    QProcess xdotool;
+    xdotool.start(
+        QStringLiteral("xdotool"),
+        QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")} +
+            keys.split(' '));
+    QVERIFY2(xdotool.waitForFinished(10000), "xdotool did not end");
+    QCOMPARE(xdotool.exitCode(), 0);
+    QMenuBar* bar = w.window.menuBar();
+    const auto shown = [] {
+        QWidget* popup = QApplication::activePopupWidget();
+        return popup ? popup->objectName() : QString();
+    };
+    const auto active = [bar] {
+        return bar->activeAction() ? bar->activeAction()->objectName() : QString();
+    };
+    QTRY_COMPARE(shown(), open);
+    QTRY_COMPARE(active(), highlighted);
+    if (open.isEmpty()) {
+        // Still so once every key has come.
+        QTest::qWait(300);
+        QCOMPARE(shown(), open);
+        // Alt alone leaves the focus on the bar, a key pressed with it where it was.
+        QCOMPARE(bar->hasFocus(), !highlighted.isEmpty());
+    }
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
 }
 
 QTEST_MAIN(Tst_framedwindow)
