@@ -172,7 +172,7 @@ const QList<Command>& commands()
          .control = &frmMareldoUi::logPaneItem,
          .caption = "Painel do &log",
          .captionText = TextId::LogPane,
-         .shortcuts = {Qt::CTRL | Qt::Key_L},
+         .shortcuts = {Qt::CTRL | Qt::SHIFT | Qt::Key_L},
          .duringBatch = DuringBatch::Allowed,
          .run = &frmMareldo::toggleLogPane},
         {.menu = Menu::Actions, .item = "sep1"},

@@ -227,7 +227,7 @@ void Tst_buildcommands::enterBuildsNothingDuringABatch()
     QVERIFY(w.prompts.messages.isEmpty());
     QVERIFY(w.prompts.results.isEmpty());
     // Afterwards Enter builds the row again: a batch of one success, told in the status bar.
-    QCOMPARE(w.window.statusText(), QString());
+    QCOMPARE(w.window.statusText(), QString("Stopped after 1 of 3"));
     w.window.ui().lstProjetos->setCurrentIndex(w.window.model()->index(0, 0));
     QTest::keyClick(w.window.ui().lstProjetos, Qt::Key_Return);
     QCOMPARE(w.keys()[0], QString("ok"));

@@ -349,7 +349,7 @@ void Tst_result::logPaneFollowsABatch()
     w.window.show();
     QVERIFY(!w.window.logPane()->isVisible());
     QApplication::setActiveWindow(&w.window);
-    QTest::keySequence(&w.window, QKeySequence(Qt::CTRL | Qt::Key_L));
+    QTest::keySequence(&w.window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
     QVERIFY(w.window.logPane()->isVisible());
     QVERIFY(w.window.ui().logPaneItem->isChecked());
     // While Lento sleeps, Alfa's report is already in the pane.
@@ -369,7 +369,7 @@ void Tst_result::logPaneFollowsABatch()
     w.window.model()->setChecked(0, true);
     w.window.sl_CompilaSelecionados();
     QTRY_COMPARE(w.window.logPane()->lines()->toPlainText().count("Build of 'Alfa.exe'"), 1);
-    QTest::keySequence(&w.window, QKeySequence(Qt::CTRL | Qt::Key_L));
+    QTest::keySequence(&w.window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
     QVERIFY(!w.window.logPane()->isVisible());
 }
 
