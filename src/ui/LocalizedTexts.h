@@ -105,6 +105,12 @@ enum TextId : int {
     CompilerPathOverridden = 1166,
     TimeLimitOption = 1167,
     CompilerFileFilter = 1168,
+    // Large lists: the filter box, the recent lists, builds with several compilers.
+    FilterPlaceholder = 1220,
+    RecentLists = 1221,
+    RecentListMissing = 1222,
+    CompilerCountOption = 1223,
+    NoRecentLists = 1224,
 };
 
 // Throws MareldoError when the table has no such entry.

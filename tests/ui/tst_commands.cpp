@@ -238,8 +238,9 @@ void Tst_commands::entriesAsLaidOutAndLockedByABatch_data()
                               << "mnarq mnAcoes mnAjuda"
                               << "-mnarq mnAcoes mnAjuda";
     QTest::newRow("File") << "mnarq"
-                          << "mnnovo mnabrir mnsalvar mnSalvarComo mnsep1 mnSair"
-                          << "-mnnovo -mnabrir -mnsalvar -mnSalvarComo -mnsep1 -mnSair";
+                          << "mnnovo mnabrir mnsalvar mnSalvarComo recentMenu mnsep1 mnSair"
+                          << "-mnnovo -mnabrir -mnsalvar -mnSalvarComo -recentMenu -mnsep1 "
+                             "-mnSair";
     QTest::newRow("Actions")
         << "mnAcoes"
         << "mncompsel mncomptudo -mnParar mnResultado mnOrdena mnDesfazer sep1 "
