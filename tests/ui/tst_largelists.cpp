@@ -1,15 +1,25 @@
 // Large lists in the window: the filter box, the recent lists, files dropped on the window, the
 // columns' widths kept between runs and builds with several compilers at once.
+#include "builder/ResultLog.h"
+#include "EnvironmentGuard.h"
 #include "ListText.h"
+#include "RunningCompilers.h"
+#include "ui/CompilerCountSetting.h"
+#include "ui/frmConfig.h"
 #include "ui/RecentListsSetting.h"
 #include "WindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolBar>
 #include <QTreeView>
 #include <QtTest>
 
@@ -20,13 +30,6 @@ namespace {
 struct ListsWindow : StandinWindow
 {
     ListsWindow() : StandinWindow(60s) {}
-
-    QString project(const QString& name, const QByteArray& marker = {})
-    {
-        const QString vbp = writeProject(name, "x\r\n" + marker + "\r\n", T + 10);
-        window.sl_AnalisaProjeto(vbp);
-        return vbp;
-    }
 
     QString shown() const
     {
@@ -44,6 +47,44 @@ struct ListsWindow : StandinWindow
         return k;
     }
 
+    // As the Configuration window leaves it, then applied as its OK applies it.
+    void useCompilers(int count)
+    {
+        settings.setValue("Build/Compilers", QString::number(count));
+        const EnvironmentGuard compiler("MARELDO_VB6"); // the stand-in stays the compiler
+        compiler.set(VB6_STANDIN);
+        window.showConfiguration();
+    }
+
+    // A stale library project NAME/NAME.vbp, its source the lines given, referencing these.
+    QString linked(const QString& name, const QByteArray& source,
+                   const QStringList& references = {})
+    {
+        fx.write(name + "/m.bas", source, T + 20);
+        fx.write(name + "/" + name + ".dll", "MZ", T + 10);
+        QStringList lines{"Type=OleDll", "Module=M; m.bas", "ExeName32=\"" + name + ".dll\""};
+        lines += references;
+        const QString vbp =
+            fx.write(name + "/" + name + ".vbp", lines.join("\r\n").toUtf8() + "\r\n", T);
+        window.sl_AnalisaProjeto(vbp);
+        return vbp;
+    }
+
+    // Every status a row takes from now on, as "row:key", in the order they come.
+    QStringList* recordStatuses()
+    {
+        auto* seen = new QStringList;
+        ProjectListModel* rows = window.model();
+        QObject::connect(rows, &QAbstractItemModel::dataChanged, &window,
+                         [rows, seen](const QModelIndex& from) {
+                             const QString entry = QString::number(from.row()) + ":" +
+                                                   rows->row(from.row()).statusKey;
+                             if (seen->isEmpty() || seen->last() != entry)
+                                 seen->append(entry);
+                         });
+        return seen;
+    }
+
     // The captions of the recent lists' menu as it opens.
     QStringList recentMenu() const
     {
@@ -59,6 +100,13 @@ struct ListsWindow : StandinWindow
     {
         Q_EMIT window.ui().recentMenu->aboutToShow();
         return window.ui().recentMenu->actions().value(place);
+    }
+
+    // Every command a batch locks is enabled again.
+    bool commandsEnabled() const
+    {
+        return window.ui().mncomptudo->isEnabled() && window.ui().mnabrir->isEnabled() &&
+               !window.ui().mnParar->isEnabled();
     }
 
     // The files dropped on the window as a file manager drops them; whether the drop was taken.
@@ -101,6 +149,13 @@ private Q_SLOTS:
     void drops();
     void dropOfAListAsksAboutUnsavedChanges();
     void dropsAreRefusedDuringABatch();
+
+    void severalCompilersBuildAtOnce_data();
+    void severalCompilersBuildAtOnce();
+    void severalCompilersKeepTheDependencyOrder();
+    void aFailedLibraryIsNotBuiltAgainst();
+    void stopEndsEveryRunningCompiler();
+    void compilerCountIsKeptWithinItsRange();
 
     void columnWidthsAreKeptBetweenRuns();
     void columnWidthsThatMakeNoSenseAreIgnored();
@@ -353,6 +408,126 @@ void Tst_largelists::dropsAreRefusedDuringABatch()
     // After the batch the same drop is taken.
     QVERIFY(w.drop({beta}));
     QCOMPARE(w.window.model()->count(), 2);
+}
+
+void Tst_largelists::severalCompilersBuildAtOnce_data()
+{
+    QTest::addColumn<int>("compilers");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("one, Build All: one after another") << 1 << false;
+    QTest::newRow("two, Build All: at once") << 2 << false;
+    QTest::newRow("two, Build Selected: at once") << 2 << true;
+    QTest::newRow("sixteen, Build All: at once") << 16 << false;
+}
+
+void Tst_largelists::severalCompilersBuildAtOnce()
+{
+    QFETCH(int, compilers);
+    QFETCH(bool, selected);
+    constexpr int kSleep = 2000;
+    ListsWindow w;
+    w.useCompilers(compilers);
+    w.project("Um", "STANDIN:SLEEP=2000");
+    w.project("Dois", "STANDIN:SLEEP=2000");
+    w.project("Tres"); // not checked: Build Selected leaves it
+    w.window.checkAll(false);
+    w.window.model()->setChecked(0, true);
+    w.window.model()->setChecked(1, true);
+    QElapsedTimer timer;
+    timer.start();
+    if (selected)
+        w.window.sl_CompilaSelecionados();
+    else
+        w.window.sl_CompilaTudo();
+    const qint64 elapsed = timer.elapsed();
+    QCOMPARE(w.keys(), (QStringList{"ok", "ok", selected ? "compilavel" : "ok"}));
+    if (compilers == 1)
+        QVERIFY2(elapsed >= 2 * kSleep, qPrintable(QString::number(elapsed)));
+    else
+        QVERIFY2(elapsed < 2 * kSleep, qPrintable(QString::number(elapsed)));
+    // The output log holds both reports, in the list's order, as one after another leaves it.
+    const QString log = ResultLog::logText(w.window.outputLog().path());
+    QVERIFY2(log.indexOf("'Um.exe' succeeded") >= 0, qPrintable(log));
+    QVERIFY2(log.indexOf("'Um.exe' succeeded") < log.indexOf("'Dois.exe' succeeded"),
+             qPrintable(log));
+    QVERIFY(w.commandsEnabled());
+    QCOMPARE(w.window.ui().pbCompilacao->value(), 0);
+}
+
+void Tst_largelists::severalCompilersKeepTheDependencyOrder()
+{
+    // The application comes first in the list but references the library: it waits for it.
+    ListsWindow w;
+    w.useCompilers(4);
+    w.linked("App", "x\r\n", {"Reference=*\\A..\\Lib\\Lib.vbp"});
+    w.linked("Lib", "x\r\nSTANDIN:SLEEP=800\r\n");
+    w.linked("Outro", "x\r\nSTANDIN:SLEEP=800\r\n");
+    const std::unique_ptr<QStringList> seen(w.recordStatuses());
+    w.window.sl_CompilaTudo();
+    QCOMPARE(w.keys(), (QStringList{"ok", "ok", "ok"}));
+    const qsizetype appStarts = seen->indexOf("0:compilando");
+    const qsizetype libEnds = seen->indexOf("1:ok");
+    QVERIFY2(appStarts >= 0 && libEnds >= 0 && libEnds < appStarts, qPrintable(seen->join(' ')));
+    // What references nothing starts at once, beside the library.
+    QVERIFY2(seen->indexOf("2:compilando") < libEnds, qPrintable(seen->join(' ')));
+}
+
+void Tst_largelists::aFailedLibraryIsNotBuiltAgainst()
+{
+    ListsWindow w;
+    w.useCompilers(2);
+    w.linked("App", "x\r\n", {"Reference=*\\A..\\Lib\\Lib.vbp"});
+    w.linked("Lib", "x\r\nSTANDIN:FAIL\r\n");
+    const std::unique_ptr<QStringList> seen(w.recordStatuses());
+    w.window.sl_CompilaTudo();
+    QCOMPARE(w.keys(), (QStringList{"erro", "erro"}));
+    QVERIFY(!seen->contains("0:compilando")); // no compiler was started for it
+    QVERIFY2(w.window.model()->row(0).error.contains("Lib.vbp"),
+             qPrintable(w.window.model()->row(0).error));
+    QCOMPARE(w.prompts.results.size(), 1); // the result window, as after any failure
+}
+
+void Tst_largelists::stopEndsEveryRunningCompiler()
+{
+    ListsWindow w;
+    w.useCompilers(2);
+    w.project("Lento", "STANDIN:SLEEP=120000");
+    w.project("Lerdo", "STANDIN:SLEEP=120000");
+    const QString folder = QFileInfo(w.fx.path("Lento")).absolutePath();
+    int runningBefore = -1;
+    QTimer::singleShot(1000, &w.window, [&] {
+        runningBefore = runningCompilers(folder);
+        w.window.ui().mnParar->trigger();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    w.window.sl_CompilaTudo();
+    QVERIFY(timer.elapsed() < 60'000);
+    QCOMPARE(runningBefore, 2);
+    QTRY_COMPARE(runningCompilers(folder), 0);
+    // Neither result is known: both stay checked for the next build.
+    QCOMPARE(w.keys(), (QStringList{"", ""}));
+    QVERIFY(w.window.model()->row(0).checked && w.window.model()->row(1).checked);
+    QVERIFY(w.commandsEnabled());
+    QVERIFY(w.prompts.results.isEmpty());
+}
+
+void Tst_largelists::compilerCountIsKeptWithinItsRange()
+{
+    Window w;
+    QCOMPARE(CompilerCountSetting(w.settings).count(), 1);
+    CompilerCountSetting(w.settings).set(40);
+    QCOMPARE(CompilerCountSetting(w.settings).count(), 16);
+    CompilerCountSetting(w.settings).set(0);
+    QCOMPARE(CompilerCountSetting(w.settings).count(), 1);
+    w.settings.setValue("Build/Compilers", "many");
+    QCOMPARE(CompilerCountSetting(w.settings).count(), 1);
+    CompilerCountSetting(w.settings).set(3);
+    frmConfig config(w.settings);
+    QCOMPARE(config.compilerCount()->value(), 3);
+    config.compilerCount()->setValue(5);
+    config.cmdOK()->click();
+    QCOMPARE(CompilerCountSetting(w.settings).count(), 5);
 }
 
 void Tst_largelists::columnWidthsAreKeptBetweenRuns()
