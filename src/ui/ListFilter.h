@@ -7,8 +7,10 @@ class QLineEdit;
 class QTreeView;
 
 // The filter box above the list: rows that do not match its text are hidden in the view, never
-// taken from the model, so every command that walks the rows (Build All, Build Selected, Save,
-// Refresh) still sees them all. Rows added or changed later are matched as they come.
+// taken from the model. No command acts on the visible rows only: Build All, Build Selected,
+// Save, Refresh, Select All and the check-all commands see every row, so that what a batch
+// builds never depends on what happens to be typed here. Rows added or changed later are
+// matched as they come.
 class ListFilter : public QObject
 {
     Q_OBJECT

@@ -280,6 +280,9 @@ bool frmMareldo::eventFilter(QObject* watched, QEvent* event)
             static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
             showContextMenu(static_cast<QMouseEvent*>(event)->position().toPoint());
     }
+    // The filter box above the list is as wide as the list, however the list is sized.
+    if (watched == m_ui.lstProjetos && event->type() == QEvent::Resize)
+        m_ui.filterBox->resize(m_ui.lstProjetos->width(), m_ui.filterBox->height());
     if (watched == m_ui.lstProjetos && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space)
         onSpaceKey(); // then the list toggles its current row itself

@@ -101,7 +101,7 @@ void frmMareldoUi::setupUi(QMainWindow* window)
     labelFont.setItalic(true);
     Label->setFont(labelFont);
     Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label->setGeometry(px(855), px(345), px(4965), px(1290));
+    Label->setGeometry(px(855), px(705), px(4965), px(1290)); // inside the list's place
 
     // The filter box takes the top of the list's place; the list keeps its width and bottom.
     filterBox = new QLineEdit(fraProjetos);

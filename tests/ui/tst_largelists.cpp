@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -139,6 +140,7 @@ private Q_SLOTS:
     void filterHidesRowsThatDoNotMatch();
     void filterFollowsRowsAddedAndClearingShowsAll();
     void batchAndSaveActOnEveryRowWhateverTheFilter();
+    void filterBoxSitsAboveTheListAsWideAsIt();
 
     void recentListsNewestFirst();
     void recentListsKeepFive();
@@ -249,6 +251,23 @@ void Tst_largelists::batchAndSaveActOnEveryRowWhateverTheFilter()
     QVERIFY(text.contains("Count=2"));
     QVERIFY(text.contains("prj01=" + alfa));
     QVERIFY(text.contains("prj02=" + beta));
+}
+
+void Tst_largelists::filterBoxSitsAboveTheListAsWideAsIt()
+{
+    Window w;
+    w.window.Load(QString());
+    const QWidget* box = w.window.ui().filterBox;
+    const QWidget* list = w.window.ui().lstProjetos;
+    for (const QSize size : {QSize(700, 500), QSize(1100, 800)}) {
+        w.window.resize(size);
+        QCoreApplication::processEvents();
+        QCOMPARE(box->x(), list->x());
+        QCOMPARE(box->width(), list->width());
+        QVERIFY(box->geometry().bottom() < list->y());
+    }
+    // The "Loading..." label stays hidden under the list, never between it and the box.
+    QVERIFY(w.window.ui().Label->y() > list->y());
 }
 
 void Tst_largelists::recentListsNewestFirst()
