@@ -431,6 +431,11 @@ void BatchBuild::buildAtOnce(const QList<int>& sequence)
             const int row = sequence[job];
             const QString& path = m_rows.row(row).path;
             outcome.applyTo(m_rows, row);
+            // No compiler report says why (none started, or none ran): the result window says it,
+            // as one after another does.
+            if (outcome.report.isEmpty() && !outcome.failure.isEmpty() &&
+                outcome.result != StatusKey::Ok)
+                logFailure(path + QStringLiteral(": ") + outcome.failure);
             m_anyFailed |= settleBuilt(path, row, outcome.result, outcome,
                                        PathLookup::fileExists(path), outcome.reportFile);
             m_host.setProgressValue(++ended);

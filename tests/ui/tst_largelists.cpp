@@ -157,6 +157,7 @@ private Q_SLOTS:
     void severalCompilersKeepTheDependencyOrder();
     void aFailedLibraryIsNotBuiltAgainst();
     void stopEndsEveryRunningCompiler();
+    void severalCompilersThatCannotStartFailEveryRow();
     void compilerCountIsKeptWithinItsRange();
 
     void columnWidthsAreKeptBetweenRuns();
@@ -529,6 +530,28 @@ void Tst_largelists::stopEndsEveryRunningCompiler()
     QVERIFY(w.window.model()->row(0).checked && w.window.model()->row(1).checked);
     QVERIFY(w.commandsEnabled());
     QVERIFY(w.prompts.results.isEmpty());
+}
+
+void Tst_largelists::severalCompilersThatCannotStartFailEveryRow()
+{
+    ListsWindow w;
+    w.project("Alfa");
+    w.project("Beta");
+    w.project("Gama");
+    w.settings.setValue("Build/Compilers", "2");
+    const EnvironmentGuard compiler("MARELDO_VB6");
+    compiler.set(w.fx.path("no/vb6.exe"));
+    w.window.showConfiguration();
+    w.window.sl_CompilaTudo();
+    QCOMPARE(w.keys(), (QStringList{"erro", "erro", "erro"}));
+    for (int row = 0; row < 3; ++row)
+        QVERIFY(!w.window.model()->row(row).error.isEmpty());
+    // One result window, which names every project and why, and no box on the way.
+    QVERIFY2(w.prompts.messages.isEmpty(), qPrintable(w.prompts.messages.value(0).text));
+    QCOMPARE(w.prompts.results.size(), 1);
+    for (const QString name : {"Alfa.vbp", "Beta.vbp", "Gama.vbp"})
+        QVERIFY2(w.prompts.results[0].contains(name), qPrintable(w.prompts.results[0]));
+    QVERIFY(w.commandsEnabled());
 }
 
 void Tst_largelists::compilerCountIsKeptWithinItsRange()
