@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 BatchBuild::BatchBuild(ProjectListModel& rows, BatchHost& host, ProjectBuild& builder,
                        OutputLog log)
@@ -425,11 +426,16 @@ void BatchBuild::buildAtOnce(const QList<int>& sequence)
         outcome.applyTo(m_rows, sequence[job]);
         m_host.repaint(sequence[job]);
     });
+    // The handlers know this run's rows only.
+    const auto forget = qScopeGuard([this] {
+        m_atOnce->setJobStarted({});
+        m_atOnce->setJobFinished({});
+    });
     int ended = 0;
     try {
         m_atOnce->run(jobs, [&](int job, const BuildOutcome& outcome) {
             const int row = sequence[job];
-            const QString& path = m_rows.row(row).path;
+            const QString path = m_rows.row(row).path;
             outcome.applyTo(m_rows, row);
             // No compiler report says why (none started, or none ran): the result window says it,
             // as one after another does.
