@@ -5,6 +5,7 @@
 #include "builder/BuildOutcome.h"
 #include "builder/BuildResultRule.h"
 #include "builder/ExactSession.h"
+#include "builder/ParallelBuild.h"
 #include "builder/ProjectBuild.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
@@ -13,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -75,6 +77,14 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
     // The column shows why this build failed, not an older analysis's text.
     const BuildOutcome outcome = m_builder.lastOutcome();
     outcome.applyTo(m_rows, row);
+    return settleBuilt(projectPath, row, resultado, outcome, projectThere,
+                       m_builder.outputLog().path());
+}
+
+bool BatchBuild::settleBuilt(const QString& projectPath, int row, const QString& resultado,
+                             const BuildOutcome& outcome, bool projectThere,
+                             const QString& reportPath)
+{
     for (const BuildError& error : outcome.errors)
         m_errors.append({projectPath, error});
     if (!projectThere && resultado != StatusKey::Ok)
@@ -87,7 +97,7 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
         if (why.isEmpty())
             m_rows.setErro(row, m_undecidedText);
         else if (why == MareldoError::fileNotFoundText())
-            m_rows.setErro(row, m_fileNotFoundText.arg(m_builder.outputLog().path()));
+            m_rows.setErro(row, m_fileNotFoundText.arg(reportPath));
         if (!m_unattended)
             m_host.tellProblem(projectPath + QStringLiteral(": ") + m_rows.row(row).error);
     }
@@ -257,7 +267,15 @@ void BatchBuild::buildRange(int first, int end)
         startExact();
         m_total = end - first;
         m_host.setProgressMaximum(m_total);
-        for (int row = first; row < end && row < m_rows.count() && !m_host.stopRequested(); ++row) {
+        const bool atOnce = m_atOnce && end - first > 1;
+        if (atOnce) {
+            QList<int> sequence;
+            for (int row = first; row < end; ++row)
+                sequence.append(row);
+            buildAtOnce(sequence);
+        }
+        for (int row = first;
+             !atOnce && row < end && row < m_rows.count() && !m_host.stopRequested(); ++row) {
             startBuild(row, row - first + 1);
             m_anyFailed |= fl_CompilaProjeto(m_rows.row(row).path, row);
             m_host.setProgressValue(row - first + 1);
@@ -385,8 +403,18 @@ bool BatchBuild::buildChecked()
     m_total = marcados;
     m_host.setProgressMaximum(marcados);
     int construidos = 0;
+    if (m_atOnce) {
+        // Several at once: the rows checked when the batch starts are the run.
+        QList<int> sequence;
+        for (int row = 0; row < m_rows.count(); ++row) {
+            if (m_rows.row(row).checked)
+                sequence.append(row);
+        }
+        if (!runWithRetry([&] { buildAtOnce(sequence); }))
+            return false;
+    }
     // Each row's check box is read when its turn comes: a row ticked meanwhile is built too.
-    const int fim = m_rows.count();
+    const int fim = m_atOnce ? 0 : m_rows.count();
     for (int row = 0; row < fim && row < m_rows.count() && !m_host.stopRequested(); ++row) {
         if (!m_rows.row(row).checked)
             continue;
@@ -408,4 +436,56 @@ bool BatchBuild::buildChecked()
         showSummary();
     m_host.setProgressValue(0);
     return true;
+}
+
+void BatchBuild::buildAtOnce(const QList<int>& sequence)
+{
+    // The references as the analysis read them: each project waits for those it references.
+    const QList<ParallelBuild::Job> jobs =
+        ParallelBuild::jobsFor(sequence, m_rows.rows(), BuildOrder::fromRows(m_rows.rows()), false);
+    int started = 0;
+    m_atOnce->setJobStarted([&](int job) {
+        const int row = sequence[job];
+        m_host.bringIntoView(row);
+        m_rows.setStatusKey(row, StatusKey::Compilando);
+        startBuild(row, ++started);
+        m_host.repaint(row);
+    });
+    // The row shows its result as its compiler ends; it is counted in the run's order, when its
+    // report is in the output log.
+    m_atOnce->setJobFinished([&](int job, const BuildOutcome& outcome) {
+        outcome.applyTo(m_rows, sequence[job]);
+        m_host.repaint(sequence[job]);
+    });
+    // The handlers know this run's rows only.
+    const auto forget = qScopeGuard([this] {
+        m_atOnce->setJobStarted({});
+        m_atOnce->setJobFinished({});
+    });
+    int ended = 0;
+    try {
+        m_atOnce->run(jobs, [&](int job, const BuildOutcome& outcome) {
+            const int row = sequence[job];
+            const QString path = m_rows.row(row).path;
+            outcome.applyTo(m_rows, row);
+            // No compiler report says why (none started, or none ran): the result window says it,
+            // as one after another does.
+            if (outcome.report.isEmpty() && !outcome.failure.isEmpty() &&
+                outcome.result != StatusKey::Ok)
+                logFailure(path + QStringLiteral(": ") + outcome.failure);
+            m_anyFailed |= settleBuilt(path, row, outcome.result, outcome,
+                                       PathLookup::fileExists(path), outcome.reportFile);
+            m_host.setProgressValue(++ended);
+        });
+    } catch (const BuildCancelled&) {
+        // Stopped: what was building is not known, and stays marked for the next build.
+        for (const int row : sequence) {
+            if (row < m_rows.count() && m_rows.row(row).statusKey == StatusKey::Compilando) {
+                m_rows.setStatusKey(row, QString());
+                m_rows.setChecked(row, true);
+                m_host.repaint(row);
+            }
+        }
+        throw;
+    }
 }

@@ -11,8 +11,10 @@
 #include <optional>
 
 class BatchHost;
+struct BuildOutcome;
 class MareldoError;
 class ExactSession;
+class ParallelBuild;
 class ProjectBuild;
 class ProjectListModel;
 
@@ -44,6 +46,11 @@ public:
     // build, and writes its records when the batch ends, stopped or not, before any result shows.
     void setExactSession(ExactSession* session) { m_exact = session; }
 
+    // Given, Build All and Build Selected run their rows through it, several compilers at once,
+    // each project after the projects it references; without it one project is built after
+    // another. Building one row is always done alone. Stop ends it through its own cancel().
+    void setAtOnce(ParallelBuild* parallel) { m_atOnce = parallel; }
+
     // "N built, M failed, K not decided" of the last batch; "N built, W with a warning, ..." when
     // some of those built had a warning.
     QString summaryLine() const;
@@ -72,6 +79,12 @@ private:
     // The build of the row could not run or end: the row says why; attended, the failure goes on
     // to the caller, named after the project.
     bool failRow(const QString& projectPath, int row, const MareldoError& error);
+    // The row's build ended with this result: the row says why it failed, the batch counts it;
+    // true when it stays checked.
+    bool settleBuilt(const QString& projectPath, int row, const QString& resultado,
+                     const BuildOutcome& outcome, bool projectThere, const QString& reportPath);
+    // The rows through the parallel run; throws BuildCancelled when stopped.
+    void buildAtOnce(const QList<int>& sequence);
     // Failed without a compiler's report saying why: the row says it, and (attended) a box
     // naming the project; the batch goes on.
     bool failUntold(const QString& projectPath, int row, const QString& reason);
@@ -109,6 +122,7 @@ private:
     std::optional<BuildOrder> m_graph;
     FailedDependencies m_failures{[this](int row) { return dependenciesOf(row); }};
     ExactSession* m_exact = nullptr;
+    ParallelBuild* m_atOnce = nullptr;
     bool m_exactOpen = false;
     // The references between the rows as the analysis read them, for what a build is recorded
     // against.

@@ -1,6 +1,7 @@
 #include "builder/ParallelBuild.h"
 #include "analysis/StatusKey.h"
 
+#include "analysis/BuildOrder.h"
 #include "analysis/NameFailureReporter.h"
 #include "builder/BuildResultRule.h"
 #include "builder/JobQueue.h"
@@ -11,6 +12,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -153,6 +155,8 @@ void ParallelBuild::run(const QList<Job>& jobs,
             const int job = queue.takeFree();
             ++running;
             compiler->start(job, jobs[job].path);
+            if (m_started)
+                m_started(job);
         }
         if (running == 0 && !queue.allSettled()) {
             // Nothing runs and nothing is free: the rest wait for each other. The callers
@@ -175,6 +179,8 @@ void ParallelBuild::run(const QList<Job>& jobs,
                                      loop.quit();
                                  return;
                              }
+                             if (m_finished)
+                                 m_finished(job, outcome);
                              queue.settle(job, std::move(outcome));
                              tell();
                              startFree();
@@ -195,6 +201,28 @@ void ParallelBuild::run(const QList<Job>& jobs,
         loop.exec();
     if (m_cancelled)
         throw BuildCancelled{};
+}
+
+QList<ParallelBuild::Job> ParallelBuild::jobsFor(const QList<int>& sequence,
+                                                 const QList<ProjectRow>& rows,
+                                                 const BuildOrder& graph, bool oneCompiler)
+{
+    QHash<int, int> jobOfRow;
+    for (const int i : sequence)
+        jobOfRow.insert(i, static_cast<int>(jobOfRow.size()));
+    QList<Job> jobs;
+    for (const int i : sequence) {
+        const int job = static_cast<int>(jobs.size());
+        Job built{rows[i].path, {}, outputKey(rows[i].compiledFile)};
+        // A dependency that is not built in this run is taken as it is.
+        for (const int dependency : graph.dependencies(i)) {
+            const int waitsFor = jobOfRow.value(dependency, -1);
+            if (waitsFor >= 0 && (!oneCompiler || waitsFor < job))
+                built.waitsFor.append(waitsFor);
+        }
+        jobs.append(built);
+    }
+    return jobs;
 }
 
 QString ParallelBuild::outputKey(const QString& compiledFile)

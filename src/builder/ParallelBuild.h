@@ -11,6 +11,9 @@
 #include <chrono>
 #include <functional>
 
+class BuildOrder;
+struct ProjectRow;
+
 // Builds projects with up to N compilers at once, never a project before the ones it waits for.
 // Each compiler reports into a file of its own; the reports reach the output log in the jobs'
 // order, each as soon as it and every job before it have ended, so that the log reads as a run
@@ -36,12 +39,25 @@ public:
     static QString outputKey(const QString& compiledFile);
     static QString waitsForItselfText();
 
+    // The jobs for these rows, in the run's order. Several compilers wait for every project of
+    // the run that a project references; one compiler builds in the order asked, so it waits
+    // only for those built before. Either way a project whose dependency failed is not built.
+    static QList<Job> jobsFor(const QList<int>& sequence, const QList<ProjectRow>& rows,
+                              const BuildOrder& graph, bool oneCompiler);
+
     // Told of a name that cannot be resolved while a job's project is read, with that project:
     // several are read at once.
     using NameFailure = std::function<void(const QString& project, const QString& description)>;
     void setNameFailureHandler(NameFailure handler) { m_nameFailure = std::move(handler); }
     // How long a compiler's dialog may stay up before its build is ended.
     void setDialogGrace(std::chrono::milliseconds grace) { m_dialogGrace = grace; }
+    // Told as each job's compiler starts, and as it ends, whatever the jobs' order: a window
+    // shows each row as it goes. A job settled without a compiler is told only to `ended`.
+    void setJobStarted(std::function<void(int job)> started) { m_started = std::move(started); }
+    void setJobFinished(std::function<void(int job, const Outcome&)> finished)
+    {
+        m_finished = std::move(finished);
+    }
 
     // Runs every job and returns when all have ended; `ended` is called in the jobs' order. A
     // job whose report cannot reach the output log (a full disk) fails with the reason. Throws
@@ -57,6 +73,8 @@ private:
     std::chrono::milliseconds m_limit;
     std::chrono::milliseconds m_dialogGrace = DialogWatch::kDefaultGrace;
     NameFailure m_nameFailure;
+    std::function<void(int)> m_started;
+    std::function<void(int, const Outcome&)> m_finished;
     bool m_cancelled = false;
     std::function<void()> m_endRunning; // set while run() runs
 };

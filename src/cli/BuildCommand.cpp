@@ -174,31 +174,6 @@ QList<int> levelShare(const BuildOrder& graph, int level, int shard, int shards)
     return share;
 }
 
-// The jobs of the run, in its order. Several compilers wait for every project of the run that a
-// project references; one compiler builds in the order asked, so it waits only for those built
-// before. Either way a project whose dependency failed is not built.
-QList<ParallelBuild::Job> runJobs(const QList<int>& sequence, const ProjectListModel& rows,
-                                  const BuildOrder& graph, bool oneCompiler)
-{
-    QHash<int, int> jobOfRow;
-    for (const int i : sequence)
-        jobOfRow.insert(i, static_cast<int>(jobOfRow.size()));
-    QList<ParallelBuild::Job> jobs;
-    for (const int i : sequence) {
-        const int job = static_cast<int>(jobs.size());
-        ParallelBuild::Job built{
-            rows.row(i).path, {}, ParallelBuild::outputKey(rows.row(i).compiledFile)};
-        // A dependency that is not built in this run is taken as it is.
-        for (const int dependency : graph.dependencies(i)) {
-            const int waitsFor = jobOfRow.value(dependency, -1);
-            if (waitsFor >= 0 && (!oneCompiler || waitsFor < job))
-                built.waitsFor.append(waitsFor);
-        }
-        jobs.append(built);
-    }
-    return jobs;
-}
-
 void buildJobs(const BuildOptions& options, const QList<int>& sequence,
                const ProjectListModel& rows, const BuildOrder& graph, const OutputLog& log,
                StderrNameReporter& reporter, InterruptWatch& interrupts,
@@ -212,7 +187,7 @@ void buildJobs(const BuildOptions& options, const QList<int>& sequence,
     });
     QObject::connect(&interrupts, &InterruptWatch::interrupted, &interrupts,
                      [&parallel] { parallel.cancel(); });
-    parallel.run(runJobs(sequence, rows, graph, options.jobs == 1),
+    parallel.run(ParallelBuild::jobsFor(sequence, rows.rows(), graph, options.jobs == 1),
                  [&](int job, const BuildOutcome& outcome) { record(sequence[job], outcome); });
 }
 

@@ -5,6 +5,7 @@
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "platform/WholeFile.h"
+#include "platform/WinPath.h"
 #include "projectlist/clsINIParser.h"
 
 #include <QFileInfo>
@@ -31,6 +32,11 @@ int parseCount(const QString& text)
     if (!ok)
         throw MareldoError(ErrorNumber::Overflow, source, QStringLiteral("Overflow"));
     return count;
+}
+
+bool isListFile(const QString& path)
+{
+    return WinPath::extension(path).compare(QStringLiteral("vbc"), Qt::CaseInsensitive) == 0;
 }
 
 qint64 checkList(const QString& file)

@@ -26,6 +26,8 @@ int parseCount(const QString& text);
 // description that names the file, when the file cannot be read, is not a regular file, is too
 // large, or has content and no "Count" in "DadosProjetos": such a file is left untouched.
 qint64 checkList(const QString& file);
+// Whether the name is a list file's, by its extension alone.
+bool isListFile(const QString& path);
 
 // The count to walk in a list file of `bytes` bytes: the stored count, unless the file could not
 // name that many projects (each takes a line "prjNN=" and its end). A count only a little too

@@ -1,12 +1,15 @@
 #include "ui/BuildCommands.h"
 
+#include "analysis/NameFailureReporter.h"
 #include "builder/BatchBuild.h"
 #include "builder/ExactSession.h"
+#include "builder/ParallelBuild.h"
 #include "builder/ProjectBuild.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
 #include "platform/ProcessStart.h"
 #include "projectlist/ProjectListModel.h"
+#include "ui/CompilerCountSetting.h"
 #include "ui/CompilerPathSetting.h"
 #include "ui/frmMareldoUi.h"
 #include "ui/LocalizedTexts.h"
@@ -19,6 +22,7 @@
 
 #include <QItemSelectionModel>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTreeView>
 #include <QUrl>
 
@@ -32,6 +36,7 @@ void BuildCommands::updateCompilerCommand(QSettings& settings)
 {
     m_compilerCommand = CompilerCommand::configured(CompilerPathSetting(settings).path());
     m_limit = TimeLimitSetting(settings).limit();
+    m_compilers = CompilerCountSetting(settings).count();
 }
 
 template <typename Command> void BuildCommands::run(Command command)
@@ -63,6 +68,20 @@ template <typename Command> void BuildCommands::run(Command command)
                           LocalizedTexts::text(LocalizedTexts::ResultUndecided));
     batch.setStoppedText(LocalizedTexts::text(LocalizedTexts::StoppedAfter));
     batch.setUnattended(unattended);
+    // One compiler: the batch builds one project after another, as it always has.
+    std::unique_ptr<ParallelBuild> atOnce;
+    if (m_compilers > 1) {
+        atOnce = std::make_unique<ParallelBuild>(m_compilerCommand, m_window.log(), m_compilers,
+                                                 m_limit);
+        atOnce->setDialogGrace(m_window.dialogGrace());
+        if (!unattended)
+            atOnce->setNameFailureHandler([this](const QString& project, const QString& why) {
+                m_nameReporter.nameResolutionFailed(project + QStringLiteral(": ") + why);
+            });
+        batch.setAtOnce(atOnce.get());
+    }
+    m_atOnce = atOnce.get();
+    const auto forget = qScopeGuard([this] { m_atOnce = nullptr; });
     m_summaryLeft.clear();
     m_batch = &batch;
     command(batch);
@@ -97,6 +116,8 @@ void BuildCommands::cancel()
 {
     if (m_running)
         m_running->cancel();
+    if (m_atOnce)
+        m_atOnce->cancel(); // every compiler it runs
 }
 
 void BuildCommands::openInVisualBasic()

@@ -13,6 +13,7 @@
 class MainWindowContext;
 class NameFailureReporter;
 class BatchBuild;
+class ParallelBuild;
 class ProjectBuild;
 class QSettings;
 class StatusPanel;
@@ -27,7 +28,8 @@ public:
                   NameFailureReporter& nameReporter);
 
     // At start-up and after the Configuration window: the compiler (MARELDO_VB6, else the one
-    // chosen in `settings`, else the one installed) and the time limit of each build.
+    // chosen in `settings`, else the one installed), the time limit of each build and how many
+    // compilers Build All and Build Selected run at once.
     void updateCompilerCommand(QSettings& settings);
     const CompilerCommand& compilerCommand() const { return m_compilerCommand; }
     void setTimeLimit(std::chrono::milliseconds limit) { m_limit = limit; }
@@ -80,8 +82,10 @@ private:
     ProgramStart m_programStart = ProcessStart::startDetachedWithFocus;
     std::chrono::milliseconds m_limit;
     QString m_summaryLeft;
+    int m_compilers = 1;
     QPointer<ProjectBuild> m_running;
     StatusPanel* m_statusPanel = nullptr;
     const BatchBuild* m_batch = nullptr; // while one runs
     QList<ProjectError> m_lastErrors;    // of the last batch, for the last result
+    ParallelBuild* m_atOnce = nullptr;   // while a batch runs several compilers
 };

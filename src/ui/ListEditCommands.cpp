@@ -9,6 +9,7 @@
 #include "platform/WinPath.h"
 #include "projectlist/KnownProjects.h"
 #include "projectlist/ProjectGroupFile.h"
+#include "projectlist/ProjectListFile.h"
 #include "projectlist/ProjectListModel.h"
 #include "ui/DeletedRows.h"
 #include "ui/ExactCheckScope.h"
@@ -28,10 +29,7 @@ namespace {
 
 const QString kFiltroProjetos = QStringLiteral("Projetos (*.vbp *.vbg)");
 
-bool isListFile(const QString& path)
-{
-    return WinPath::extension(path).compare(QStringLiteral("vbc"), Qt::CaseInsensitive) == 0;
-}
+using ProjectListFile::isListFile;
 
 } // namespace
 
@@ -45,7 +43,15 @@ void ListEditCommands::sl_AdicionaProjetos()
 {
     if (m_window.longCommandRunning())
         return;
-    const QStringList escolhidos = m_window.prompts().openFiles(kFiltroProjetos, addDialogStart());
+    addFiles(m_window.prompts().openFiles(kFiltroProjetos, addDialogStart()));
+    // The next dialog starts without a file name.
+    m_window.dialogFileName().clear();
+}
+
+void ListEditCommands::addFiles(const QStringList& escolhidos)
+{
+    if (m_window.longCommandRunning())
+        return;
     KnownProjects conhecidos(m_window.rows());
     try {
         const QStringList arquivos = conhecidos.onlyNew(withoutLists(expandGroups(escolhidos)));
@@ -64,8 +70,6 @@ void ListEditCommands::sl_AdicionaProjetos()
         m_window.prompts().message(error.description(), Prompts::Icon::Error);
     }
     warnOfIgnored(conhecidos);
-    // The next dialog starts without a file name.
-    m_window.dialogFileName().clear();
 }
 
 void ListEditCommands::warnOfIgnored(const KnownProjects& conhecidos)

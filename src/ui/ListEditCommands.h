@@ -17,6 +17,8 @@ public:
     explicit ListEditCommands(MainWindowContext& window) : m_window(window) {}
 
     void sl_AdicionaProjetos();
+    // Adds these projects, each group as its projects, as the Add command adds what was chosen.
+    void addFiles(const QStringList& escolhidos);
     void sl_ApagaProjeto();
     // Puts the row the last Delete took back at its place, with every field it had.
     void undoDelete();

@@ -93,6 +93,26 @@ void ListFileCommands::sl_AbreLista(const QString& path)
 {
     if (m_window.longCommandRunning() || !settleUnsaved())
         return;
+    openSettled(path);
+}
+
+void ListFileCommands::openRecent(const QString& path,
+                                  const std::function<void(const QString&)>& gone)
+{
+    if (m_window.longCommandRunning() || !settleUnsaved())
+        return;
+    if (PathLookup::locate(path).isEmpty()) {
+        gone(path);
+        m_window.prompts().message(
+            LocalizedTexts::text(LocalizedTexts::RecentListMissing).arg(path),
+            Prompts::Icon::Warning);
+        return;
+    }
+    openSettled(path);
+}
+
+void ListFileCommands::openSettled(const QString& path)
+{
     const LongCommand running(m_window);
     if (!running.ownsLog())
         return;
@@ -132,6 +152,7 @@ void ListFileCommands::sl_AbreLista(const QString& path)
         m_window.pbCompilacao()->setValue(0);
         m_window.setStatusText(QString());
         m_window.unsavedChanges().markSaved();
+        m_window.listFileUsed(arquivo);
         if (!m_window.closing() && m_window.log().exists())
             m_window.prompts().showResult(m_window.log().path());
     } catch (const MareldoError& error) {
@@ -208,6 +229,7 @@ bool ListFileCommands::write(bool perguntaNome)
     progresso->setValue(static_cast<int>(caminhos.size()));
     m_nome = fl_NomeArquivo(arquivo);
     m_window.unsavedChanges().markSaved(caminhos);
+    m_window.listFileUsed(arquivo);
     showTitle();
     progresso->setValue(0);
     return true;

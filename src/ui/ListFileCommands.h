@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class ExactCheck;
 class MainWindowContext;
 class MareldoError;
@@ -13,6 +15,9 @@ public:
     explicit ListFileCommands(MainWindowContext& window) : m_window(window) {}
 
     void sl_AbreLista(const QString& path);
+    // A list of the recent ones: changes not saved are settled first, as Open settles them; a
+    // file no longer there is told of and handed to `gone` instead of being opened.
+    void openRecent(const QString& path, const std::function<void(const QString&)>& gone);
     // The list named on the command line: opened, or a new empty list when no file is there.
     void openAtStart(const QString& path);
     int fl_QtdProjetos();
@@ -34,6 +39,8 @@ public:
 
 private:
     QString chooseFile();
+    // Opens the list once changes not saved are settled.
+    void openSettled(const QString& path);
     void save(bool perguntaNome);
     // Writes the rows, asking for a name when told to or when the list has none; false when
     // cancelled or when it failed (the user was told).

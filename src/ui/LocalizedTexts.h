@@ -112,6 +112,12 @@ enum TextId : int {
     ListCounts = 1183,
     FailuresOnly = 1184,
     LogPane = 1185,
+    // Large lists: the filter box, the recent lists, builds with several compilers.
+    FilterPlaceholder = 1220,
+    RecentLists = 1221,
+    RecentListMissing = 1222,
+    CompilerCountOption = 1223,
+    NoRecentLists = 1224,
 };
 
 // Throws MareldoError when the table has no such entry.

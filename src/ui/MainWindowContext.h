@@ -37,6 +37,8 @@ public:
     virtual DeletedRows& deletedRows() = 0;
     virtual QString baseTitle() const = 0;
     virtual void setTitle(const QString& title) = 0;
+    // A list file was opened or saved: it leads the recent lists.
+    virtual void listFileUsed(const QString& path) = 0;
     // The file name the one file dialog starts with.
     virtual QString& dialogFileName() = 0;
 

@@ -1,5 +1,6 @@
 #include "ui/frmConfig.h"
 
+#include "ui/CompilerCountSetting.h"
 #include "ui/CompilerPathSetting.h"
 #include "ui/DialogGraceSetting.h"
 #include "ui/ExactCheckSetting.h"
@@ -34,7 +35,10 @@ frmConfig::frmConfig(QSettings& settings, Prompts* prompts, QWidget* parent)
           new QLabel(LocalizedTexts::text(LocalizedTexts::CompilerPathMissing), this)),
       m_compilerOverridden(new QLabel(this)),
       m_timeLimitLabel(new QLabel(LocalizedTexts::text(LocalizedTexts::TimeLimitOption), this)),
-      m_timeLimit(new QDoubleSpinBox(this)), m_cmdOK(new QPushButton(QStringLiteral("&Ok"), this)),
+      m_timeLimit(new QDoubleSpinBox(this)),
+      m_compilerCountLabel(
+          new QLabel(LocalizedTexts::text(LocalizedTexts::CompilerCountOption), this)),
+      m_compilerCount(new QSpinBox(this)), m_cmdOK(new QPushButton(QStringLiteral("&Ok"), this)),
       m_cmdCanc(new QPushButton(LocalizedTexts::text(LocalizedTexts::Cancel), this))
 {
     setObjectName(QStringLiteral("frmConfig"));
@@ -77,7 +81,8 @@ frmConfig::frmConfig(QSettings& settings, Prompts* prompts, QWidget* parent)
     connect(m_cmdCanc, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-// Below the dialog's grace, from `top` (twips): the unattended batch, the compiler and the limit.
+// Below the dialog's grace, from `top` (twips): the unattended batch, the compiler, the limit and
+// the compilers at once.
 void frmConfig::layOutBuildSettings(int top)
 {
     const Twips::Scale px(*this);
@@ -114,6 +119,14 @@ void frmConfig::layOutBuildSettings(int top)
     m_timeLimit->setSuffix(QStringLiteral(" s"));
     m_timeLimit->setValue(TimeLimitSetting(m_settings).seconds());
 
+    m_compilerCountLabel->setObjectName(QStringLiteral("lblCompilerCount"));
+    m_compilerCountLabel->setGeometry(px(120), px(top + 2130), px(4905), px(315));
+    m_compilerCountLabel->setBuddy(m_compilerCount);
+    m_compilerCount->setObjectName(QStringLiteral("compilerCount"));
+    m_compilerCount->setGeometry(px(5145), px(top + 2085), px(1320), px(375));
+    m_compilerCount->setRange(CompilerCountSetting::kMinimum, CompilerCountSetting::kMaximum);
+    m_compilerCount->setValue(CompilerCountSetting(m_settings).count());
+
     connect(m_chooseCompiler, &QPushButton::clicked, this, &frmConfig::pickCompiler);
     connect(m_compilerPath, &QLineEdit::textChanged, this, &frmConfig::checkCompilerPath);
     checkCompilerPath();
@@ -141,5 +154,6 @@ void frmConfig::save()
     UnattendedSetting(m_settings).set(m_unattended->isChecked());
     CompilerPathSetting(m_settings).set(m_compilerPath->text());
     TimeLimitSetting(m_settings).set(m_timeLimit->value());
+    CompilerCountSetting(m_settings).set(m_compilerCount->value());
     accept();
 }

@@ -36,6 +36,7 @@ public:
     QLabel* compilerMissing() const { return m_compilerMissing; }
     QLabel* compilerOverridden() const { return m_compilerOverridden; }
     QDoubleSpinBox* timeLimit() const { return m_timeLimit; }
+    QSpinBox* compilerCount() const { return m_compilerCount; }
     QPushButton* cmdOK() const { return m_cmdOK; }
     QPushButton* cmdCanc() const { return m_cmdCanc; }
 
@@ -60,6 +61,8 @@ private:
     QLabel* m_compilerOverridden;
     QLabel* m_timeLimitLabel;
     QDoubleSpinBox* m_timeLimit;
+    QLabel* m_compilerCountLabel;
+    QSpinBox* m_compilerCount;
     QPushButton* m_cmdOK;
     QPushButton* m_cmdCanc;
 };

@@ -4,19 +4,24 @@
 #include "analysis/ProjectStatus.h"
 #include "builder/ExactSession.h"
 #include "platform/MareldoError.h"
+#include "platform/PathLookup.h"
 #include "platform/UserSettings.h"
 #include "platform/WinPath.h"
+#include "projectlist/DroppedFiles.h"
 #include "projectlist/ProjectListFile.h"
 #include "projectlist/ProjectListModel.h"
 #include "ui/Addresses.h"
 #include "ui/AppStart.h"
 #include "ui/clsCarregaImagens.h"
+#include "ui/ColumnWidthsSetting.h"
 #include "ui/DialogGraceSetting.h"
 #include "ui/ExactCheckSetting.h"
+#include "ui/ListFilter.h"
 #include "ui/LocalizedTexts.h"
 #include "ui/LogPane.h"
 #include "ui/QtPrompts.h"
 #include "ui/ReasonSentences.h"
+#include "ui/RecentListsSetting.h"
 #include "ui/StatusPanel.h"
 #include "ui/Twips.h"
 #include "ui/UnattendedSetting.h"
@@ -26,14 +31,18 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
@@ -71,10 +80,9 @@ frmMareldo::frmMareldo(QSettings* settings, QWidget* parent)
     });
     m_model->setStatusTips(&ReasonSentences::toolTip);
     m_ui.lstProjetos->setModel(m_model);
-    const qreal dpi = logicalDpiX();
-    for (int column = 0; column < ProjectListModel::ColumnCount; ++column)
-        m_ui.lstProjetos->setColumnWidth(
-            column, Twips::toPixels(ProjectListModel::columnWidthTwips(column), dpi));
+    restoreColumnWidths();
+    m_filter = new ListFilter(m_ui.filterBox, m_ui.lstProjetos, *m_model);
+    setAcceptDrops(true);
     m_ui.lstProjetos->installEventFilter(this);
     m_ui.lstProjetos->viewport()->installEventFilter(this);
     m_ui.progressPanel->installEventFilter(this);
@@ -273,6 +281,7 @@ void frmMareldo::closeEvent(QCloseEvent* event)
     m_closing = true;
     m_build.cancel();
     savePosition();
+    saveColumnWidths();
     event->accept();
 }
 
@@ -300,6 +309,9 @@ bool frmMareldo::eventFilter(QObject* watched, QEvent* event)
             static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
             showContextMenu(static_cast<QMouseEvent*>(event)->position().toPoint());
     }
+    // The filter box above the list is as wide as the list, however the list is sized.
+    if (watched == m_ui.lstProjetos && event->type() == QEvent::Resize)
+        m_ui.filterBox->resize(m_ui.lstProjetos->width(), m_ui.filterBox->height());
     if (watched == m_ui.lstProjetos && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Space)
@@ -399,6 +411,8 @@ bool frmMareldo::fl_SelecionadosMarcados() const
 void frmMareldo::sl_AplicaIdioma()
 {
     try {
+        m_ui.recentMenu->setTitle(LocalizedTexts::text(LocalizedTexts::RecentLists));
+        m_ui.filterBox->setPlaceholderText(LocalizedTexts::text(LocalizedTexts::FilterPlaceholder));
         WindowCommands::applyTexts(m_ui);
     } catch (const MareldoError& error) {
         m_prompts->message(error.description(), Prompts::Icon::Error);
@@ -456,6 +470,91 @@ void frmMareldo::connectCommands()
     connect(m_ui.ToolbarFilho, &QToolBar::actionTriggered, this,
             &frmMareldo::ToolbarFilho_ButtonClick);
     WindowCommands::connectItems(m_ui, *this);
+    connect(m_ui.recentMenu, &QMenu::aboutToShow, this, &frmMareldo::fillRecentMenu);
+}
+
+void frmMareldo::fillRecentMenu()
+{
+    QMenu* menu = m_ui.recentMenu;
+    menu->clear();
+    const QStringList paths = RecentListsSetting(*m_settings).paths();
+    for (int i = 0; i < paths.size(); ++i) {
+        // Numbered for the keyboard; the path itself may hold an "&".
+        QString caption = paths[i];
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* item = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(caption));
+        item->setObjectName(QStringLiteral("recentList%1").arg(i + 1));
+        connect(item, &QAction::triggered, this, [this, path = paths[i]] { openRecentList(path); });
+    }
+    if (paths.isEmpty())
+        menu->addAction(LocalizedTexts::text(LocalizedTexts::NoRecentLists))->setEnabled(false);
+}
+
+void frmMareldo::openRecentList(const QString& path)
+{
+    m_listFile.openRecent(
+        path, [this](const QString& gone) { RecentListsSetting(*m_settings).remove(gone); });
+}
+
+void frmMareldo::listFileUsed(const QString& path)
+{
+    RecentListsSetting(*m_settings).add(path);
+}
+
+QList<int> frmMareldo::visibleRows() const
+{
+    return m_filter->visibleRows();
+}
+
+void frmMareldo::restoreColumnWidths()
+{
+    const qreal dpi = logicalDpiX();
+    QList<int> widths = ColumnWidthsSetting(*m_settings).widths(ProjectListModel::ColumnCount);
+    for (int column = 0; column < ProjectListModel::ColumnCount; ++column)
+        m_ui.lstProjetos->setColumnWidth(
+            column, Twips::toPixels(widths.isEmpty() ? ProjectListModel::columnWidthTwips(column)
+                                                     : widths[column],
+                                    dpi));
+}
+
+void frmMareldo::saveColumnWidths()
+{
+    const qreal dpi = logicalDpiX();
+    QList<int> widths;
+    for (int column = 0; column < ProjectListModel::ColumnCount; ++column)
+        widths.append(Twips::fromPixels(m_ui.lstProjetos->columnWidth(column), dpi));
+    ColumnWidthsSetting(*m_settings).save(widths);
+}
+
+void frmMareldo::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!m_longCommand && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void frmMareldo::dropEvent(QDropEvent* event)
+{
+    // Refused during a batch, as every command that changes the list is.
+    if (m_longCommand || !event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths.append(QDir::toNativeSeparators(url.toLocalFile()));
+    }
+    const DroppedFiles dropped(paths);
+    if (dropped.empty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // A list dropped is another list: the projects dropped with it have no list to join yet.
+    if (!dropped.list().isEmpty())
+        sl_AbreLista(dropped.list());
+    else
+        m_listEdit.addFiles(dropped.projects());
 }
 
 void frmMareldo::openHomePage()

@@ -19,6 +19,7 @@
 #include <memory>
 
 class ExactCheck;
+class ListFilter;
 class LogPane;
 class StatusPanel;
 class ProjectListModel;
@@ -70,6 +71,10 @@ public:
 
     // The list file and the list editing commands.
     void sl_AbreLista(const QString& path) { m_listFile.sl_AbreLista(path); }
+    // One of the recent lists; one no longer there leaves them, with a message.
+    void openRecentList(const QString& path);
+    // The rows the filter box leaves in view, in list order.
+    QList<int> visibleRows() const;
     int fl_QtdProjetos() { return m_listFile.fl_QtdProjetos(); }
     void sl_SalvaLista() { m_listFile.sl_SalvaLista(); }
     void saveListAs() { m_listFile.saveListAs(); }
@@ -141,6 +146,10 @@ protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Files dropped on the window: a list opens, projects and groups are added; nothing is taken
+    // while a long command runs.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // What the commands use of the window.
@@ -153,6 +162,7 @@ private:
     QString baseTitle() const override { return m_baseTitle; }
     void setTitle(const QString& title) override { setWindowTitle(title); }
     QString& dialogFileName() override { return m_cdFileName; }
+    void listFileUsed(const QString& path) override;
     UnsavedChanges& unsavedChanges() override { return m_unsaved; }
     DeletedRows& deletedRows() override { return m_deleted; }
     void setLongCommandRunning(bool running) override { m_longCommand = running; }
@@ -165,10 +175,14 @@ private:
     void onSpaceKey();
     int currentRow() const;
     void connectCommands();
+    void fillRecentMenu();
+    void restoreColumnWidths();
+    void saveColumnWidths();
     QSize clientAreaTwips() const;
 
     frmMareldoUi m_ui;
     ProjectListModel* m_model;
+    ListFilter* m_filter = nullptr; // owned by the filter box
     ImageList m_imgLstToolBar;
     ImageList m_imglstDisabled;
     ImageList m_ilLVW;

@@ -11,7 +11,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -36,6 +38,16 @@ void frmMareldoUi::setupUi(QMainWindow* window)
 
     WindowCommands::addMenus(*this, window);
     new MenuBarKeys(window->menuBar());
+    // Filled each time it opens, from the settings; a batch locks it with the rest of the menu.
+    recentMenu = new QMenu(QStringLiteral("Listas recentes"), mnarq);
+    recentMenu->setObjectName(QStringLiteral("recentMenu"));
+    recentMenu->menuAction()->setObjectName(QStringLiteral("recentMenu"));
+    for (QAction* entry : mnarq->actions()) {
+        if (entry->objectName() == QLatin1String("mnsep1")) {
+            mnarq->insertMenu(entry, recentMenu);
+            break;
+        }
+    }
 
     Toolbar = new QToolBar(QStringLiteral("Toolbar"), window);
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
@@ -98,11 +110,16 @@ void frmMareldoUi::setupUi(QMainWindow* window)
     labelFont.setItalic(true);
     Label->setFont(labelFont);
     Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label->setGeometry(px(855), px(345), px(4965), px(1290));
+    Label->setGeometry(px(855), px(705), px(4965), px(1290)); // inside the list's place
 
+    // The filter box takes the top of the list's place; the list keeps its width and bottom.
+    filterBox = new QLineEdit(fraProjetos);
+    filterBox->setObjectName(QStringLiteral("filterBox"));
+    filterBox->setClearButtonEnabled(true);
+    filterBox->setGeometry(px(780), px(225), px(7350), px(315));
     lstProjetos = new ProjectListView(fraProjetos);
     lstProjetos->setObjectName(QStringLiteral("lstProjetos"));
-    lstProjetos->setGeometry(px(780), px(225), px(7350), px(5145));
+    lstProjetos->setGeometry(px(780), px(585), px(7350), px(4785));
     lstProjetos->setRootIsDecorated(false);
     lstProjetos->setItemsExpandable(false);
     lstProjetos->setUniformRowHeights(true); // keeps ten thousand rows quick

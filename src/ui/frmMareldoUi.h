@@ -5,6 +5,7 @@
 class QAction;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QMainWindow;
 class QMenu;
 class QProgressBar;
@@ -24,6 +25,7 @@ struct frmMareldoUi
     QProgressBar* pbCompilacao = nullptr;
     QGroupBox* fraProjetos = nullptr;
     QTreeView* lstProjetos = nullptr;
+    QLineEdit* filterBox = nullptr; // above the list: hides the rows that do not match
     QToolBar* ToolbarFilho = nullptr;
     QLabel* Label = nullptr;
 
@@ -38,6 +40,7 @@ struct frmMareldoUi
     QAction* mnDesfazer = nullptr; // Undo: puts back the row the last Delete took
     QAction* mnSalvarComo = nullptr;
     QAction* mnSair = nullptr;
+    QMenu* recentMenu = nullptr; // in the File menu: the lists last opened or saved
     QMenu* mnAcoes = nullptr;
     QAction* mncompsel = nullptr;
     QAction* mncomptudo = nullptr;

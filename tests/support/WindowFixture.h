@@ -72,6 +72,14 @@ struct StandinWindow : Window
         qputenv("MARELDO_VB6", old);
         window.setBuildTimeLimit(limit);
     }
+
+    // A project whose source holds the stand-in's marker, to be rebuilt; analysed into the list.
+    QString project(const QString& name, const QByteArray& marker = {})
+    {
+        const QString vbp = writeProject(name, "x\r\n" + marker + "\r\n", T + 10);
+        window.sl_AnalisaProjeto(vbp);
+        return vbp;
+    }
 };
 #endif
 

@@ -32,13 +32,6 @@ struct BuildWindow : StandinWindow
     // time-out set their own.
     BuildWindow() : StandinWindow(60s) {}
 
-    QString project(const QString& name, const QByteArray& marker = {})
-    {
-        const QString vbp = writeProject(name, "x\r\n" + marker + "\r\n", T + 10);
-        window.sl_AnalisaProjeto(vbp);
-        return vbp;
-    }
-
     QStringList keys() const
     {
         QStringList k;

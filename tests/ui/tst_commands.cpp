@@ -298,8 +298,9 @@ void Tst_commands::entriesAsLaidOutAndLockedByABatch_data()
                               << "mnarq mnAcoes mnAjuda"
                               << "-mnarq mnAcoes mnAjuda";
     QTest::newRow("File") << "mnarq"
-                          << "mnnovo mnabrir mnsalvar mnSalvarComo mnsep1 mnSair"
-                          << "-mnnovo -mnabrir -mnsalvar -mnSalvarComo -mnsep1 -mnSair";
+                          << "mnnovo mnabrir mnsalvar mnSalvarComo recentMenu mnsep1 mnSair"
+                          << "-mnnovo -mnabrir -mnsalvar -mnSalvarComo -recentMenu -mnsep1 "
+                             "-mnSair";
     QTest::newRow("Actions")
         << "mnAcoes"
         << "mncompsel mncomptudo -mnParar mnResultado mnOrdena mnDesfazer logPaneItem sep1 "
@@ -575,7 +576,8 @@ void Tst_commands::commandsByKeys_data()
                                 << "dialogs:1";
     QTest::newRow("Tab to delete") << "Tab Tab Space"
                                    << "rows:1";
-    QTest::newRow("Shift+Tab to exit") << "Shift+Tab Space"
+    // Back past the filter box above the list, to the last button of the main toolbar.
+    QTest::newRow("Shift+Tab to exit") << "Shift+Tab Shift+Tab Space"
                                        << "closed";
 }
 
@@ -604,7 +606,8 @@ void Tst_commands::everyCommandHasAKeyShown()
     MenuItemOption<ShortcutMenu> shown;
     for (QMenu* menu : {ui.mnarq, ui.mnAcoes, ui.mnAjuda, ui.mnpOp}) {
         for (QAction* item : menu->actions()) {
-            if (item->isSeparator() || item == ui.mnop)
+            // A submenu (the recent lists) opens by its access letter; its entries change.
+            if (item->isSeparator() || item == ui.mnop || item->menu())
                 continue;
             QVERIFY2(!item->shortcuts().isEmpty(), qPrintable(item->objectName()));
             const QString text = shown.textFor(item);
