@@ -2,6 +2,7 @@
 
 #include "builder/BuildErrors.h"
 #include "ui/LocalizedTexts.h"
+#include "ui/ReadableColour.h"
 #include "ui/Twips.h"
 
 #include <QPlainTextEdit>
@@ -50,9 +51,10 @@ frmResultado::frmResultado(const QString& texto, QWidget* parent)
 
 void frmResultado::highlightFailures()
 {
-    // The lines of failures stand out from the rest of a long report.
+    // The lines of failures stand out from the rest of a long report, in a red that still reads
+    // on a dark theme.
     QTextCharFormat falha;
-    falha.setForeground(QColor(0xC0, 0x00, 0x00));
+    falha.setForeground(ReadableColour::failure(m_txtResultado->palette()));
     for (QTextBlock block = m_txtResultado->document()->begin(); block.isValid();
          block = block.next()) {
         if (!BuildErrors::isFailureLine(block.text()))

@@ -4,6 +4,7 @@
 #include "TestFixture.h"
 #include "ui/frmMareldo.h"
 #include "ui/frmResultado.h"
+#include "ui/ReadableColour.h"
 #include "ui/ShortcutMenu.h"
 #include "ui/Twips.h"
 #include "WindowFixture.h"
@@ -67,6 +68,11 @@ private Q_SLOTS:
     void startUpWithOnlyQuotes();
     void openListFailure();
     void resultWindow();
+    void contrastRatio_data();
+    void contrastRatio();
+    void readableColours_data();
+    void readableColours();
+    void failureLinesReadOnADarkTheme();
 };
 
 void Tst_ui::rowAdd()
@@ -574,6 +580,97 @@ void Tst_ui::resultWindow()
     fx.write("saida.txt", "\r\n\r\n");
     frmResultado second(ResultLog::logText(log));
     QCOMPARE(second.txtResultado()->toPlainText(), QString());
+}
+
+void Tst_ui::contrastRatio_data()
+{
+    QTest::addColumn<QColor>("a");
+    QTest::addColumn<QColor>("b");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("white on black") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+    QTest::newRow("the same") << QColor(0x33, 0x66, 0x99) << QColor(0x33, 0x66, 0x99) << 1.0;
+    QTest::newRow("grey 777 on white") << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.48;
+    QTest::newRow("old red on white") << QColor(0xC0, 0, 0) << QColor(Qt::white) << 6.48;
+    QTest::newRow("old red on a dark base")
+        << QColor(0xC0, 0, 0) << QColor(0x2A, 0x2A, 0x2A) << 2.22;
+}
+
+void Tst_ui::contrastRatio()
+{
+    QFETCH(QColor, a);
+    QFETCH(QColor, b);
+    QFETCH(double, ratio);
+    QVERIFY2(qAbs(ReadableColour::contrastRatio(a, b) - ratio) < 0.01,
+             qPrintable(QString::number(ReadableColour::contrastRatio(a, b))));
+}
+
+namespace {
+
+QPalette paletteOf(const QColor& base, const QColor& text, const QColor& window,
+                   const QColor& windowText)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, windowText);
+    return palette;
+}
+
+} // namespace
+
+void Tst_ui::readableColours_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<bool>("keepsTheRed");
+    QTest::newRow("light") << paletteOf(Qt::white, Qt::black, QColor(0xEF, 0xEF, 0xEF), Qt::black)
+                           << true;
+    QTest::newRow("dark") << paletteOf(QColor(0x2A, 0x2A, 0x2A), QColor(0xEE, 0xEE, 0xEE),
+                                       QColor(0x35, 0x35, 0x35), QColor(0xEE, 0xEE, 0xEE))
+                          << false;
+    QTest::newRow("black") << paletteOf(Qt::black, Qt::white, Qt::black, Qt::white) << false;
+    QTest::newRow("high contrast white")
+        << paletteOf(Qt::white, Qt::black, Qt::white, Qt::black) << true;
+}
+
+void Tst_ui::readableColours()
+{
+    QFETCH(QPalette, palette);
+    QFETCH(bool, keepsTheRed);
+    const QColor failure = ReadableColour::failure(palette);
+    QVERIFY2(ReadableColour::contrastRatio(failure, palette.color(QPalette::Base)) >= 4.5,
+             qPrintable(failure.name()));
+    QCOMPARE(failure == QColor(0xC0, 0, 0), keepsTheRed);
+    // Still a red, not the plain text colour.
+    QVERIFY2(failure.red() > failure.green() + 0x30 && failure.red() > failure.blue() + 0x30,
+             qPrintable(failure.name()));
+    // The about window's link, on the window behind it.
+    palette.setColor(QPalette::Link, QColor(0x00, 0x00, 0xFF));
+    const QColor link =
+        ReadableColour::on(palette, palette.color(QPalette::Link), QPalette::Window);
+    QVERIFY2(ReadableColour::contrastRatio(link, palette.color(QPalette::Window)) >= 4.5,
+             qPrintable(link.name()));
+}
+
+void Tst_ui::failureLinesReadOnADarkTheme()
+{
+    const QPalette old = QApplication::palette();
+    QApplication::setPalette(paletteOf(QColor(0x1E, 0x1E, 0x1E), QColor(0xDD, 0xDD, 0xDD),
+                                       QColor(0x30, 0x30, 0x30), QColor(0xDD, 0xDD, 0xDD)));
+    frmResultado failures(QStringLiteral("Started\r\nBuild of 'P.exe' failed.\r\n"));
+    QApplication::setPalette(old);
+    const QColor colour = failures.txtResultado()
+                              ->document()
+                              ->findBlockByNumber(1)
+                              .begin()
+                              .fragment()
+                              .charFormat()
+                              .foreground()
+                              .color();
+    QVERIFY2(ReadableColour::contrastRatio(colour, QColor(0x1E, 0x1E, 0x1E)) >= 4.5,
+             qPrintable(colour.name()));
+    QVERIFY(colour != QColor(0xDD, 0xDD, 0xDD));
 }
 
 QTEST_MAIN(Tst_ui)
