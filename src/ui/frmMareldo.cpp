@@ -16,6 +16,7 @@
 #include "ui/LocalizedTexts.h"
 #include "ui/QtPrompts.h"
 #include "ui/ReasonSentences.h"
+#include "ui/ScreenFit.h"
 #include "ui/Twips.h"
 #include "ui/UnattendedSetting.h"
 #include "ui/WindowCommands.h"
@@ -163,10 +164,12 @@ void frmMareldo::sl_RestauraPosicao()
 {
     const QRect saved = WindowPosition(*m_settings).restore();
     const qreal dpi = logicalDpiX();
-    // The saved values are the outer geometry, as saving takes it.
-    m_placement.place(
-        *this, QRect(Twips::toPixels(saved.left(), dpi), Twips::toPixels(saved.top(), dpi),
-                     Twips::toPixels(saved.width(), dpi), Twips::toPixels(saved.height(), dpi)));
+    // The saved values are the outer geometry, as saving takes it; kept within the screens of
+    // this run, which may be smaller, scaled or fewer than those of the run that saved them.
+    m_placement.place(*this, ScreenFit::fitOnScreens(QRect(Twips::toPixels(saved.left(), dpi),
+                                                           Twips::toPixels(saved.top(), dpi),
+                                                           Twips::toPixels(saved.width(), dpi),
+                                                           Twips::toPixels(saved.height(), dpi))));
 }
 
 void frmMareldo::savePosition()

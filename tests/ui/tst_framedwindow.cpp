@@ -6,6 +6,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void startUpResultOverThePlacedWindow();
     void listStaysAboveStatusBar();
     void smallestWindowKeepsItsControlsInView();
+    void firstStartFitsTheScreen();
 
 private:
     static bool shownInItsFrame(frmMareldo& window);
@@ -201,6 +203,27 @@ void Tst_framedwindow::smallestWindowKeepsItsControlsInView()
     QVERIFY(window.contains(inWindow(ui.progressPanel)));
     QVERIFY(inWindow(ui.progressPanel).left() >= inWindow(ui.statusTextPanel).right());
     QVERIFY(window.contains(inWindow(ui.Toolbar)));
+}
+
+// The first start's place and size are in twips; at a large scale (QT_SCALE_FACTOR=2 on a
+// screen of 1280 by 1024 under CTest) they would reach past the screen's edge.
+void Tst_framedwindow::firstStartFitsTheScreen()
+{
+    Window w;
+    frmMareldo window(&w.settings);
+    window.setPrompts(&w.prompts);
+    window.setOutputLog(w.fx.log());
+    window.Load(QString());
+    QVERIFY2(shownInItsFrame(window), "the window manager put no frame around the window");
+    const QRect available = window.screen()->availableGeometry();
+    QTRY_VERIFY2(available.contains(window.frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5x%6")
+                                .arg(window.frameGeometry().x())
+                                .arg(window.frameGeometry().y())
+                                .arg(window.frameGeometry().width())
+                                .arg(window.frameGeometry().height())
+                                .arg(available.width())
+                                .arg(available.height())));
 }
 
 QTEST_MAIN(Tst_framedwindow)

@@ -5,8 +5,10 @@
 #include "ui/frmMareldo.h"
 #include "ui/frmResultado.h"
 #include "ui/ReadableColour.h"
+#include "ui/ScreenFit.h"
 #include "ui/ShortcutMenu.h"
 #include "ui/Twips.h"
+#include "ui/WindowPosition.h"
 #include "WindowFixture.h"
 
 #include <QAction>
@@ -18,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
@@ -59,6 +62,9 @@ private Q_SLOTS:
     void progressBarSitsInPanelTwo();
     void savedPosition_data();
     void savedPosition();
+    void screenFit_data();
+    void screenFit();
+    void savedPositionOffEveryScreen();
     void texts_data();
     void texts();
     void menusShowEveryShortcut();
@@ -361,7 +367,8 @@ void Tst_ui::savedPosition()
     QCOMPARE(w.twips(w.window.frameGeometry().width()), 8550);
     QCOMPARE(w.twips(w.window.frameGeometry().height()), 7500);
     w.window.show();
-    w.window.setGeometry(w.pixels(3000), w.pixels(2400), w.pixels(9990), w.pixels(6600));
+    // Within the offscreen screen's 800 pixels: a place off it would be brought back.
+    w.window.setGeometry(w.pixels(3000), w.pixels(2400), w.pixels(8400), w.pixels(6600));
     w.window.setWindowState(state);
     w.window.close();
     QCOMPARE(w.settings.contains("Posicao/Left"), saved);
@@ -374,6 +381,52 @@ void Tst_ui::savedPosition()
     next.setPrompts(&w.prompts);
     next.Load(QString());
     QCOMPARE(next.frameGeometry(), w.window.frameGeometry());
+}
+
+void Tst_ui::screenFit_data()
+{
+    const QRect left(0, 0, 1280, 994);      // a task bar of 30 below
+    const QRect right(1280, 0, 1920, 1080); // a second screen beside it
+    QTest::addColumn<QRect>("outer");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("inside stays") << QRect(133, 127, 570, 500) << QRect(133, 127, 570, 500);
+    QTest::newRow("past the right edge") << QRect(900, 127, 570, 500) << QRect(710, 127, 570, 500);
+    QTest::newRow("below the task bar") << QRect(133, 700, 570, 500) << QRect(133, 494, 570, 500);
+    QTest::newRow("bigger than the screen")
+        << QRect(-50, -40, 1500, 1100) << QRect(0, 0, 1280, 994);
+    QTest::newRow("mostly on the second screen")
+        << QRect(1200, 600, 570, 500) << QRect(1280, 580, 570, 500);
+    QTest::newRow("off every screen") << QRect(-9000, 5000, 570, 500) << QRect(0, 494, 570, 500);
+    QTest::newRow("above every screen") << QRect(1500, -2000, 570, 500) << QRect(710, 0, 570, 500);
+}
+
+void Tst_ui::screenFit()
+{
+    QFETCH(QRect, outer);
+    QFETCH(QRect, expected);
+    const QRect left(0, 0, 1280, 994);
+    const QRect right(1280, 0, 1920, 1080);
+    QCOMPARE(ScreenFit::fit(outer, {left, right}, left), expected);
+    // The same for a single screen too, when the window overlaps it.
+    if (outer.intersects(left) && !outer.intersects(right))
+        QCOMPARE(ScreenFit::fit(outer, {left}, left), expected);
+}
+
+void Tst_ui::savedPositionOffEveryScreen()
+{
+    Window w;
+    // Saved on a screen that is no longer there.
+    WindowPosition(w.settings).save(QRect(-60000, 90000, 8550, 7500));
+    w.window.Load(QString());
+    const QRect available = w.window.screen()->availableGeometry();
+    QVERIFY2(available.contains(w.window.frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(w.window.frameGeometry().x())
+                            .arg(w.window.frameGeometry().y())
+                            .arg(w.window.frameGeometry().width())
+                            .arg(w.window.frameGeometry().height())));
+    // Its size was no reason to move it: it keeps it.
+    QCOMPARE(w.twips(w.window.frameGeometry().width()), 8550);
 }
 
 void Tst_ui::texts_data()
