@@ -30,6 +30,10 @@ public:
     // What the status picture's tip tells of a row (empty: no tip); the window words it.
     void setStatusTips(std::function<QString(const ProjectRow& row)> tips);
 
+    // How the error column words a row's error (unset: as it is); the window translates the
+    // analysis's own words.
+    void setErrorWording(std::function<QString(const QString& error)> wording);
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -66,4 +70,5 @@ private:
     QList<ProjectRow> m_rows;
     std::function<QVariant(const QString&)> m_statusImages;
     std::function<QString(const ProjectRow&)> m_statusTips;
+    std::function<QString(const QString&)> m_errorWording;
 };

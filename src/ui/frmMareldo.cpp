@@ -12,6 +12,7 @@
 #include "ui/AppStart.h"
 #include "ui/clsCarregaImagens.h"
 #include "ui/DialogGraceSetting.h"
+#include "ui/ErrorWording.h"
 #include "ui/ExactCheckSetting.h"
 #include "ui/LocalizedTexts.h"
 #include "ui/QtPrompts.h"
@@ -69,6 +70,7 @@ frmMareldo::frmMareldo(QSettings* settings, QWidget* parent)
         return m_ilLVW.contains(key) ? QVariant(m_ilLVW.picture(key)) : QVariant();
     });
     m_model->setStatusTips(&ReasonSentences::toolTip);
+    m_model->setErrorWording(&ErrorWording::shown);
     m_ui.lstProjetos->setModel(m_model);
     const qreal dpi = logicalDpiX();
     for (int column = 0; column < ProjectListModel::ColumnCount; ++column)
@@ -353,6 +355,7 @@ void frmMareldo::sl_AplicaIdioma()
 {
     try {
         WindowCommands::applyTexts(m_ui);
+        m_ui.Label->setText(LocalizedTexts::text(LocalizedTexts::Loading));
     } catch (const MareldoError& error) {
         m_prompts->message(error.description(), Prompts::Icon::Error);
     }

@@ -67,6 +67,8 @@ private Q_SLOTS:
     void savedPositionOffEveryScreen();
     void texts_data();
     void texts();
+    void ownTextsTranslated_data();
+    void ownTextsTranslated();
     void menusShowEveryShortcut();
     void textsFailureStopsAndTells();
     void toolbarPictures();
@@ -385,8 +387,7 @@ void Tst_ui::savedPosition()
 
 void Tst_ui::screenFit_data()
 {
-    const QRect left(0, 0, 1280, 994);      // a task bar of 30 below
-    const QRect right(1280, 0, 1920, 1080); // a second screen beside it
+    // Two screens: 1280 by 994 with a task bar of 30 below, and 1920 by 1080 to its right.
     QTest::addColumn<QRect>("outer");
     QTest::addColumn<QRect>("expected");
     QTest::newRow("inside stays") << QRect(133, 127, 570, 500) << QRect(133, 127, 570, 500);
@@ -472,6 +473,60 @@ void Tst_ui::texts()
     w.window.sl_AplicaIdioma();
     QCOMPARE(shown(), expected);
     QVERIFY(w.prompts.messages.isEmpty());
+}
+
+void Tst_ui::ownTextsTranslated_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("error"); // as the analysis leaves it in the row
+    QTest::addColumn<QString>("shown"); // in the error column and its tip
+    QTest::addColumn<QString>("loading");
+    const QLocale pt(QLocale::Portuguese, QLocale::Brazil);
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("not a project, pt")
+        << pt << "not a VB6 project file Arq: /p/A.vbp"
+        << QString::fromUtf8("não é um arquivo de projeto do VB6 Arq: /p/A.vbp") << "Carregando...";
+    QTest::newRow("not a project, en") << en << "not a VB6 project file Arq: /p/A.vbp"
+                                       << "not a VB6 project file Arq: /p/A.vbp"
+                                       << "Loading...";
+    QTest::newRow("file not found, pt")
+        << pt << "File not found Arq: /p/B.vbp"
+        << QString::fromUtf8("Arquivo não encontrado Arq: /p/B.vbp") << "Carregando...";
+    QTest::newRow("file not found alone, pt")
+        << pt << "File not found" << QString::fromUtf8("Arquivo não encontrado") << "Carregando...";
+    QTest::newRow("file not found, en") << en << "File not found Arq: /p/B.vbp"
+                                        << "File not found Arq: /p/B.vbp"
+                                        << "Loading...";
+    // The old design's fixed lines and the system's own words stay as they are.
+    QTest::newRow("old fixed line, pt")
+        << pt << QString::fromUtf8("Arquivo /p/m.bas não existe.")
+        << QString::fromUtf8("Arquivo /p/m.bas não existe.") << "Carregando...";
+    QTest::newRow("system's words, pt") << pt << "Permission denied Arq: /p/C.vbp"
+                                        << "Permission denied Arq: /p/C.vbp"
+                                        << "Carregando...";
+    QTest::newRow("a longer word, pt") << pt << "File not foundry"
+                                       << "File not foundry"
+                                       << "Carregando...";
+}
+
+void Tst_ui::ownTextsTranslated()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, error);
+    QFETCH(QString, shown);
+    QFETCH(QString, loading);
+    QLocale::setDefault(locale);
+    Window w;
+    w.window.Load(QString());
+    QCOMPARE(w.window.ui().Label->text(), loading);
+    ProjectRow row = ProjectRow::forPath("/p/A.vbp", "nao_verificado");
+    row.error = error;
+    w.window.model()->sl_AdicionaItem(row);
+    const QModelIndex cell = w.window.model()->index(0, ProjectListModel::ColErro);
+    QCOMPARE(cell.data(Qt::DisplayRole).toString(), shown);
+    QCOMPARE(cell.data(Qt::ToolTipRole).toString(), shown);
+    // The row keeps the analysis's words: the log, the command line and saving see those.
+    QCOMPARE(w.window.model()->row(0).error, error);
 }
 
 // The text a menu draws beside each item, as the window's menus make it.
