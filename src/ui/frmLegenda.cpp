@@ -4,7 +4,29 @@
 #include "ui/LocalizedTexts.h"
 #include "ui/Twips.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTextBrowser>
+#include <QTextDocument>
+
+namespace {
+
+constexpr int kMargin = 75; // twips around the text, as laid out
+
+// The legend as drawn, with a row for the status a build leaves when its result could not be
+// decided: no picture at all.
+QString legendHtml()
+{
+    QString html = clsRecursos().fg_getStringRecurso(101);
+    const QString row =
+        QStringLiteral("<tr><td align=\"center\"></td><td>%1</td></tr>\n")
+            .arg(LocalizedTexts::text(LocalizedTexts::LegendUndecided).toHtmlEscaped());
+    html.insert(html.lastIndexOf(QStringLiteral("</table>")), row);
+    return html;
+}
+
+} // namespace
 
 frmLegenda::frmLegenda(QWidget* parent)
     : QDialog(parent, Twips::kFixedDialog), m_rtbLegenda(new QTextBrowser(this))
@@ -12,9 +34,29 @@ frmLegenda::frmLegenda(QWidget* parent)
     setObjectName(QStringLiteral("frmLegenda"));
     setBackgroundRole(QPalette::Window);
     setWindowTitle(LocalizedTexts::text(LocalizedTexts::Legend));
-    const Twips::Scale px(*this);
-    setFixedSize(px(6495), px(4350));
     m_rtbLegenda->setObjectName(QStringLiteral("rtbLegenda"));
-    m_rtbLegenda->setGeometry(px(75), px(75), px(6330), px(4185));
-    m_rtbLegenda->setHtml(clsRecursos().fg_getStringRecurso(101));
+    m_rtbLegenda->setHtml(legendHtml());
+    fitContents();
+}
+
+void frmLegenda::fitContents()
+{
+    // The text's own size decides, never less than the size laid out: a longer row, another
+    // language's words or a larger font would otherwise be cut off behind a scroll bar.
+    const Twips::Scale px(*this);
+    QTextDocument* document = m_rtbLegenda->document();
+    document->setTextWidth(document->idealWidth());
+    const int frame = 2 * m_rtbLegenda->frameWidth();
+    QSize browser =
+        QSize(qCeil(document->size().width()) + frame, qCeil(document->size().height()) + frame)
+            .expandedTo(QSize(px(6330), px(4185)));
+    const int margin = px(kMargin);
+    QSize outer = browser + QSize(2 * margin, 2 * margin);
+    // Within the screen; only then may a scroll bar show what does not fit.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        outer = outer.boundedTo(screen->availableGeometry().size() * 9 / 10);
+        browser = outer - QSize(2 * margin, 2 * margin);
+    }
+    setFixedSize(outer);
+    m_rtbLegenda->setGeometry(margin, margin, browser.width(), browser.height());
 }
