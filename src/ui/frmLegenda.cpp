@@ -13,6 +13,9 @@
 namespace {
 
 constexpr int kMargin = 75; // twips around the text, as laid out
+// What the window manager's frame may take of the screen, in twips: the window's own frame is
+// not known before it is shown.
+constexpr QSize kFrameRoom(120, 600);
 
 // The legend as drawn, with a row for the status a build leaves when its result could not be
 // decided: no picture at all.
@@ -42,21 +45,23 @@ frmLegenda::frmLegenda(QWidget* parent)
 void frmLegenda::fitContents()
 {
     // The text's own size decides, never less than the size laid out: a longer row, another
-    // language's words or a larger font would otherwise be cut off behind a scroll bar.
+    // language's words or a larger font would otherwise be cut off behind a scroll bar. On a
+    // screen too narrow for it the rows wrap instead, and only what is still too tall scrolls.
     const Twips::Scale px(*this);
-    QTextDocument* document = m_rtbLegenda->document();
-    document->setTextWidth(document->idealWidth());
-    const int frame = 2 * m_rtbLegenda->frameWidth();
-    QSize browser =
-        QSize(qCeil(document->size().width()) + frame, qCeil(document->size().height()) + frame)
-            .expandedTo(QSize(px(6330), px(4185)));
     const int margin = px(kMargin);
-    QSize outer = browser + QSize(2 * margin, 2 * margin);
-    // Within the screen; only then may a scroll bar show what does not fit.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        outer = outer.boundedTo(screen->availableGeometry().size() * 9 / 10);
-        browser = outer - QSize(2 * margin, 2 * margin);
-    }
-    setFixedSize(outer);
+    const int frame = 2 * m_rtbLegenda->frameWidth();
+    const QSize laidOut(px(6330), px(4185));
+    QSize room(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        room = screen->availableGeometry().size() -
+               QSize(px(kFrameRoom.width()), px(kFrameRoom.height())) -
+               QSize(2 * margin, 2 * margin);
+    QTextDocument* document = m_rtbLegenda->document();
+    document->setTextWidth(std::min(document->idealWidth(), qreal(room.width() - frame)));
+    const QSize browser =
+        QSize(qCeil(document->size().width()) + frame, qCeil(document->size().height()) + frame)
+            .expandedTo(laidOut)
+            .boundedTo(room);
+    setFixedSize(browser + QSize(2 * margin, 2 * margin));
     m_rtbLegenda->setGeometry(margin, margin, browser.width(), browser.height());
 }

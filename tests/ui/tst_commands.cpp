@@ -551,10 +551,10 @@ void Tst_commands::legendFitsWithTheUndecidedRow_data()
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("undecided");
     QTest::newRow("English") << QLocale(QLocale::English)
-                             << "Undecided: the result of the last build could not be decided";
-    QTest::newRow("Portuguese")
-        << QLocale(QLocale::Portuguese, QLocale::Brazil)
-        << QString::fromUtf8("Indeciso: o resultado da última compilação não pôde ser decidido");
+                             << "Undecided: the build's result could not be decided.";
+    QTest::newRow("Portuguese") << QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                << QString::fromUtf8(
+                                       "Indeciso: o resultado da compilação não foi decidido.");
 }
 
 void Tst_commands::legendFitsWithTheUndecidedRow()

@@ -1,3 +1,4 @@
+#include "ui/frmLegenda.h"
 #include "ui/frmMareldo.h"
 #include "ui/frmResultado.h"
 #include "ui/Twips.h"
@@ -7,7 +8,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
@@ -27,6 +30,8 @@ private Q_SLOTS:
     void listStaysAboveStatusBar();
     void smallestWindowKeepsItsControlsInView();
     void firstStartFitsTheScreen();
+    void legendFitsTheScreen_data();
+    void legendFitsTheScreen();
 
 private:
     static bool shownInItsFrame(frmMareldo& window);
@@ -224,6 +229,30 @@ void Tst_framedwindow::firstStartFitsTheScreen()
                                 .arg(window.frameGeometry().height())
                                 .arg(available.width())
                                 .arg(available.height())));
+}
+
+void Tst_framedwindow::legendFitsTheScreen_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("English") << QLocale(QLocale::English);
+    QTest::newRow("Portuguese") << QLocale(QLocale::Portuguese, QLocale::Brazil);
+}
+
+// The legend's text whole, in its frame on the screen, at any scale (CTest runs this at two).
+void Tst_framedwindow::legendFitsTheScreen()
+{
+    QFETCH(QLocale, locale);
+    QLocale::setDefault(locale);
+    frmLegenda legend;
+    legend.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&legend));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(legend.rtbLegenda()->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(legend.rtbLegenda()->horizontalScrollBar()->maximum(), 0);
+    const QRect available = legend.screen()->availableGeometry();
+    QTRY_VERIFY(legend.frameGeometry().size() != legend.size());
+    QVERIFY(legend.frameGeometry().width() <= available.width());
+    QVERIFY(legend.frameGeometry().height() <= available.height());
 }
 
 QTEST_MAIN(Tst_framedwindow)
