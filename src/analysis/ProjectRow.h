@@ -19,6 +19,10 @@ struct ProjectRow
     // The project path exactly as it was given: what the list shows, saves and builds (the
     // row's "Tag").
     QString path{};
+    // The path as the list file holds it, when the row's project was found elsewhere (beside the
+    // list, from another working folder); empty when it is `path`. A save writes it back as it
+    // was.
+    QString listedPath{};
     bool checked = false;
     QString type{}; // the compiled file's extension in capitals
     QString error{};

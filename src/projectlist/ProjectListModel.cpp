@@ -40,6 +40,11 @@ void ProjectListModel::setStatusTips(std::function<QString(const ProjectRow&)> t
     m_statusTips = std::move(tips);
 }
 
+void ProjectListModel::setErrorWording(std::function<QString(const QString&)> wording)
+{
+    m_errorWording = std::move(wording);
+}
+
 int ProjectListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : count();
@@ -65,7 +70,7 @@ QVariant ProjectListModel::data(const QModelIndex& index, int role) const
         case ColCaminho:
             return r.path;
         case ColErro:
-            return r.error;
+            return m_errorWording ? m_errorWording(r.error) : r.error;
         }
         return {};
     case Qt::ToolTipRole: {
@@ -75,7 +80,7 @@ QVariant ProjectListModel::data(const QModelIndex& index, int role) const
         if (index.column() == ColCaminho)
             tip = r.path;
         else if (index.column() == ColErro)
-            tip = r.error;
+            tip = m_errorWording ? m_errorWording(r.error) : r.error;
         else if (index.column() == ColNomeProjeto && m_statusTips)
             tip = m_statusTips(r);
         return tip.isEmpty() ? QVariant() : QVariant(tip);
@@ -214,4 +219,19 @@ QStringList ProjectListModel::paths() const
     for (const ProjectRow& row : m_rows)
         paths.append(row.path);
     return paths;
+}
+
+QStringList ProjectListModel::listedPaths() const
+{
+    QStringList paths;
+    paths.reserve(m_rows.size());
+    for (const ProjectRow& row : m_rows)
+        paths.append(row.listedPath.isEmpty() ? row.path : row.listedPath);
+    return paths;
+}
+
+void ProjectListModel::setListedPath(int position, const QString& listed)
+{
+    if (position >= 0 && position < m_rows.size())
+        m_rows[position].listedPath = listed;
 }

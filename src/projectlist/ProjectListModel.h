@@ -30,6 +30,10 @@ public:
     // What the status picture's tip tells of a row (empty: no tip); the window words it.
     void setStatusTips(std::function<QString(const ProjectRow& row)> tips);
 
+    // How the error column words a row's error (unset: as it is); the window translates the
+    // analysis's own words.
+    void setErrorWording(std::function<QString(const QString& error)> wording);
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -45,9 +49,13 @@ public:
     const QList<ProjectRow>& rows() const { return m_rows; }
     // Every row's project path as given, in list order.
     QStringList paths() const;
+    // The paths as a save writes them: each row's as the list file held it.
+    QStringList listedPaths() const;
 
     void setStatusKey(int position, const QString& key);
     void setChecked(int position, bool checked);
+    // What a save writes for the row (see ProjectRow::listedPath); nothing shown changes.
+    void setListedPath(int position, const QString& listed);
     void setErro(int position, const QString& erro);
     void removeRowAt(int position);
     // The row at `position` (0 to count()), the rows from there one further down.
@@ -66,4 +74,5 @@ private:
     QList<ProjectRow> m_rows;
     std::function<QVariant(const QString&)> m_statusImages;
     std::function<QString(const ProjectRow&)> m_statusTips;
+    std::function<QString(const QString&)> m_errorWording;
 };

@@ -2,7 +2,12 @@
 
 #include "analysis/ProjectStatus.h"
 #include "platform/OutputLog.h"
+#include "platform/PathLookup.h"
+#include "platform/WinPath.h"
+#include "projectlist/clsINIParser.h"
 #include "projectlist/ProjectListFile.h"
+
+#include <QFileInfo>
 
 namespace ProjectListWalk {
 
@@ -17,14 +22,36 @@ void warnOfCount(const QString& file, const Contagem& contagem, const OutputLog&
         log.append(ProjectListFile::countWarning(file, contagem.stored, contagem.walked));
 }
 
+QString foundBesideText(const QString& path)
+{
+    return QStringLiteral("Found beside the list: %1").arg(path);
+}
+
+QString besideTheList(const QString& path, const QString& listFile, const OutputLog& log)
+{
+    if (path.isEmpty() || path == ProjectListFile::ProjetoAusente || listFile.isEmpty() ||
+        WinPath::hasDriveLetter(path) || WinPath::startsWithSeparator(path) ||
+        PathLookup::fileExists(path))
+        return path;
+    const QString beside = WinPath::absolute(path, QFileInfo(listFile).absolutePath());
+    if (beside.isEmpty() || !PathLookup::fileExists(beside))
+        return path; // told as not found, from the current folder, as before
+    log.append(foundBesideText(beside));
+    return beside;
+}
+
 void walk(const clsINIParser& ini, const QString& file, int count, const OutputLog& log,
           NameFailureReporter* reporter, const Passos& passos, ExactCheck* exact)
 {
     for (int i = 1; i <= count; ++i) {
-        const QString path = ProjectListFile::readProjectPath(ini, i, file);
+        const QString listed = ProjectListFile::readProjectPath(ini, i, file);
+        const QString path = besideTheList(listed, file.isEmpty() ? ini.ArquivoINI : file, log);
         if (passos.starting)
             passos.starting(path);
-        passos.classified(i, ProjectStatus::classify(path, log, reporter, exact));
+        ProjectRow row = ProjectStatus::classify(path, log, reporter, exact);
+        if (path != listed)
+            row.listedPath = listed;
+        passos.classified(i, row);
         if (passos.stop && passos.stop())
             return;
     }

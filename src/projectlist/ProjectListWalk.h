@@ -36,8 +36,17 @@ struct Passos
     std::function<bool()> stop;
 };
 
+// The output log's line about a relative project found beside the list.
+QString foundBesideText(const QString& path);
+
+// A relative project path that names no file from the current folder, made absolute from the
+// list's own folder when it names one there (a list opened from another working folder still
+// finds its projects); the output log is told. Any other path is returned as it is.
+QString besideTheList(const QString& path, const QString& listFile, const OutputLog& log);
+
 // Reads "prj01" .. up to `count` from `file` (the INI object's current file when empty), "ERRO"
-// for a missing key, and classifies each (with the exact check when one is given). Throws
+// for a missing key, and classifies each (with the exact check when one is given); a relative
+// path is looked for beside the list when the current folder does not have it. Throws
 // MareldoError when the output log cannot be written.
 void walk(const clsINIParser& ini, const QString& file, int count, const OutputLog& log,
           NameFailureReporter* reporter, const Passos& passos, ExactCheck* exact = nullptr);

@@ -243,22 +243,28 @@ void ListEditCommands::sl_AtualizaLista()
     const UnsavedChanges::Pause refreshing(m_window.unsavedChanges());
     ProjectListModel& rows = m_window.rows();
     QStringList caminhos;
-    for (int i = 0; i < rows.count(); ++i)
+    QStringList listados; // as the list file holds them, for a project found beside the list
+    for (int i = 0; i < rows.count(); ++i) {
         caminhos.append(rows.row(i).path);
+        listados.append(rows.row(i).listedPath);
+    }
     rows.clear();
     QTreeView* lista = m_window.lstProjetos();
     lista->hide();
-    for (const QString& caminho : std::as_const(caminhos)) {
+    for (qsizetype i = 0; i < caminhos.size(); ++i) {
+        const QString& caminho = caminhos[i];
         if (m_window.closing())
             break;
         try {
             m_window.sl_AnalisaProjeto(caminho);
+            rows.setListedPath(rows.count() - 1, listados[i]);
         } catch (const MareldoError& error) {
             // A project that cannot be analysed keeps its row, with the reason; dropping it
             // would drop it from the list file at the next save.
             ProjectRow row = ProjectRow::forPath(caminho, StatusKey::NaoVerificado, false,
                                                  QString(), error.description());
             row.name = PathLookup::storedFileName(caminho);
+            row.listedPath = listados[i];
             m_window.rows().sl_AdicionaItem(row);
         }
     }

@@ -118,6 +118,12 @@ enum TextId : int {
     RecentListMissing = 1222,
     CompilerCountOption = 1223,
     NoRecentLists = 1224,
+    // The analysis's own words in the error column, the list's placeholder, the legend's row of
+    // a build that was not decided.
+    NotAProjectFile = 1240,
+    FileNotFoundAlone = 1241,
+    Loading = 1242,
+    LegendUndecided = 1243,
 };
 
 // Throws MareldoError when the table has no such entry.

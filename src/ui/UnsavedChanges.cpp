@@ -23,7 +23,7 @@ UnsavedChanges::UnsavedChanges(ProjectListModel& rows, std::function<void()> cha
 UnsavedChanges::Pause::Pause(UnsavedChanges& changes) : m_changes(changes)
 {
     if (m_changes.m_paused++ == 0)
-        m_changes.m_held = m_changes.m_rows.paths();
+        m_changes.m_held = m_changes.m_rows.listedPaths();
 }
 
 UnsavedChanges::Pause::~Pause()
@@ -34,7 +34,7 @@ UnsavedChanges::Pause::~Pause()
 
 void UnsavedChanges::markSaved()
 {
-    markSaved(m_rows.paths());
+    markSaved(m_rows.listedPaths());
 }
 
 void UnsavedChanges::markSaved(const QStringList& written)
@@ -42,7 +42,7 @@ void UnsavedChanges::markSaved(const QStringList& written)
     // Clean at once, paused or not: the title must not show a star for a list just read.
     m_saved = written;
     m_held = written;
-    m_lastSeen = m_rows.paths();
+    m_lastSeen = m_rows.listedPaths();
     m_lastSeenValid = true;
     if (!m_pending)
         return;
@@ -53,7 +53,7 @@ void UnsavedChanges::markSaved(const QStringList& written)
 
 QStringList UnsavedChanges::paths() const
 {
-    return m_paused > 0 ? m_held : m_rows.paths();
+    return m_paused > 0 ? m_held : m_rows.listedPaths();
 }
 
 void UnsavedChanges::rowsChanged(int first, int last)
@@ -70,7 +70,9 @@ void UnsavedChanges::rowsChanged(int first, int last)
     // A batch changes a status or a check mark of every row it builds: only a changed path
     // costs a look at the whole list, so that a batch over a long list stays linear.
     for (int row = std::max(first, 0); row <= last && row < m_rows.count(); ++row) {
-        if (row >= m_lastSeen.size() || m_rows.row(row).path != m_lastSeen[row]) {
+        const ProjectRow& seen = m_rows.row(row);
+        const QString& listed = seen.listedPath.isEmpty() ? seen.path : seen.listedPath;
+        if (row >= m_lastSeen.size() || listed != m_lastSeen[row]) {
             update();
             return;
         }
@@ -85,7 +87,7 @@ void UnsavedChanges::update()
     bool pending = m_rows.count() > 0;
     m_lastSeenValid = m_rows.count() == m_saved.size();
     if (m_lastSeenValid) {
-        m_lastSeen = m_rows.paths();
+        m_lastSeen = m_rows.listedPaths();
         pending = pending && m_lastSeen != m_saved;
     }
     if (pending == m_pending)

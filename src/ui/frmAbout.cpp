@@ -1,6 +1,7 @@
 #include "ui/frmAbout.h"
 
 #include "ui/clsRecursos.h"
+#include "ui/ReadableColour.h"
 #include "ui/Twips.h"
 
 #include <QEvent>
@@ -65,15 +66,19 @@ frmAbout::frmAbout(const QString& contact, QWidget* parent)
     linkFont.setUnderline(true);
     m_lbl->setFont(linkFont);
     QPalette linkPalette = m_lbl->palette();
-    linkPalette.setColor(QPalette::WindowText, Qt::blue);
+    // The link's blue as the theme draws links, readable on the window behind it.
+    linkPalette.setColor(
+        QPalette::WindowText,
+        ReadableColour::on(linkPalette, linkPalette.color(QPalette::Link), QPalette::Window));
     m_lbl->setPalette(linkPalette);
     m_lbl->setCursor(Qt::PointingHandCursor);
     m_lbl->move(px(150), px(3090));
     m_lbl->adjustSize();
     m_lbl->installEventFilter(this);
 
-    addLine(this, QRect(90, 3375, 5654 - 90, 1), QColor(0x80, 0x80, 0x80), dpi);
-    addLine(this, QRect(105, 3390, 5654 - 105, 2), Qt::white, dpi);
+    // The etched line's shadow and light, as the theme draws its own frames.
+    addLine(this, QRect(90, 3375, 5654 - 90, 1), palette().color(QPalette::Dark), dpi);
+    addLine(this, QRect(105, 3390, 5654 - 105, 2), palette().color(QPalette::Light), dpi);
 
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdOK->setGeometry(px(4245), px(3570), px(1335), px(390));

@@ -4,7 +4,8 @@
 
 class QTextBrowser;
 
-// The legend of the six status pictures, in Portuguese under a localized title.
+// The legend of the six status pictures, in Portuguese under a localized title, and of the row
+// that shows none.
 class frmLegenda : public QDialog
 {
     Q_OBJECT
@@ -14,5 +15,7 @@ public:
     QTextBrowser* rtbLegenda() const { return m_rtbLegenda; }
 
 private:
+    void fitContents();
+
     QTextBrowser* m_rtbLegenda;
 };

@@ -15,6 +15,7 @@
 #include "ui/clsCarregaImagens.h"
 #include "ui/ColumnWidthsSetting.h"
 #include "ui/DialogGraceSetting.h"
+#include "ui/ErrorWording.h"
 #include "ui/ExactCheckSetting.h"
 #include "ui/ListFilter.h"
 #include "ui/LocalizedTexts.h"
@@ -22,6 +23,7 @@
 #include "ui/QtPrompts.h"
 #include "ui/ReasonSentences.h"
 #include "ui/RecentListsSetting.h"
+#include "ui/ScreenFit.h"
 #include "ui/StatusPanel.h"
 #include "ui/Twips.h"
 #include "ui/UnattendedSetting.h"
@@ -79,6 +81,7 @@ frmMareldo::frmMareldo(QSettings* settings, QWidget* parent)
         return m_ilLVW.contains(key) ? QVariant(m_ilLVW.picture(key)) : QVariant();
     });
     m_model->setStatusTips(&ReasonSentences::toolTip);
+    m_model->setErrorWording(&ErrorWording::shown);
     m_ui.lstProjetos->setModel(m_model);
     restoreColumnWidths();
     m_filter = new ListFilter(m_ui.filterBox, m_ui.lstProjetos, *m_model);
@@ -200,10 +203,12 @@ void frmMareldo::sl_RestauraPosicao()
 {
     const QRect saved = WindowPosition(*m_settings).restore();
     const qreal dpi = logicalDpiX();
-    // The saved values are the outer geometry, as saving takes it.
-    m_placement.place(
-        *this, QRect(Twips::toPixels(saved.left(), dpi), Twips::toPixels(saved.top(), dpi),
-                     Twips::toPixels(saved.width(), dpi), Twips::toPixels(saved.height(), dpi)));
+    // The saved values are the outer geometry, as saving takes it; kept within the screens of
+    // this run, which may be smaller, scaled or fewer than those of the run that saved them.
+    m_placement.place(*this, ScreenFit::fitOnScreens(QRect(Twips::toPixels(saved.left(), dpi),
+                                                           Twips::toPixels(saved.top(), dpi),
+                                                           Twips::toPixels(saved.width(), dpi),
+                                                           Twips::toPixels(saved.height(), dpi))));
 }
 
 void frmMareldo::savePosition()
@@ -414,6 +419,7 @@ void frmMareldo::sl_AplicaIdioma()
         m_ui.recentMenu->setTitle(LocalizedTexts::text(LocalizedTexts::RecentLists));
         m_ui.filterBox->setPlaceholderText(LocalizedTexts::text(LocalizedTexts::FilterPlaceholder));
         WindowCommands::applyTexts(m_ui);
+        m_ui.Label->setText(LocalizedTexts::text(LocalizedTexts::Loading));
     } catch (const MareldoError& error) {
         m_prompts->message(error.description(), Prompts::Icon::Error);
     }

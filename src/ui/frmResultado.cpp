@@ -3,6 +3,7 @@
 #include "builder/ResultLog.h"
 #include "platform/TextFile.h"
 #include "ui/LocalizedTexts.h"
+#include "ui/ReadableColour.h"
 #include "ui/ResultOpener.h"
 #include "ui/Twips.h"
 
@@ -123,9 +124,10 @@ bool frmResultado::eventFilter(QObject* watched, QEvent* event)
 
 void frmResultado::highlightFailures()
 {
-    // The lines of failures stand out from the rest of a long report.
+    // The lines of failures stand out from the rest of a long report, in a red that still reads
+    // on a dark theme.
     QTextCharFormat falha;
-    falha.setForeground(QColor(0xC0, 0x00, 0x00));
+    falha.setForeground(ReadableColour::failure(m_txtResultado->palette()));
     for (QTextBlock block = m_txtResultado->document()->begin(); block.isValid();
          block = block.next()) {
         const ResultListing::Line* line = lineAt(block.blockNumber());

@@ -1,5 +1,7 @@
+#include "BesideTheList.h"
 #include "CliProjects.h"
 #include "CliRun.h"
+#include "CurrentFolder.h"
 #include "EnvironmentGuard.h"
 #include "ListText.h"
 #include "SpecialFiles.h"
@@ -23,6 +25,7 @@ private Q_SLOTS:
 
     void statusPrintsOneLinePerProject();
     void statusJson();
+    void statusFindsProjectsBesideTheList();
     void statusUsesTheOutputLogFolderSetting();
     void listCountCases_data();
     void listCountCases();
@@ -69,6 +72,30 @@ void Tst_cli::statusPrintsOneLinePerProject()
     };
     QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts), expected);
     QVERIFY(!QFile::exists(log));
+}
+
+void Tst_cli::statusFindsProjectsBesideTheList()
+{
+    TestFixture fx;
+    const QString list = writeListBesideItsProjects(fx);
+    const CurrentFolder here(fx.path("here"));
+    const QString log = fx.path("saida.txt");
+    const CliRun run = runCli({"status", "--log", log, list});
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    QCOMPARE(run.err, QString());
+    const QString beside = fx.path("lists/Beside/Beside.vbp");
+    const QStringList expected = {
+        "nao_prec_compilar\tno\tEXE\tBeside.vbp\t" + beside + "\t",
+        // The current folder's project comes first, as before.
+        "compilavel\tyes\tEXE\tBoth.vbp\tBoth\\Both.vbp\t",
+        "nao_verificado\tno\t\t\tGone\\Gone.vbp\t",
+    };
+    QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts), expected);
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY2(text.contains("Found beside the list: " + beside), qPrintable(text));
+    QCOMPARE(text.count("Found beside the list"), 1);
 }
 
 void Tst_cli::statusJson()

@@ -22,10 +22,13 @@
 #include <QMenuBar>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStyleOptionMenuItem>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextTable>
 #include <QToolBar>
 #include <QTreeView>
 #include <QtTest>
@@ -170,6 +173,8 @@ private Q_SLOTS:
     void aboutWindow();
     void legendWindow_data();
     void legendWindow();
+    void legendFitsWithTheUndecidedRow_data();
+    void legendFitsWithTheUndecidedRow();
     void configWindow();
     void configSavesTheExactCheck();
     void configSavesTheDialogGrace();
@@ -976,6 +981,47 @@ void Tst_commands::legendWindow()
                  ->document()
                  ->resource(QTextDocument::ImageResource, QUrl(":/images/status/ok.png"))
                  .isNull());
+}
+
+void Tst_commands::legendFitsWithTheUndecidedRow_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("undecided");
+    QTest::newRow("English") << QLocale(QLocale::English)
+                             << "Undecided: the build's result could not be decided.";
+    QTest::newRow("Portuguese") << QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                << QString::fromUtf8(
+                                       "Indeciso: o resultado da compilação não foi decidido.");
+}
+
+void Tst_commands::legendFitsWithTheUndecidedRow()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, undecided);
+    QLocale::setDefault(locale);
+    frmLegenda legend;
+    QTextBrowser* browser = legend.rtbLegenda();
+    // The heading, the six pictures and the row that has none.
+    const QTextFrame* root = browser->document()->rootFrame();
+    const QTextTable* table = nullptr;
+    for (auto it = root->begin(); !it.atEnd() && !table; ++it)
+        table = qobject_cast<const QTextTable*>(it.currentFrame());
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 8);
+    const QTextTableCell picture = table->cellAt(7, 0);
+    QCOMPARE(browser->document()->toPlainText().count(undecided), 1);
+    QTextCursor text = table->cellAt(7, 1).firstCursorPosition();
+    text.setPosition(table->cellAt(7, 1).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    QCOMPARE(text.selectedText(), undecided);
+    QTextCursor empty = picture.firstCursorPosition();
+    empty.setPosition(picture.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    QCOMPARE(empty.selectedText(), QString()); // no picture, no text
+    // Nothing is cut off: no scroll bar has anything to scroll, the text lies inside the window.
+    legend.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&legend));
+    QCOMPARE(browser->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(browser->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(legend.rect().contains(browser->geometry()));
 }
 
 void Tst_commands::configWindow()

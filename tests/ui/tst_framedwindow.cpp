@@ -1,3 +1,4 @@
+#include "ui/frmLegenda.h"
 #include "ui/frmMareldo.h"
 #include "ui/frmResultado.h"
 #include "ui/Twips.h"
@@ -9,7 +10,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
@@ -30,6 +34,9 @@ private Q_SLOTS:
     void smallestWindowKeepsItsControlsInView();
     void keysFromTheDisplay_data();
     void keysFromTheDisplay();
+    void firstStartFitsTheScreen();
+    void legendFitsTheScreen_data();
+    void legendFitsTheScreen();
 
 private:
     static bool shownInItsFrame(frmMareldo& window);
@@ -282,6 +289,51 @@ void Tst_framedwindow::keysFromTheDisplay()
     }
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
+}
+
+// The first start's place and size are in twips; at a large scale (QT_SCALE_FACTOR=2 on a
+// screen of 1280 by 1024 under CTest) they would reach past the screen's edge.
+void Tst_framedwindow::firstStartFitsTheScreen()
+{
+    Window w;
+    frmMareldo window(&w.settings);
+    window.setPrompts(&w.prompts);
+    window.setOutputLog(w.fx.log());
+    window.Load(QString());
+    QVERIFY2(shownInItsFrame(window), "the window manager put no frame around the window");
+    const QRect available = window.screen()->availableGeometry();
+    QTRY_VERIFY2(available.contains(window.frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5x%6")
+                                .arg(window.frameGeometry().x())
+                                .arg(window.frameGeometry().y())
+                                .arg(window.frameGeometry().width())
+                                .arg(window.frameGeometry().height())
+                                .arg(available.width())
+                                .arg(available.height())));
+}
+
+void Tst_framedwindow::legendFitsTheScreen_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("English") << QLocale(QLocale::English);
+    QTest::newRow("Portuguese") << QLocale(QLocale::Portuguese, QLocale::Brazil);
+}
+
+// The legend's text whole, in its frame on the screen, at any scale (CTest runs this at two).
+void Tst_framedwindow::legendFitsTheScreen()
+{
+    QFETCH(QLocale, locale);
+    QLocale::setDefault(locale);
+    frmLegenda legend;
+    legend.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&legend));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(legend.rtbLegenda()->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(legend.rtbLegenda()->horizontalScrollBar()->maximum(), 0);
+    const QRect available = legend.screen()->availableGeometry();
+    QTRY_VERIFY(legend.frameGeometry().size() != legend.size());
+    QVERIFY(legend.frameGeometry().width() <= available.width());
+    QVERIFY(legend.frameGeometry().height() <= available.height());
 }
 
 QTEST_MAIN(Tst_framedwindow)

@@ -1,3 +1,5 @@
+#include "BesideTheList.h"
+#include "CurrentFolder.h"
 #include "ListText.h"
 #include "platform/OutputLogLock.h"
 #include "projectlist/ProjectListFile.h"
@@ -98,6 +100,7 @@ private Q_SLOTS:
     void failuresNameTheFileAndTheAction();
     void startWithAListThatIsNotThere_data();
     void startWithAListThatIsNotThere();
+    void openFindsProjectsBesideTheList();
 };
 
 void Tst_listcommands::saveAndReopen()
@@ -909,6 +912,33 @@ void Tst_listcommands::startWithAListThatIsNotThere()
     QCOMPARE(w.prompts.fileDialogs, 0);
     QCOMPARE(fileBytes(w.fx.path(file)), listText(1, {"prj01=/nowhere/p0.vbp"}));
     QCOMPARE(w.window.windowTitle(), "VB Compilation Manager - " + file);
+}
+
+void Tst_listcommands::openFindsProjectsBesideTheList()
+{
+    Window w;
+    const QString list = writeListBesideItsProjects(w.fx);
+    const CurrentFolder here(w.fx.path("here"));
+    w.window.sl_AbreLista(list);
+    const ProjectListModel& m = *w.window.model();
+    const QString beside = w.fx.path("lists/Beside/Beside.vbp");
+    QCOMPARE(tags(m), (QStringList{beside, "Both\\Both.vbp", "Gone\\Gone.vbp"}));
+    QCOMPARE(m.row(0).statusKey, QString("nao_prec_compilar"));
+    QCOMPARE(m.row(1).statusKey, QString("compilavel")); // the current folder's, first
+    QCOMPARE(m.row(2).statusKey, QString("nao_verificado"));
+    const QString text = QString::fromUtf8(fileBytes(w.fx.log().path()));
+    QVERIFY2(text.contains("Found beside the list: " + beside), qPrintable(text));
+    QCOMPARE(text.count("Found beside the list"), 1);
+
+    // The list file keeps its paths as they were, after a refresh and a save too: nothing is
+    // unsaved, and a save writes the relative path back.
+    const QByteArray before = fileBytes(list);
+    QVERIFY(!w.window.windowTitle().endsWith(" *"));
+    w.window.sl_AtualizaLista();
+    QCOMPARE(tags(m).first(), beside);
+    QVERIFY(!w.window.windowTitle().endsWith(" *"));
+    w.window.sl_SalvaLista();
+    QCOMPARE(fileBytes(list), before);
 }
 
 QTEST_MAIN(Tst_listcommands)

@@ -4,8 +4,11 @@
 #include "TestFixture.h"
 #include "ui/frmMareldo.h"
 #include "ui/frmResultado.h"
+#include "ui/ReadableColour.h"
+#include "ui/ScreenFit.h"
 #include "ui/ShortcutMenu.h"
 #include "ui/Twips.h"
+#include "ui/WindowPosition.h"
 #include "WindowFixture.h"
 
 #include <QAction>
@@ -17,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
@@ -58,8 +62,13 @@ private Q_SLOTS:
     void progressBarSitsInPanelTwo();
     void savedPosition_data();
     void savedPosition();
+    void screenFit_data();
+    void screenFit();
+    void savedPositionOffEveryScreen();
     void texts_data();
     void texts();
+    void ownTextsTranslated_data();
+    void ownTextsTranslated();
     void menusShowEveryShortcut();
     void textsFailureStopsAndTells();
     void toolbarPictures();
@@ -67,6 +76,11 @@ private Q_SLOTS:
     void startUpWithOnlyQuotes();
     void openListFailure();
     void resultWindow();
+    void contrastRatio_data();
+    void contrastRatio();
+    void readableColours_data();
+    void readableColours();
+    void failureLinesReadOnADarkTheme();
 };
 
 void Tst_ui::rowAdd()
@@ -355,7 +369,8 @@ void Tst_ui::savedPosition()
     QCOMPARE(w.twips(w.window.frameGeometry().width()), 8550);
     QCOMPARE(w.twips(w.window.frameGeometry().height()), 7500);
     w.window.show();
-    w.window.setGeometry(w.pixels(3000), w.pixels(2400), w.pixels(9990), w.pixels(6600));
+    // Within the offscreen screen's 800 pixels: a place off it would be brought back.
+    w.window.setGeometry(w.pixels(3000), w.pixels(2400), w.pixels(8400), w.pixels(6600));
     w.window.setWindowState(state);
     w.window.close();
     QCOMPARE(w.settings.contains("Posicao/Left"), saved);
@@ -368,6 +383,51 @@ void Tst_ui::savedPosition()
     next.setPrompts(&w.prompts);
     next.Load(QString());
     QCOMPARE(next.frameGeometry(), w.window.frameGeometry());
+}
+
+void Tst_ui::screenFit_data()
+{
+    // Two screens: 1280 by 994 with a task bar of 30 below, and 1920 by 1080 to its right.
+    QTest::addColumn<QRect>("outer");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("inside stays") << QRect(133, 127, 570, 500) << QRect(133, 127, 570, 500);
+    QTest::newRow("past the right edge") << QRect(900, 127, 570, 500) << QRect(710, 127, 570, 500);
+    QTest::newRow("below the task bar") << QRect(133, 700, 570, 500) << QRect(133, 494, 570, 500);
+    QTest::newRow("bigger than the screen")
+        << QRect(-50, -40, 1500, 1100) << QRect(0, 0, 1280, 994);
+    QTest::newRow("mostly on the second screen")
+        << QRect(1200, 600, 570, 500) << QRect(1280, 580, 570, 500);
+    QTest::newRow("off every screen") << QRect(-9000, 5000, 570, 500) << QRect(0, 494, 570, 500);
+    QTest::newRow("above every screen") << QRect(1500, -2000, 570, 500) << QRect(710, 0, 570, 500);
+}
+
+void Tst_ui::screenFit()
+{
+    QFETCH(QRect, outer);
+    QFETCH(QRect, expected);
+    const QRect left(0, 0, 1280, 994);
+    const QRect right(1280, 0, 1920, 1080);
+    QCOMPARE(ScreenFit::fit(outer, {left, right}, left), expected);
+    // The same for a single screen too, when the window overlaps it.
+    if (outer.intersects(left) && !outer.intersects(right))
+        QCOMPARE(ScreenFit::fit(outer, {left}, left), expected);
+}
+
+void Tst_ui::savedPositionOffEveryScreen()
+{
+    Window w;
+    // Saved on a screen that is no longer there.
+    WindowPosition(w.settings).save(QRect(-60000, 90000, 8550, 7500));
+    w.window.Load(QString());
+    const QRect available = w.window.screen()->availableGeometry();
+    QVERIFY2(available.contains(w.window.frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(w.window.frameGeometry().x())
+                            .arg(w.window.frameGeometry().y())
+                            .arg(w.window.frameGeometry().width())
+                            .arg(w.window.frameGeometry().height())));
+    // Its size was no reason to move it: it keeps it.
+    QCOMPARE(w.twips(w.window.frameGeometry().width()), 8550);
 }
 
 void Tst_ui::texts_data()
@@ -413,6 +473,60 @@ void Tst_ui::texts()
     w.window.sl_AplicaIdioma();
     QCOMPARE(shown(), expected);
     QVERIFY(w.prompts.messages.isEmpty());
+}
+
+void Tst_ui::ownTextsTranslated_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("error"); // as the analysis leaves it in the row
+    QTest::addColumn<QString>("shown"); // in the error column and its tip
+    QTest::addColumn<QString>("loading");
+    const QLocale pt(QLocale::Portuguese, QLocale::Brazil);
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("not a project, pt")
+        << pt << "not a VB6 project file Arq: /p/A.vbp"
+        << QString::fromUtf8("não é um arquivo de projeto do VB6 Arq: /p/A.vbp") << "Carregando...";
+    QTest::newRow("not a project, en") << en << "not a VB6 project file Arq: /p/A.vbp"
+                                       << "not a VB6 project file Arq: /p/A.vbp"
+                                       << "Loading...";
+    QTest::newRow("file not found, pt")
+        << pt << "File not found Arq: /p/B.vbp"
+        << QString::fromUtf8("Arquivo não encontrado Arq: /p/B.vbp") << "Carregando...";
+    QTest::newRow("file not found alone, pt")
+        << pt << "File not found" << QString::fromUtf8("Arquivo não encontrado") << "Carregando...";
+    QTest::newRow("file not found, en") << en << "File not found Arq: /p/B.vbp"
+                                        << "File not found Arq: /p/B.vbp"
+                                        << "Loading...";
+    // The old design's fixed lines and the system's own words stay as they are.
+    QTest::newRow("old fixed line, pt")
+        << pt << QString::fromUtf8("Arquivo /p/m.bas não existe.")
+        << QString::fromUtf8("Arquivo /p/m.bas não existe.") << "Carregando...";
+    QTest::newRow("system's words, pt") << pt << "Permission denied Arq: /p/C.vbp"
+                                        << "Permission denied Arq: /p/C.vbp"
+                                        << "Carregando...";
+    QTest::newRow("a longer word, pt") << pt << "File not foundry"
+                                       << "File not foundry"
+                                       << "Carregando...";
+}
+
+void Tst_ui::ownTextsTranslated()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, error);
+    QFETCH(QString, shown);
+    QFETCH(QString, loading);
+    QLocale::setDefault(locale);
+    Window w;
+    w.window.Load(QString());
+    QCOMPARE(w.window.ui().Label->text(), loading);
+    ProjectRow row = ProjectRow::forPath("/p/A.vbp", "nao_verificado");
+    row.error = error;
+    w.window.model()->sl_AdicionaItem(row);
+    const QModelIndex cell = w.window.model()->index(0, ProjectListModel::ColErro);
+    QCOMPARE(cell.data(Qt::DisplayRole).toString(), shown);
+    QCOMPARE(cell.data(Qt::ToolTipRole).toString(), shown);
+    // The row keeps the analysis's words: the log, the command line and saving see those.
+    QCOMPARE(w.window.model()->row(0).error, error);
 }
 
 // The text a menu draws beside each item, as the window's menus make it.
@@ -574,6 +688,97 @@ void Tst_ui::resultWindow()
     fx.write("saida.txt", "\r\n\r\n");
     frmResultado second(ResultLog::logText(log));
     QCOMPARE(second.txtResultado()->toPlainText(), QString());
+}
+
+void Tst_ui::contrastRatio_data()
+{
+    QTest::addColumn<QColor>("a");
+    QTest::addColumn<QColor>("b");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("white on black") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+    QTest::newRow("the same") << QColor(0x33, 0x66, 0x99) << QColor(0x33, 0x66, 0x99) << 1.0;
+    QTest::newRow("grey 777 on white") << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.48;
+    QTest::newRow("old red on white") << QColor(0xC0, 0, 0) << QColor(Qt::white) << 6.48;
+    QTest::newRow("old red on a dark base")
+        << QColor(0xC0, 0, 0) << QColor(0x2A, 0x2A, 0x2A) << 2.22;
+}
+
+void Tst_ui::contrastRatio()
+{
+    QFETCH(QColor, a);
+    QFETCH(QColor, b);
+    QFETCH(double, ratio);
+    QVERIFY2(qAbs(ReadableColour::contrastRatio(a, b) - ratio) < 0.01,
+             qPrintable(QString::number(ReadableColour::contrastRatio(a, b))));
+}
+
+namespace {
+
+QPalette paletteOf(const QColor& base, const QColor& text, const QColor& window,
+                   const QColor& windowText)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, windowText);
+    return palette;
+}
+
+} // namespace
+
+void Tst_ui::readableColours_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<bool>("keepsTheRed");
+    QTest::newRow("light") << paletteOf(Qt::white, Qt::black, QColor(0xEF, 0xEF, 0xEF), Qt::black)
+                           << true;
+    QTest::newRow("dark") << paletteOf(QColor(0x2A, 0x2A, 0x2A), QColor(0xEE, 0xEE, 0xEE),
+                                       QColor(0x35, 0x35, 0x35), QColor(0xEE, 0xEE, 0xEE))
+                          << false;
+    QTest::newRow("black") << paletteOf(Qt::black, Qt::white, Qt::black, Qt::white) << false;
+    QTest::newRow("high contrast white")
+        << paletteOf(Qt::white, Qt::black, Qt::white, Qt::black) << true;
+}
+
+void Tst_ui::readableColours()
+{
+    QFETCH(QPalette, palette);
+    QFETCH(bool, keepsTheRed);
+    const QColor failure = ReadableColour::failure(palette);
+    QVERIFY2(ReadableColour::contrastRatio(failure, palette.color(QPalette::Base)) >= 4.5,
+             qPrintable(failure.name()));
+    QCOMPARE(failure == QColor(0xC0, 0, 0), keepsTheRed);
+    // Still a red, not the plain text colour.
+    QVERIFY2(failure.red() > failure.green() + 0x30 && failure.red() > failure.blue() + 0x30,
+             qPrintable(failure.name()));
+    // The about window's link, on the window behind it.
+    palette.setColor(QPalette::Link, QColor(0x00, 0x00, 0xFF));
+    const QColor link =
+        ReadableColour::on(palette, palette.color(QPalette::Link), QPalette::Window);
+    QVERIFY2(ReadableColour::contrastRatio(link, palette.color(QPalette::Window)) >= 4.5,
+             qPrintable(link.name()));
+}
+
+void Tst_ui::failureLinesReadOnADarkTheme()
+{
+    const QPalette old = QApplication::palette();
+    QApplication::setPalette(paletteOf(QColor(0x1E, 0x1E, 0x1E), QColor(0xDD, 0xDD, 0xDD),
+                                       QColor(0x30, 0x30, 0x30), QColor(0xDD, 0xDD, 0xDD)));
+    frmResultado failures(QStringLiteral("Started\r\nBuild of 'P.exe' failed.\r\n"));
+    QApplication::setPalette(old);
+    const QColor colour = failures.txtResultado()
+                              ->document()
+                              ->findBlockByNumber(1)
+                              .begin()
+                              .fragment()
+                              .charFormat()
+                              .foreground()
+                              .color();
+    QVERIFY2(ReadableColour::contrastRatio(colour, QColor(0x1E, 0x1E, 0x1E)) >= 4.5,
+             qPrintable(colour.name()));
+    QVERIFY(colour != QColor(0xDD, 0xDD, 0xDD));
 }
 
 QTEST_MAIN(Tst_ui)
