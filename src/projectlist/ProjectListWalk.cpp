@@ -33,7 +33,7 @@ QString besideTheList(const QString& path, const QString& listFile, const Output
         WinPath::hasDriveLetter(path) || WinPath::startsWithSeparator(path) ||
         PathLookup::fileExists(path))
         return path;
-    const QString beside = WinPath::absolute(path, QFileInfo(listFile).absolutePath());
+    QString beside = WinPath::absolute(path, QFileInfo(listFile).absolutePath());
     if (beside.isEmpty() || !PathLookup::fileExists(beside))
         return path; // told as not found, from the current folder, as before
     log.append(foundBesideText(beside));
