@@ -1,5 +1,6 @@
 #include "ui/LogPane.h"
 
+#include "platform/TextCodec.h"
 #include "ui/LocalizedTexts.h"
 
 #include <QFile>
@@ -58,13 +59,13 @@ void LogPane::readNewLines()
     const qsizetype end = m_partial.lastIndexOf('\n');
     if (end < 0)
         return;
-    // The log is written in the system's code page, as the compiler writes it.
-    const QString text = QString::fromLocal8Bit(m_partial.left(end));
+    // Each line as every reader of the log decodes it: UTF-8 when it is, else the ANSI code
+    // page the compiler and this program write.
+    const QByteArray complete = m_partial.left(end);
     m_partial.remove(0, end + 1);
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        line.remove(QLatin1Char('\r'));
+    for (const QByteArray& line : TextCodec::splitLines(complete)) {
         if (!line.isEmpty())
-            m_lines->appendPlainText(line);
+            m_lines->appendPlainText(TextCodec::decodeLine(line));
     }
     // A long line must not leave the pane scrolled away from the lines' beginnings.
     m_lines->horizontalScrollBar()->setValue(0);

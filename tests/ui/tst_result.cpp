@@ -384,6 +384,10 @@ void Tst_result::logPaneReadsALogWrittenOverAfresh_data()
     QTest::newRow("written over, longer")
         << QByteArray("Other first\r\nSecond\r\nThird\r\n") << "Other first\nSecond\nThird";
     QTest::newRow("begun anew, shorter") << QByteArray("New\r\n") << "New";
+    // Read as every reader of the log reads it: the ANSI code page where it is not UTF-8.
+    QTest::newRow("ANSI and UTF-8 lines")
+        << QByteArray("First line\r\nSecond\r\nArquivo n\xe3o encontrado\r\nA\xc3\xa7\xc3\xa3o\r\n")
+        << QString::fromUtf8("First line\nSecond\nArquivo n\u00e3o encontrado\nA\u00e7\u00e3o");
 }
 
 void Tst_result::logPaneReadsALogWrittenOverAfresh()
