@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -384,7 +385,9 @@ void Tst_largelists::drops()
     for (const QString& file : files)
         paths.append(w.fx.path(file));
     QCOMPARE(w.drop(paths), taken);
-    QCOMPARE(w.window.ini().ArquivoINI, listFile.isEmpty() ? QString() : w.fx.path(listFile));
+    // The list file as the system writes its path (on Windows with backslashes).
+    QCOMPARE(QDir::fromNativeSeparators(w.window.ini().ArquivoINI),
+             listFile.isEmpty() ? QString() : w.fx.path(listFile));
     QStringList expected;
     for (const QString& row : rows)
         expected.append(QFileInfo(w.fx.path(row)).absoluteFilePath());

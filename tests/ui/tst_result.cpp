@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -193,8 +194,10 @@ void Tst_result::doubleClickOpensTheFileOrTheProject()
         QTest::mouseDClick(window.txtResultado()->viewport(), Qt::LeftButton, {},
                            onLine(window, block));
     // The log's "Started" names nothing: nothing opens.
+    // The source as the system names it whole (on Windows the folder's drive comes first).
+    const QString source = QFileInfo("/work/Alfa/m.bas").absoluteFilePath();
     QCOMPARE(opener.opened,
-             (QStringList{"source /work/Alfa/m.bas", "project " + beta, "project " + beta}));
+             (QStringList{"source " + source, "project " + beta, "project " + beta}));
 }
 
 void Tst_result::doubleClickThroughTheWindow()
