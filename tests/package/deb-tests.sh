@@ -147,7 +147,7 @@ fi
 
 # The window, started as the menu starts it: the desktop entry's Exec line with the list for %f.
 start_xvfb "$tmp/xvfb.txt"
-openbox >"$tmp/openbox.txt" 2>&1 &
+start_openbox "$tmp/openbox.txt"
 
 "$top/examples/prepare.sh"
 exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/org.mareldo.Mareldo.desktop)
@@ -157,8 +157,10 @@ read -r -a command <<<"${exec_line//%f/examples/demo.vbc}"
 mareldo_pid=$!
 # Opening the example list notes two problems, which the result window shows first.
 result=$(window_named '^Result$')
+# The key goes to the window that has the focus, as the user's would: one sent to a window
+# that closes on the press lands where the focus goes next, the list, where Enter builds.
 [[ -n $result ]] && xdotool windowactivate --sync "$result" >/dev/null 2>&1 &&
-    xdotool key --window "$result" Return 2>/dev/null
+    xdotool key Return 2>/dev/null
 main=$(window_named 'demo\.vbc$')
 sleep 1
 mkdir -p "$artefacts"
