@@ -2,11 +2,7 @@
 
 #include "builder/DialogWatch.h"
 
-#include <QSettings>
-
 namespace {
-
-const QString kKey = QStringLiteral("Build/DialogGrace");
 
 int defaultSeconds()
 {
@@ -18,14 +14,12 @@ int defaultSeconds()
 
 int DialogGraceSetting::seconds() const
 {
-    bool ok = false;
-    const int stored = m_settings.value(kKey).toString().toInt(&ok);
+    const std::optional<int> stored = whole();
     // A value edited by hand out of range is not taken.
-    return ok && stored >= 0 && stored <= kMaximumSeconds ? stored : defaultSeconds();
+    return stored && *stored >= 0 && *stored <= kMaximumSeconds ? *stored : defaultSeconds();
 }
 
 void DialogGraceSetting::set(int seconds)
 {
-    m_settings.setValue(kKey, QString::number(seconds));
-    m_settings.sync();
+    NumberSetting::set(QString::number(seconds));
 }

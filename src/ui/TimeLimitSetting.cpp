@@ -2,13 +2,9 @@
 
 #include "builder/ProjectBuild.h"
 
-#include <QSettings>
-
 #include <cmath>
 
 namespace {
-
-const QString kKey = QStringLiteral("Build/TimeLimit");
 
 double defaultSeconds()
 {
@@ -19,11 +15,10 @@ double defaultSeconds()
 
 double TimeLimitSetting::seconds() const
 {
-    bool ok = false;
-    // Decimal text with a point, whatever the user's locale: the file reads the same everywhere.
-    const double stored = m_settings.value(kKey).toString().toDouble(&ok);
+    const std::optional<double> stored = decimal();
     // A value edited by hand out of range is not taken.
-    return ok && stored >= kMinimumSeconds && stored <= kMaximumSeconds ? stored : defaultSeconds();
+    return stored && *stored >= kMinimumSeconds && *stored <= kMaximumSeconds ? *stored
+                                                                              : defaultSeconds();
 }
 
 std::chrono::milliseconds TimeLimitSetting::limit() const
@@ -33,6 +28,5 @@ std::chrono::milliseconds TimeLimitSetting::limit() const
 
 void TimeLimitSetting::set(double seconds)
 {
-    m_settings.setValue(kKey, QString::number(seconds, 'f', 2));
-    m_settings.sync();
+    NumberSetting::set(QString::number(seconds, 'f', 2));
 }
