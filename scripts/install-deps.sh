@@ -20,6 +20,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   xvfb xauth openbox x11-utils bash-completion clang-format clang-tidy shellcheck python3
+  qt6ct
 )
 for extra in "$@"; do
   case "$extra" in

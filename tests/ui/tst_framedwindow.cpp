@@ -1,19 +1,23 @@
 #include "ui/frmLegenda.h"
 #include "ui/frmMareldo.h"
 #include "ui/frmResultado.h"
+#include "ui/ReadableColour.h"
 #include "ui/Twips.h"
 #include "ui/WindowPosition.h"
 #include "WindowFixture.h"
 
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTextBrowser>
+#include <QTextBlock>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
@@ -37,6 +41,7 @@ private Q_SLOTS:
     void firstStartFitsTheScreen();
     void legendFitsTheScreen_data();
     void legendFitsTheScreen();
+    void failureLinesReadOnTheThemesPalette();
 
 private:
     static bool shownInItsFrame(frmMareldo& window);
@@ -334,6 +339,50 @@ void Tst_framedwindow::legendFitsTheScreen()
     QTRY_VERIFY(legend.frameGeometry().size() != legend.size());
     QVERIFY(legend.frameGeometry().width() <= available.width());
     QVERIFY(legend.frameGeometry().height() <= available.height());
+}
+
+// Run once more under a dark theme (test_framedwindow_dark): the colours come from the theme, and
+// the red of the failure lines still reads on its background there.
+void Tst_framedwindow::failureLinesReadOnTheThemesPalette()
+{
+    const QPalette theme = QApplication::palette();
+    if (qEnvironmentVariableIsSet("MARELDO_EXPECT_DARK")) {
+        // A theme that failed to load would leave the light palette, and this test would prove
+        // nothing about a dark one.
+        QVERIFY2(theme.color(QPalette::Base).lightness() < 100 &&
+                     theme.color(QPalette::Window).lightness() < 100,
+                 qPrintable("the dark theme did not load (is qt6ct installed?): base " +
+                            theme.color(QPalette::Base).name()));
+    }
+    const ResultListing listing("1 built, 1 failed, 0 not decided", {},
+                                {"Build of 'Alfa.exe' succeeded.", "Build of 'Beta.exe' failed."},
+                                {});
+    frmResultado window(listing, nullptr);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QColor background = window.txtResultado()->viewport()->palette().color(QPalette::Base);
+    int failureLines = 0;
+    for (QTextBlock block = window.txtResultado()->document()->begin(); block.isValid();
+         block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QBrush brush = fragment.fragment().charFormat().foreground();
+            const QColor colour = brush.style() == Qt::NoBrush
+                                      ? window.txtResultado()->palette().color(QPalette::Text)
+                                      : brush.color();
+            QVERIFY2(ReadableColour::contrastRatio(colour, background) >= 4.5,
+                     qPrintable(colour.name() + " on " + background.name()));
+        }
+        const ResultListing::Line* line = window.lineAt(block.blockNumber());
+        if (line && line->failure)
+            ++failureLines;
+    }
+    QCOMPARE(failureLines, 1);
+    const QString artefacts = qEnvironmentVariable("MARELDO_ARTEFACTS");
+    if (!artefacts.isEmpty()) {
+        QDir().mkpath(artefacts);
+        const QString name = qEnvironmentVariableIsSet("MARELDO_EXPECT_DARK") ? "dark" : "light";
+        QVERIFY(window.grab().save(artefacts + "/result-" + name + ".png"));
+    }
 }
 
 QTEST_MAIN(Tst_framedwindow)
