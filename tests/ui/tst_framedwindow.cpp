@@ -6,6 +6,7 @@
 #include "ui/WindowPosition.h"
 #include "WindowFixture.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,8 +17,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <QTextBrowser>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
@@ -42,9 +43,11 @@ private Q_SLOTS:
     void legendFitsTheScreen_data();
     void legendFitsTheScreen();
     void failureLinesReadOnTheThemesPalette();
+    void buttonsComeUpAfterTheirCommands();
 
 private:
     static bool shownInItsFrame(frmMareldo& window);
+    static bool xdotool(const QStringList& arguments);
 };
 
 void Tst_framedwindow::initTestCase()
@@ -60,6 +63,18 @@ bool Tst_framedwindow::shownInItsFrame(frmMareldo& window)
     window.show();
     return QTest::qWaitForWindowExposed(&window) &&
            QTest::qWaitFor([&] { return window.frameGeometry().size() != window.size(); });
+}
+
+// Keys and the pointer as the X server delivers them, to the active window.
+bool Tst_framedwindow::xdotool(const QStringList& arguments)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    if (!xdotool.waitForFinished(10000)) {
+        qWarning("xdotool did not end");
+        return false;
+    }
+    return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
 }
 
 void Tst_framedwindow::sameGeometryAtEveryStart_data()
@@ -268,13 +283,9 @@ void Tst_framedwindow::keysFromTheDisplay()
     list->setFocus();
     QTRY_VERIFY(list->hasFocus());
 
-    QProcess xdotool;
-    xdotool.start(
-        QStringLiteral("xdotool"),
+    QVERIFY(xdotool(
         QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")} +
-            keys.split(' '));
-    QVERIFY2(xdotool.waitForFinished(10000), "xdotool did not end");
-    QCOMPARE(xdotool.exitCode(), 0);
+        keys.split(' ')));
     QMenuBar* bar = w.window.menuBar();
     const auto shown = [] {
         QWidget* popup = QApplication::activePopupWidget();
@@ -383,6 +394,43 @@ void Tst_framedwindow::failureLinesReadOnTheThemesPalette()
         const QString name = qEnvironmentVariableIsSet("MARELDO_EXPECT_DARK") ? "dark" : "light";
         QVERIFY(window.grab().save(artefacts + "/result-" + name + ".png"));
     }
+}
+
+// Each button of both toolbars pressed with the pointer through the X server: up again once its
+// command has run (its dialogs answered), and no longer drawn under the pointer once it has left.
+void Tst_framedwindow::buttonsComeUpAfterTheirCommands()
+{
+    Window w;
+    w.window.Load(QString());
+    QVERIFY(shownInItsFrame(w.window));
+    w.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.addRows(3);
+    const QPoint away = w.window.frameGeometry().bottomRight() + QPoint(40, 40);
+    QStringList pressed;
+    for (QToolBar* bar : {w.window.ui().ToolbarFilho, w.window.ui().Toolbar}) {
+        for (QAction* action : bar->actions()) {
+            auto* button = qobject_cast<QAbstractButton*>(bar->widgetForAction(action));
+            // Exit would end the window under test.
+            if (!button || !action->isEnabled() || action->objectName() == QLatin1String("sair"))
+                continue;
+            const QPoint centre = button->mapToGlobal(button->rect().center());
+            QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
+                             QString::number(centre.y()), QStringLiteral("click"),
+                             QStringLiteral("1")}));
+            QTRY_VERIFY2(!w.window.longCommandRunning(), qPrintable(action->objectName()));
+            QTest::qWait(100);
+            QVERIFY2(!button->isDown(), qPrintable(action->objectName()));
+            QTRY_VERIFY2(button->underMouse(), qPrintable(action->objectName()));
+            QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(away.x()),
+                             QString::number(away.y())}));
+            QTRY_VERIFY2(!button->underMouse(), qPrintable(action->objectName()));
+            pressed.append(action->objectName());
+        }
+    }
+    // Those that open a dialog or start a batch among them.
+    for (const char* name : {"novo", "abrir", "compilatudo", "procurar", "addallvbp", "refresh"})
+        QVERIFY2(pressed.contains(QLatin1String(name)), name);
 }
 
 QTEST_MAIN(Tst_framedwindow)
