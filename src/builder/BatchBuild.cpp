@@ -44,8 +44,12 @@ void BatchBuild::setFailureTexts(const QString& fileNotFound, const QString& uns
 
 QString BatchBuild::statusText(int row) const
 {
-    return m_compilingText + QStringLiteral(" '") +
-           PathLookup::storedFileName(m_rows.row(row).path) + QStringLiteral("' ...");
+    const QString& path = m_rows.row(row).path;
+    QString name = PathLookup::storedFileName(path);
+    // A project file that is gone still has the name the list gives it, rather than none.
+    if (name.isEmpty())
+        name = path.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+    return m_compilingText + QStringLiteral(" '") + name + QStringLiteral("' ...");
 }
 
 bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)

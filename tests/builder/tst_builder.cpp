@@ -1115,7 +1115,7 @@ void Tst_build::buildAll()
                          b.rows.row(1).path + " (" + b.rows.row(1).error + "); " + gone +
                          " (File not found: " + gone + ")"});
     QCOMPARE(b.host.statusTexts, (QStringList{"Compiling 'P.vbp' ...", "Compiling 'P.vbp' ...",
-                                              "Compiling 'P.vbp' ...", "Compiling '' ..."}));
+                                              "Compiling 'P.vbp' ...", "Compiling 'X.vbp' ..."}));
     QCOMPARE(b.host.progressMaximum, 4);
     QCOMPARE(b.host.progressValue, 0);
     QCOMPARE(b.host.locked, 1);
