@@ -288,7 +288,7 @@ void BatchBuild::buildRange(int first, int end)
         if (m_host.stopRequested())
             resetProgress();
         else if (m_anyFailed && !m_unattended)
-            m_host.showResult(shownSummary());
+            showResultSettled();
         else
             showSummary();
         m_host.setProgressValue(0);
@@ -305,6 +305,13 @@ void BatchBuild::buildRange(int first, int end)
             tellStopped();
     }
     m_host.sl_Desbloqueia();
+}
+
+void BatchBuild::showResultSettled()
+{
+    // The result window is read with the batch over: no "Compiling" line, no progress behind it.
+    resetProgress();
+    m_host.showResult(shownSummary());
 }
 
 void BatchBuild::resetCounts()
@@ -433,8 +440,7 @@ bool BatchBuild::buildChecked()
     finishExact();
     if (m_host.stopRequested())
         return false;
-    if (m_anyFailed && !m_unattended &&
-        !runWithRetry([this] { m_host.showResult(shownSummary()); }))
+    if (m_anyFailed && !m_unattended && !runWithRetry([this] { showResultSettled(); }))
         return false;
     if (!m_anyFailed || m_unattended)
         showSummary();

@@ -94,6 +94,7 @@ private:
     void countUnsettled(int row);
     // The batch ended before its last row: nothing is left saying it is still compiling.
     void resetProgress();
+    void showResultSettled();
     // Ended by Stop: how far it went, and nothing saying a build still runs.
     void tellStopped();
     void startBuild(int row, int number);

@@ -1114,8 +1114,12 @@ void Tst_build::buildAll()
              QStringList{"2 built, 2 failed, 0 not decided. Not built or not decided: " +
                          b.rows.row(1).path + " (" + b.rows.row(1).error + "); " + gone +
                          " (File not found: " + gone + ")"});
-    QCOMPARE(b.host.statusTexts, (QStringList{"Compiling 'P.vbp' ...", "Compiling 'P.vbp' ...",
-                                              "Compiling 'P.vbp' ...", "Compiling 'X.vbp' ..."}));
+    QCOMPARE(b.host.statusTexts,
+             (QStringList{"Compiling 'P.vbp' ...", "Compiling 'P.vbp' ...", "Compiling 'P.vbp' ...",
+                          "Compiling 'X.vbp' ...", QString()}));
+    // The result window came with no "Compiling" line and no progress left behind it.
+    QCOMPARE(b.host.statusAtResult, QString());
+    QCOMPARE(b.host.progressAtResult, 0);
     QCOMPARE(b.host.progressMaximum, 4);
     QCOMPARE(b.host.progressValue, 0);
     QCOMPARE(b.host.locked, 1);
@@ -1160,7 +1164,10 @@ void Tst_build::buildSelected()
              project(fx, "C", "C.exe"), project(fx, "D", "D.exe")},
             {true, true, false, false});
     // Ticking a later row while the batch runs adds it.
-    b.host.onStatus = [&b] { b.rows.setChecked(3, true); };
+    b.host.onStatus = [&b] {
+        if (!b.host.statusTexts.last().isEmpty())
+            b.rows.setChecked(3, true);
+    };
     b.batch.sl_CompilaSelecionados();
     QCOMPARE(b.keys(), (QStringList{"ok", "erro+", "compilavel", "ok"}));
     QCOMPARE(b.host.progressMaximum, 2);

@@ -21,7 +21,10 @@ public:
     int unlocked = 0;
     int progressMaximum = -1;
     int progressValue = -1;
-    std::function<void()> onStatus;   // runs after each status text, i.e. before each build
+    QString statusAtResult; // the status text and progress when the result window was last shown
+    int progressAtResult = -1;
+    std::function<void()> onStatus;   // runs after each status text: before each build, and once
+                                      // the batch is over
     std::function<void()> onQuestion; // runs when a Try Again question is asked
 
     void bringIntoView(int) override {}
@@ -40,6 +43,8 @@ public:
     {
         ++resultShown;
         summaries.append(summary);
+        statusAtResult = statusTexts.value(statusTexts.size() - 1);
+        progressAtResult = progressValue;
     }
     void showSummary(const QString& summary) override { summaries.append(summary); }
     void reportFailure(const QString& description) override { failures.append(description); }
