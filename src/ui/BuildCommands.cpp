@@ -204,6 +204,9 @@ void BuildCommands::sl_Desbloqueia()
 
 void BuildCommands::showResult(const QString& summary)
 {
+    // Every build has ended: the counts, not "n of m" and a time still to come, behind the result.
+    if (m_statusPanel)
+        m_statusPanel->batchEnded();
     m_window.prompts().showBatchResult(m_window.log().path(), summary, details());
 }
 

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 // Answers every dialog from a script and records what the program showed; never blocks.
 class ScriptedPrompts : public Prompts
 {
@@ -66,12 +68,15 @@ public:
     void showConfig() override { windows.append("config"); }
     void openAddress(const QString& address) override { addresses.append(address); }
 
-    QList<ResultDetails> resultDetails; // what each showing after a batch had beside the log
+    QList<ResultDetails> resultDetails;  // what each showing after a batch had beside the log
+    std::function<void()> onBatchResult; // runs while the result window after a batch is shown
     void showBatchResult(const QString& logPath, const QString& summary,
                          const ResultDetails& details) override
     {
         resultDetails.append(details);
         showResult(logPath, summary);
+        if (onBatchResult)
+            onBatchResult();
     }
     void showResult(const QString& logPath, const QString& summary) override
     {

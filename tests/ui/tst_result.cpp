@@ -265,11 +265,11 @@ void Tst_result::statusDuringAndAfterABatch_data()
     QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates)
                              << "1 of 3, 0:00 elapsed"
                              << "^[23] of 3, 0:0\\d elapsed, about 0:0\\d left$"
-                             << "3 projects, 0 checked, 0 stale, 0 failed";
+                             << "3 projects, 1 checked, 0 stale, 1 failed";
     QTest::newRow("Portuguese") << QLocale(QLocale::Portuguese, QLocale::Brazil)
                                 << "1 de 3, 0:00 decorridos"
                                 << "^[23] de 3, 0:0\\d decorridos, cerca de 0:0\\d restantes$"
-                                << "3 projetos, 0 marcados, 0 desatualizados, 0 com falha";
+                                << "3 projetos, 1 marcados, 0 desatualizados, 1 com falha";
 }
 
 void Tst_result::statusDuringAndAfterABatch()
@@ -282,7 +282,9 @@ void Tst_result::statusDuringAndAfterABatch()
     BatchWindow w;
     w.project("Alfa", "x\r\nSTANDIN:SLEEP=300");
     w.project("Beta", "x\r\nSTANDIN:SLEEP=1200");
-    w.project("Gama");
+    w.project("Gama", "x\r\nSTANDIN:FAIL");
+    QString behindTheResult;
+    w.prompts.onBatchResult = [&] { behindTheResult = w.window.batchStatusText(); };
     QStringList seen;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
@@ -298,7 +300,9 @@ void Tst_result::statusDuringAndAfterABatch()
     QVERIFY2(std::any_of(seen.begin(), seen.end(),
                          [&](const QString& text) { return estimate.match(text).hasMatch(); }),
              qPrintable(seen.join(" | ")));
-    // After the batch: the rows counted again, and nothing saying a build runs.
+    // After the batch, and already behind its result window: the rows counted again, and
+    // nothing saying a build runs.
+    QCOMPARE(behindTheResult, counts);
     QCOMPARE(w.window.batchStatusText(), counts);
     QCOMPARE(w.window.ui().pbCompilacao->value(), 0);
 }
