@@ -104,9 +104,15 @@ void frmConfig::layOutBuildSettings(int top)
     m_compilerOverridden->setObjectName(QStringLiteral("lblCompilerOverridden"));
     m_compilerOverridden->setGeometry(px(120), px(top + 1305), px(6345), px(210));
     const QString overridden = CompilerPathSetting::overriddenBy();
+    // A long path loses its middle, not the sentence nor the program's name at its end; the tip
+    // has it whole.
+    const QString sentence = LocalizedTexts::text(LocalizedTexts::CompilerPathOverridden);
+    const QFontMetrics metrics = m_compilerOverridden->fontMetrics();
+    const int room =
+        m_compilerOverridden->width() - metrics.horizontalAdvance(sentence.arg(QString()));
     m_compilerOverridden->setText(
-        LocalizedTexts::text(LocalizedTexts::CompilerPathOverridden).arg(overridden));
-    m_compilerOverridden->setToolTip(overridden); // a long path is cut at the window's edge
+        sentence.arg(metrics.elidedText(overridden, Qt::ElideMiddle, std::max(room, 0))));
+    m_compilerOverridden->setToolTip(overridden);
     m_compilerOverridden->setVisible(!overridden.isEmpty());
 
     m_timeLimitLabel->setObjectName(QStringLiteral("lblTimeLimit"));

@@ -1194,14 +1194,26 @@ void Tst_commands::configSavesTheBuildSettings()
         QCOMPARE(config.compilerPath()->text(), compiler);
         QCOMPARE(config.timeLimit()->value(), 12.5);
     }
-    // MARELDO_VB6 wins, and the window says so beside the field.
-    vb6.set(w.fx.path("elsewhere/vb6.exe"));
-    {
+    // MARELDO_VB6 wins, and the window says so beside the field; a path too long for the line
+    // keeps its start and the program's name, and the tip has it whole.
+    const QString shortPath = QStringLiteral("C:\\VB98\\VB6.EXE");
+    const QString deep = w.fx.path(QString(120, 'd') + "/vb6.exe");
+    for (const QString& overriding : {shortPath, deep}) {
+        vb6.set(overriding);
         frmConfig config(w.settings);
         config.show();
-        QVERIFY(config.compilerOverridden()->isVisible());
-        QCOMPARE(config.compilerOverridden()->text(),
-                 "MARELDO_VB6 is set and is used instead: " + w.fx.path("elsewhere/vb6.exe"));
+        const QLabel* said = config.compilerOverridden();
+        QVERIFY(said->isVisible());
+        QCOMPARE(said->toolTip(), overriding);
+        QVERIFY(said->fontMetrics().horizontalAdvance(said->text()) <= said->width());
+        if (overriding == shortPath) {
+            QCOMPARE(said->text(), "MARELDO_VB6 is set and is used instead: " + shortPath);
+            continue;
+        }
+        QVERIFY2(said->text().startsWith("MARELDO_VB6 is set and is used instead: /"),
+                 qPrintable(said->text()));
+        QVERIFY2(said->text().endsWith("/vb6.exe") && said->text().contains(QChar(0x2026)),
+                 qPrintable(said->text()));
     }
     // A value edited by hand that the box could not show is not taken.
     for (const char* stored : {"0", "100000", "soon"}) {
