@@ -188,6 +188,7 @@ void BuildCommands::buildStarting(int number, int total)
 
 void BuildCommands::sl_Bloqueia()
 {
+    m_focusBefore = m_ui.lstProjetos->window()->focusWidget();
     WindowCommands::setBatchRunning(m_ui, true);
     if (m_statusPanel)
         m_statusPanel->batchStarted();
@@ -196,6 +197,8 @@ void BuildCommands::sl_Bloqueia()
 void BuildCommands::sl_Desbloqueia()
 {
     WindowCommands::setBatchRunning(m_ui, false);
+    if (m_focusBefore && m_focusBefore->isEnabled() && m_focusBefore->isVisible())
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
     // Whatever ended the batch, nothing is left saying a build runs.
     m_ui.pbCompilacao->setValue(0);
     if (m_statusPanel)

@@ -6,6 +6,7 @@
 #include "ui/ResultOpener.h"
 
 #include <QPointer>
+#include <QWidget>
 
 #include <chrono>
 #include <functional>
@@ -85,6 +86,9 @@ private:
     int m_compilers = 1;
     QPointer<ProjectBuild> m_running;
     StatusPanel* m_statusPanel = nullptr;
+    // Where the keys went before the batch locked the buttons: a locked button that had the
+    // focus hands it on, and the batch's end gives it back.
+    QPointer<QWidget> m_focusBefore;
     const BatchBuild* m_batch = nullptr; // while one runs
     QList<ProjectError> m_lastErrors;    // of the last batch, for the last result
     ParallelBuild* m_atOnce = nullptr;   // while a batch runs several compilers

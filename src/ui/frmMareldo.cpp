@@ -156,6 +156,9 @@ void frmMareldo::Load(const QString& commandLine)
     // first at its saved place, never alone at the screen's corner before it.
     show();
     m_listFile.openAtStart(QString(commandLine).remove(QLatin1Char('"')));
+    // A result window or a message at the start took the focus; on some systems it comes back
+    // to the first button of the window rather than to the list.
+    m_ui.lstProjetos->setFocus(Qt::OtherFocusReason);
 }
 
 void frmMareldo::sl_PreparaJanela()

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void legendFitsTheScreen();
     void failureLinesReadOnTheThemesPalette();
     void buttonsComeUpAfterTheirCommands();
+    void listKeepsTheFocus();
 
 private:
     static bool shownInItsFrame(frmMareldo& window);
@@ -431,6 +432,30 @@ void Tst_framedwindow::buttonsComeUpAfterTheirCommands()
     // Those that open a dialog or start a batch among them.
     for (const char* name : {"novo", "abrir", "compilatudo", "procurar", "addallvbp", "refresh"})
         QVERIFY2(pressed.contains(QLatin1String(name)), name);
+}
+
+// The keys go to the list when the window opens and once a batch is over, never to a button
+// that the focus fell on (a focused button is drawn as though pressed in some styles).
+void Tst_framedwindow::listKeepsTheFocus()
+{
+    Window w;
+    w.window.Load(QString());
+    QVERIFY(shownInItsFrame(w.window));
+    w.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QTreeView* list = w.window.ui().lstProjetos;
+    QTRY_COMPARE(QApplication::focusWidget(), list);
+    // A button reached with Tab is locked by the batch it starts, and has the focus again after.
+    w.addRows(2);
+    QToolBar* bar = w.window.ui().ToolbarFilho;
+    QWidget* add = bar->widgetForAction(bar->actions().constFirst());
+    add->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), add);
+    w.window.sl_CompilaTudo();
+    QTRY_COMPARE(QApplication::focusWidget(), add);
+    list->setFocus(Qt::TabFocusReason);
+    w.window.sl_CompilaTudo();
+    QTRY_COMPARE(QApplication::focusWidget(), list);
 }
 
 QTEST_MAIN(Tst_framedwindow)
