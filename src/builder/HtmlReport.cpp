@@ -47,17 +47,21 @@ QString projectLabel(const ProjectRecord& project)
     return project.name.isEmpty() ? project.project : project.name;
 }
 
-// The error's file and line as a link to the file, then its kind and message.
-QString errorCell(const ProjectRecord& project)
+// The error's file and line as a link to the file, then its kind and message. A file in the run's
+// working folder is named from there, as a person who started the run would name it.
+QString errorCell(const ProjectRecord& project, const QString& workingFolder)
 {
     const ErrorRecord& error = project.firstError;
     if (error.isEmpty())
         return QStringLiteral("<td></td>");
     QString where;
     if (!error.file.isEmpty()) {
-        const QString shown = error.line > 0
-                                  ? error.file + QLatin1Char(':') + QString::number(error.line)
-                                  : error.file;
+        const QString inside = workingFolder + QLatin1Char('/');
+        const QString file = !workingFolder.isEmpty() && error.path.startsWith(inside)
+                                 ? error.path.mid(inside.size())
+                                 : error.file;
+        const QString shown =
+            error.line > 0 ? file + QLatin1Char(':') + QString::number(error.line) : file;
         where = error.path.isEmpty()
                     ? QStringLiteral("<span class=\"where\">%1</span> ").arg(esc(shown))
                     : QStringLiteral("<a class=\"error-link\" href=\"%1\">%2</a> ")
@@ -97,6 +101,7 @@ QString lastRunSection(const RunRecord& run)
                                   .join(QLatin1Char(' '));
     if (!arguments.isEmpty())
         html += QStringLiteral("<p class=\"settings\"><code>%1</code></p>\n").arg(esc(arguments));
+    const QString workingFolder = run.settings.value(QStringLiteral("workingFolder")).toString();
     html += QStringLiteral(
         "<table class=\"sortable\" id=\"last-run-table\"><thead><tr><th>Project</th>"
         "<th>Status</th><th>Duration (s)</th><th>First error</th><th>Report</th></tr></thead>"
@@ -106,8 +111,8 @@ QString lastRunSection(const RunRecord& run)
                                "<td class=\"number\" data-sort=\"%4\">%5</td>%6%7</tr>\n")
                     .arg(esc(project.project), esc(projectLabel(project)),
                          statusCell(project.status), QString::number(project.duration),
-                         project.built ? seconds(project.duration) : QString(), errorCell(project),
-                         reportCell(project));
+                         project.built ? seconds(project.duration) : QString(),
+                         errorCell(project, workingFolder), reportCell(project));
     }
     return html + QStringLiteral("</tbody></table></section>\n");
 }
@@ -160,7 +165,7 @@ QString matrixSection(const RunSummary& summary)
     for (qsizetype run = runs.size() - 1; run >= 0; --run)
         html += QStringLiteral("<th title=\"%1\">%2</th>")
                     .arg(esc(runTime(runs[run])),
-                         esc(runs[run].time.toUTC().toString(QStringLiteral("MM-dd HH:mm"))));
+                         esc(runs[run].time.toUTC().toString(QStringLiteral("MM-dd HH:mm:ss"))));
     html += QStringLiteral("</tr></thead><tbody>\n");
     for (const QString& name : summary.projects()) {
         html += QStringLiteral("<tr><td>%1</td>").arg(esc(name));
