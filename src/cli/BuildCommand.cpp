@@ -217,7 +217,7 @@ const CliCommand& command()
          QStringLiteral("[--timeout SECONDS] [--dialog-grace SECONDS] [--order list|references]"),
          QStringLiteral("[--jobs N]"),
          QStringLiteral("[--level K [--shard I/N]] [--exact [--state FILE]]"),
-         BuildReports::synopsis() + QStringLiteral(" TARGET...")},
+         BuildReports::synopsis(), QStringLiteral("[--history FILE] TARGET...")},
         QStringLiteral("Analyse as status does, then build every project (with --selected, those "
                        "the analysis checked) one after another, printing each result as it ends. "
                        "With --jobs N up to N compilers run at once, each project after the "

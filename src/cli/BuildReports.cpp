@@ -45,8 +45,7 @@ QList<CliOption> BuildReports::options()
 
 QString BuildReports::synopsis()
 {
-    return QStringLiteral("[--annotations github|gitlab|msbuild] [--codequality FILE] "
-                          "[--history FILE]");
+    return QStringLiteral("[--annotations github|gitlab|msbuild] [--codequality FILE]");
 }
 
 std::optional<BuildReports> BuildReports::fromArguments(const CommandArguments& arguments,

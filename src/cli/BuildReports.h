@@ -23,6 +23,7 @@ class BuildReports
 {
 public:
     static QList<CliOption> options();
+    // The annotations' part of the synopsis; --history FILE is the next line's.
     static QString synopsis();
 
     // The reports the arguments ask for; nothing when they are wrong (told on `err`). `json`:
