@@ -5,6 +5,8 @@
 #include "builder/RunSummary.h"
 #include "platform/WholeFile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace {
@@ -247,6 +249,8 @@ QString statusWord(const QString& status)
         return QStringLiteral("stale, not built");
     if (status == StatusKey::NaoVerificado)
         return QStringLiteral("not verified");
+    if (status == QLatin1String("skipped"))
+        return QStringLiteral("not built in this run");
     return status.isEmpty() ? QStringLiteral("unknown") : status;
 }
 
@@ -269,6 +273,14 @@ QString toHtml(const QList<RunRecord>& runs, const QString& historyName)
     }
     return html + QStringLiteral("<script>%1</script>\n</body></html>\n")
                       .arg(QString::fromLatin1(kScript));
+}
+
+QString pathBeside(const QString& history)
+{
+    const QFileInfo info(history);
+    const QString page = info.dir().filePath(info.completeBaseName() + QStringLiteral(".html"));
+    // A history named .html keeps its name; its page gets one more extension.
+    return QFileInfo(page) == info ? history + QStringLiteral(".html") : page;
 }
 
 void write(const QString& path, const QList<RunRecord>& runs, const QString& historyName)

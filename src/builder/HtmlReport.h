@@ -21,6 +21,10 @@ QString toHtml(const QList<RunRecord>& runs, const QString& historyName);
 // The status of a project as the page says it in words ("built", "failed", "up to date"...).
 QString statusWord(const QString& status);
 
+// Where the page of a history goes when nothing else is asked: beside it, named as it is with
+// ".html" for its extension.
+QString pathBeside(const QString& history);
+
 // Writes the page whole; throws MareldoError when it cannot be written.
 void write(const QString& path, const QList<RunRecord>& runs, const QString& historyName);
 

@@ -13,6 +13,7 @@ namespace {
 
 const QString kUndecided = QStringLiteral("undecided");
 const QString kNotBuiltKind = QStringLiteral("not-built");
+const QString kSkipped = QStringLiteral("skipped");
 
 // The folder a project's bare names are taken from.
 QString projectFolder(const QString& projectPath)
@@ -96,7 +97,12 @@ ProjectRecord ProjectRecord::notBuilt(const ProjectRow& row)
     ProjectRecord record;
     record.project = row.path;
     record.name = row.name;
-    record.status = row.statusKey;
+    // A row the window built in an earlier batch still shows that result, which is not this
+    // run's.
+    const bool analysed = row.statusKey == StatusKey::NaoPrecCompilar ||
+                          row.statusKey == StatusKey::Compilavel ||
+                          row.statusKey == StatusKey::NaoVerificado;
+    record.status = analysed ? row.statusKey : kSkipped;
     return record;
 }
 

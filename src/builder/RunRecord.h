@@ -28,7 +28,8 @@ struct ProjectRecord
 {
     QString project; // the project file's path as the list or the target names it
     QString name;    // the project file's name; empty when there is no file
-    // "ok", "erro", "undecided" for a build; the analysis' status key for a project not built.
+    // "ok", "erro", "undecided" for a build; the analysis' status key for a project not built,
+    // "skipped" for one not built that shows an earlier run's result.
     QString status;
     bool built = false;  // a compiler ran for it
     double duration = 0; // seconds; 0 when no compiler ran

@@ -19,6 +19,8 @@ public:
 
     // The build of row `row` ended; `project` is the row after the outcome was applied.
     void add(int row, const ProjectRow& project, const BuildOutcome& outcome);
+    // Whether nothing was built or failed yet.
+    bool isEmpty() const { return m_built.isEmpty(); }
     // The run as it ends: the rows at `order` (indices into `rows`), each as its build ended or,
     // when it was not built, as the analysis left it.
     RunRecord finish(const QList<ProjectRow>& rows, const QList<int>& order) const;
