@@ -79,7 +79,7 @@ ProjectRecord projectFromJson(const QJsonObject& json)
     project.duration = json.value(QStringLiteral("duration")).toDouble();
     project.kind = json.value(QStringLiteral("kind")).toString();
     project.firstError = errorFromJson(json.value(QStringLiteral("firstError")).toObject());
-    for (const QJsonValue& warning : json.value(QStringLiteral("warnings")).toArray())
+    for (const auto& warning : json.value(QStringLiteral("warnings")).toArray())
         project.warnings.append(errorFromJson(warning.toObject()));
     project.report = json.value(QStringLiteral("report")).toString();
     return project;
@@ -148,7 +148,7 @@ std::optional<RunRecord> RunRecord::fromJson(const QJsonObject& json)
         return std::nullopt;
     run.duration = json.value(QStringLiteral("duration")).toDouble();
     run.settings = json.value(QStringLiteral("settings")).toObject();
-    for (const QJsonValue& project : json.value(QStringLiteral("projects")).toArray())
+    for (const auto& project : json.value(QStringLiteral("projects")).toArray())
         run.projects.append(projectFromJson(project.toObject()));
     return run;
 }

@@ -38,7 +38,7 @@ struct ProjectRecord
     QList<ErrorRecord> warnings;
     QString report; // its part of the compiler's report, at most kReportLimit characters
 
-    static constexpr qsizetype kReportLimit = 64 * 1024;
+    static constexpr qsizetype kReportLimit = qsizetype(64) * 1024;
 
     bool failed() const;
     // The project as the analysis left it, not built.
