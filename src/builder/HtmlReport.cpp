@@ -18,6 +18,13 @@ QString esc(const QString& text)
     return text.toHtmlEscaped();
 }
 
+// "the last run", "the last 3 runs".
+QString lastRuns(qsizetype count)
+{
+    return count == 1 ? QStringLiteral("the last run")
+                      : QStringLiteral("the last %1 runs").arg(count);
+}
+
 QString seconds(double value)
 {
     return QString::number(value, 'f', 2);
@@ -53,7 +60,9 @@ QString projectLabel(const ProjectRecord& project)
 // working folder is named from there, as a person who started the run would name it.
 QString errorCell(const ProjectRecord& project, const QString& workingFolder)
 {
-    const ErrorRecord& error = project.firstError;
+    // A build that stands shows its first warning, marked as one.
+    const bool warning = project.firstError.isEmpty() && !project.warnings.isEmpty();
+    const ErrorRecord& error = warning ? project.warnings.constFirst() : project.firstError;
     if (error.isEmpty())
         return QStringLiteral("<td></td>");
     QString where;
@@ -70,8 +79,9 @@ QString errorCell(const ProjectRecord& project, const QString& workingFolder)
                           .arg(esc(QUrl::fromLocalFile(error.path).toString(QUrl::FullyEncoded)),
                                esc(shown));
     }
-    return QStringLiteral("<td data-sort=\"%1\">%2<span class=\"kind\">%3</span> %4</td>")
-        .arg(esc(error.kind + QLatin1Char(' ') + error.message), where, esc(error.kind),
+    return QStringLiteral("<td data-sort=\"%1\">%2%3<span class=\"kind\">%4</span> %5</td>")
+        .arg(esc(error.kind + QLatin1Char(' ') + error.message), where,
+             warning ? QStringLiteral("warning: ") : QString(), esc(error.kind),
              esc(error.message));
 }
 
@@ -145,8 +155,8 @@ QString flakySection(const RunSummary& summary)
     QString html = QStringLiteral("<section id=\"flaky\"><h2>Failed in some runs, built in "
                                   "others</h2>\n");
     if (flaky.isEmpty())
-        return html + QStringLiteral("<p>None in these %1 runs.</p></section>\n")
-                          .arg(summary.runs().size());
+        return html + QStringLiteral("<p>None in %1.</p></section>\n")
+                          .arg(lastRuns(summary.runs().size()));
     html += QStringLiteral("<table class=\"sortable\"><thead><tr><th>Project</th>"
                            "<th>Failed</th><th>Built</th></tr></thead><tbody>\n");
     for (const RunSummary::Flaky& project : flaky) {
@@ -161,9 +171,11 @@ QString flakySection(const RunSummary& summary)
 QString matrixSection(const RunSummary& summary)
 {
     const QList<RunRecord>& runs = summary.runs();
-    QString html = QStringLiteral("<section id=\"matrix\"><h2>The last %1 runs</h2>\n"
+    QString title = lastRuns(runs.size());
+    title[0] = title[0].toUpper();
+    QString html = QStringLiteral("<section id=\"matrix\"><h2>%1</h2>\n"
                                   "<table class=\"sortable\"><thead><tr><th>Project</th>")
-                       .arg(runs.size());
+                       .arg(title);
     for (qsizetype run = runs.size() - 1; run >= 0; --run)
         html += QStringLiteral("<th title=\"%1\">%2</th>")
                     .arg(esc(runTime(runs[run])),

@@ -420,7 +420,16 @@ void Tst_clireport::reportCommand()
 
     const CliRun one = runCli({"report", "--html", "page.html", "--runs", "1", "runs.jsonl"});
     QCOMPARE(one.out, QString("page.html: 1 runs of runs.jsonl\n"));
-    QVERIFY(QString::fromUtf8(fileBytes("page.html")).contains("None in these 1 runs."));
+    const QString last = QString::fromUtf8(fileBytes("page.html"));
+    QVERIFY(last.contains("None in the last run."));
+    // Warn built with a warning, which its row shows as one.
+    QVERIFY(last.contains("warning: <span class=\"kind\">not-registered</span> Error accessing the "
+                          "system registry"));
+
+    // A history kept but not yet added to: a page that says so.
+    QFile("empty.jsonl").open(QIODevice::WriteOnly);
+    QCOMPARE(runCli({"report", "--html", "empty.html", "empty.jsonl"}).code, 0);
+    QVERIFY(QString::fromUtf8(fileBytes("empty.html")).contains("The history holds no run yet."));
 
     const CliRun missing = runCli({"report", "--html", "page.html", "none.jsonl"});
     QCOMPARE(missing.code, 2);
