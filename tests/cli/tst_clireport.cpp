@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
@@ -34,6 +36,7 @@ private Q_SLOTS:
     void annotationUsage();
     void historyGrowsALineARun();
     void historyStaysWholeWhenTheDiskIsFull();
+    void runsEndingAtOnceTakeTurnsOnTheHistory();
     void summaryFindsSlowAndFlakyProjects();
     void pageEscapesEveryTextOfTheHistory();
     void reportCommand();
@@ -343,6 +346,33 @@ void Tst_clireport::historyStaysWholeWhenTheDiskIsFull()
                  qPrintable(run.err));
     }
     QCOMPARE(fileBytes("runs.jsonl"), before);
+}
+
+// Two runs that end at once would both add their line where the history ended: one would be
+// lost. A run waits for the lock beside the history, and adds its line once it has it.
+void Tst_clireport::runsEndingAtOnceTakeTurnsOnTheHistory()
+{
+    TestFixture fx;
+    writeAnnotatedTree(fx);
+    const QString history = fx.path("runs.jsonl");
+    QLockFile other(history + ".lock");
+    QVERIFY(other.tryLock(0));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("MARELDO_VB6", VB6_STANDIN);
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.setWorkingDirectory(fx.root());
+    run.start(MARELDO_CLI, {"build", "--log", "saida.txt", "--history", history, "l.vbc"});
+    QVERIFY(run.waitForStarted());
+    QByteArray out;
+    QTRY_VERIFY_WITH_TIMEOUT((out += run.readAllStandardOutput()).count('\n') == 5, 30000);
+    QVERIFY(!run.waitForFinished(500));
+    QVERIFY(!QFile::exists(history) || fileBytes(history).isEmpty());
+    other.unlock();
+    QVERIFY(run.waitForFinished(30000));
+    QCOMPARE(run.exitCode(), 1);
+    QCOMPARE(historyLines(history).size(), 1);
+    QCOMPARE(historyLines(history)[0]["projects"].toArray().size(), 5);
 }
 
 // The slowest projects are those whose latest build took longest; flaky ones failed in some
