@@ -2,7 +2,7 @@
 # Installs what building, running and testing Mareldo needs on Debian.
 #   scripts/install-deps.sh          the build, the window, the tests and the checks
 #                                    (clang-format, clang-tidy, shellcheck; python3 for the bench
-#                                    smoke test)
+#                                    smoke test; chromium for the HTML report test)
 #   scripts/install-deps.sh --wine   also Wine and the cross compiler for the Wine end-to-end test
 #                                    and the dialog tests (xdotool and imagemagick drive and
 #                                    photograph the window there)
@@ -20,7 +20,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   xvfb xauth openbox x11-utils bash-completion clang-format clang-tidy shellcheck python3
-  qt6ct
+  qt6ct chromium
 )
 for extra in "$@"; do
   case "$extra" in

@@ -7,6 +7,7 @@
 #include "builder/ExactSession.h"
 #include "builder/ParallelBuild.h"
 #include "builder/ProjectBuild.h"
+#include "builder/RunRecorder.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
 #include "platform/PathLookup.h"
@@ -93,6 +94,8 @@ bool BatchBuild::settleBuilt(const QString& projectPath, int row, const QString&
         m_errors.append({projectPath, error});
     if (!projectThere && resultado != StatusKey::Ok)
         return failUntold(projectPath, row, m_fileNotFoundText.arg(projectPath));
+    if (m_recorder)
+        m_recorder->add(row, m_rows.row(row), outcome);
     if (resultado.isEmpty()) {
         // Undecided: the row says so with its picture, and why.
         m_rows.setStatusKey(row, StatusKey::NaoVerificado);
@@ -139,8 +142,12 @@ bool BatchBuild::failRow(const QString& projectPath, int row, const MareldoError
                              ? error.description()
                              : projectPath + QStringLiteral(": ") + reason;
     logFailure(projectPath + QStringLiteral(": ") + reason);
-    if (!m_unattended)
+    if (!m_unattended) {
+        // The batch ends here; its history still has the row.
+        if (m_recorder)
+            m_recorder->add(row, m_rows.row(row), BuildOutcome::notBuilt(reason));
         throw MareldoError(error.number(), error.source(), told);
+    }
     return settleFailed(row);
 }
 
@@ -166,6 +173,8 @@ void BatchBuild::logFailure(const QString& line)
 
 bool BatchBuild::settleFailed(int row)
 {
+    if (m_recorder)
+        m_recorder->add(row, m_rows.row(row), BuildOutcome::notBuilt(m_rows.row(row).error));
     m_failures.record(row, false);
     ++m_failedCount;
     countUnsettled(row);

@@ -17,6 +17,7 @@ class ExactSession;
 class ParallelBuild;
 class ProjectBuild;
 class ProjectListModel;
+class RunRecorder;
 
 // Build All and Build Selected over the rows of the list, one project after another.
 class BatchBuild
@@ -45,6 +46,8 @@ public:
     // With the exact check: the session is opened when the batch starts, records each successful
     // build, and writes its records when the batch ends, stopped or not, before any result shows.
     void setExactSession(ExactSession* session) { m_exact = session; }
+    // Given, each row the batch builds or fails is recorded there as it is settled.
+    void setRecorder(RunRecorder* recorder) { m_recorder = recorder; }
 
     // Given, Build All and Build Selected run their rows through it, several compilers at once,
     // each project after the projects it references; without it one project is built after
@@ -123,6 +126,7 @@ private:
     std::optional<BuildOrder> m_graph;
     FailedDependencies m_failures{[this](int row) { return dependenciesOf(row); }};
     ExactSession* m_exact = nullptr;
+    RunRecorder* m_recorder = nullptr;
     ParallelBuild* m_atOnce = nullptr;
     bool m_exactOpen = false;
     // The references between the rows as the analysis read them, for what a build is recorded

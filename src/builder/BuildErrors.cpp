@@ -206,9 +206,10 @@ QString BuildError::text() const
     // Only a compile error points into a file; the other lines say what they name themselves.
     if (file.isEmpty() || codeViewLine < 0)
         return message;
+    // One arg() call: a path with "%1" in it is text, not a place for the next value.
     if (fileLine > 0)
-        return QStringLiteral("%1:%2: %3").arg(file).arg(fileLine).arg(message);
-    return QStringLiteral("%1: code line %2: %3").arg(file).arg(codeViewLine).arg(message);
+        return QStringLiteral("%1:%2: %3").arg(file, QString::number(fileLine), message);
+    return QStringLiteral("%1: code line %2: %3").arg(file, QString::number(codeViewLine), message);
 }
 
 namespace BuildErrors {

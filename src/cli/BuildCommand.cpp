@@ -7,6 +7,7 @@
 #include "builder/ParallelBuild.h"
 #include "builder/ProjectBuild.h"
 #include "cli/AnalysedTargets.h"
+#include "cli/BuildReports.h"
 #include "cli/CliApplication.h"
 #include "cli/CliCommand.h"
 #include "cli/CliOutputFiles.h"
@@ -215,7 +216,8 @@ const CliCommand& command()
         {QStringLiteral("[--selected [--cascade]] [--json] [--junit FILE] [--log FILE]"),
          QStringLiteral("[--timeout SECONDS] [--dialog-grace SECONDS] [--order list|references]"),
          QStringLiteral("[--jobs N]"),
-         QStringLiteral("[--level K [--shard I/N]] [--exact [--state FILE]] TARGET...")},
+         QStringLiteral("[--level K [--shard I/N]] [--exact [--state FILE]]"),
+         BuildReports::synopsis(), QStringLiteral("[--history FILE] TARGET...")},
         QStringLiteral("Analyse as status does, then build every project (with --selected, those "
                        "the analysis checked) one after another, printing each result as it ends. "
                        "With --jobs N up to N compilers run at once, each project after the "
@@ -235,7 +237,7 @@ const CliCommand& command()
             option("jobs", "N", "Run up to N compilers at once (1 to 64)."),
             option("level", "K", "Build only the projects of dependency level K."),
             option("shard", "I/N", "With --level, build only the I-th of N shares of it.")} +
-            ExactSetup::options(),
+            ExactSetup::options() + BuildReports::options(),
         &run};
     return build;
 }
@@ -245,6 +247,10 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
     const std::optional<BuildOptions> options = parseOptions(arguments, err);
     if (!options)
         return CliApplication::UsageOrInput;
+    std::optional<BuildReports> reports =
+        BuildReports::fromArguments(arguments, options->json, err);
+    if (!reports)
+        return CliApplication::UsageOrInput;
     const QString name = QStringLiteral("build");
     const OutputLog chosen = CliOutputFiles::chosenLog(options->logFile);
     QList<CliOutputFiles::WrittenFile> written{{CliOutputFiles::kOutputLog, chosen.path()}};
@@ -252,6 +258,7 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
         written.append({kReport, options->junit});
     if (options->statePath)
         written.append({ExactSetup::kStateFile, *options->statePath});
+    written += reports->writtenFiles();
     const std::optional<QList<CliTarget>> targets =
         CliOutputFiles::targetsNotWritten(options->targets, written, err, name);
     if (!targets)
@@ -266,6 +273,8 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
             return CliApplication::UsageOrInput;
         }
     }
+    if (!reports->writable(err))
+        return CliApplication::UsageOrInput;
     std::optional<ExactSetup> exact;
     if (options->statePath)
         exact.emplace(*options->statePath, err, name);
@@ -322,6 +331,7 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
             out << StatusCommand::formatLine(row) << '\n';
             out.flush();
         }
+        reports->record(i, row, outcome, out);
     };
 
     // An interrupt ends the running compilers before the program ends, rather than leaving
@@ -362,6 +372,8 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
             return CliApplication::UsageOrInput;
         }
     }
+    if (!reports->finish(rows.rows(), order, err))
+        return CliApplication::UsageOrInput;
     return allOk && !analysed->anyUnreadable() ? CliApplication::Success : CliApplication::Failed;
 }
 

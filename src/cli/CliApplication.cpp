@@ -6,6 +6,7 @@
 #include "cli/CommandArguments.h"
 #include "cli/FindCommand.h"
 #include "cli/OrderCommand.h"
+#include "cli/ReportCommand.h"
 #include "cli/StatusCommand.h"
 
 #include <QTextStream>
@@ -18,8 +19,8 @@ namespace {
 const QList<const CliCommand*>& commands()
 {
     static const QList<const CliCommand*> all{
-        &StatusCommand::command(), &BuildCommand::command(), &OrderCommand::orderCommand(),
-        &OrderCommand::planCommand(), &FindCommand::command()};
+        &StatusCommand::command(),    &BuildCommand::command(), &OrderCommand::orderCommand(),
+        &OrderCommand::planCommand(), &FindCommand::command(),  &ReportCommand::command()};
     return all;
 }
 

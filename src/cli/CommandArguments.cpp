@@ -12,6 +12,7 @@ CommandArguments::CommandArguments(const CliCommand& command)
 
 bool CommandArguments::parse(const QStringList& arguments)
 {
+    m_given = arguments;
     return m_parser.parse(QStringList{m_program} + arguments);
 }
 
@@ -28,4 +29,9 @@ bool CommandArguments::isSet(const char* option) const
 QString CommandArguments::value(const char* option) const
 {
     return m_parser.value(QString::fromLatin1(option));
+}
+
+QStringList CommandArguments::values(const char* option) const
+{
+    return m_parser.values(QString::fromLatin1(option));
 }

@@ -19,10 +19,15 @@ public:
     bool helpAsked() const;
     bool isSet(const char* option) const;
     QString value(const char* option) const;
+    // Every value of an option given more than once, in order.
+    QStringList values(const char* option) const;
+    // The arguments as they were given, after the command's name.
+    const QStringList& given() const { return m_given; }
     // What is not an option: the targets, or the folder.
     QStringList operands() const { return m_parser.positionalArguments(); }
 
 private:
     QCommandLineParser m_parser;
     QString m_program;
+    QStringList m_given;
 };

@@ -1,6 +1,5 @@
 #include "cli/JUnitReport.h"
 
-#include "platform/MareldoError.h"
 #include "platform/WholeFile.h"
 
 #include <QXmlStreamWriter>
@@ -59,12 +58,7 @@ QByteArray toXml(const QList<JUnitCase>& cases)
 
 void write(const QString& path, const QList<JUnitCase>& cases)
 {
-    try {
-        WholeFile::replace(path, toXml(cases), QStringLiteral("JUnitReport"));
-    } catch (const MareldoError& error) {
-        throw MareldoError(error.number(), error.source(),
-                           path + QStringLiteral(": ") + error.description());
-    }
+    WholeFile::replaceReport(path, toXml(cases), QStringLiteral("JUnitReport"));
 }
 
 } // namespace JUnitReport

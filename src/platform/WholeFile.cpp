@@ -45,4 +45,14 @@ void replace(const QString& path, const QByteArray& bytes, const QString& source
         QFile::setPermissions(path, permissions);
 }
 
+void replaceReport(const QString& path, const QByteArray& bytes, const QString& source)
+{
+    try {
+        replace(path, bytes, source);
+    } catch (const MareldoError& error) {
+        throw MareldoError(error.number(), error.source(),
+                           path + QStringLiteral(": ") + error.description());
+    }
+}
+
 } // namespace WholeFile

@@ -19,4 +19,8 @@ enum class Fallback {
 void replace(const QString& path, const QByteArray& bytes, const QString& source,
              Fallback fallback = Fallback::None);
 
+// The same for a report: the description of a failure starts with the path, as a message that
+// names the file needs it.
+void replaceReport(const QString& path, const QByteArray& bytes, const QString& source);
+
 } // namespace WholeFile

@@ -3,15 +3,20 @@
 #include "analysis/NameFailureReporter.h"
 #include "builder/BatchBuild.h"
 #include "builder/ExactSession.h"
+#include "builder/HtmlReport.h"
 #include "builder/ParallelBuild.h"
 #include "builder/ProjectBuild.h"
+#include "builder/RunHistory.h"
+#include "builder/RunRecorder.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
 #include "platform/ProcessStart.h"
+#include "projectlist/clsINIParser.h"
 #include "projectlist/ProjectListModel.h"
 #include "ui/CompilerCountSetting.h"
 #include "ui/CompilerPathSetting.h"
 #include "ui/frmMareldoUi.h"
+#include "ui/HistoryFileSetting.h"
 #include "ui/LocalizedTexts.h"
 #include "ui/LongCommand.h"
 #include "ui/MainWindowContext.h"
@@ -20,7 +25,9 @@
 #include "ui/TimeLimitSetting.h"
 #include "ui/WindowCommands.h"
 
+#include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QJsonObject>
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QTreeView>
@@ -32,11 +39,14 @@ BuildCommands::BuildCommands(MainWindowContext& window, const frmMareldoUi& ui,
 {
 }
 
+BuildCommands::~BuildCommands() = default;
+
 void BuildCommands::updateCompilerCommand(QSettings& settings)
 {
     m_compilerCommand = CompilerCommand::configured(CompilerPathSetting(settings).path());
     m_limit = TimeLimitSetting(settings).limit();
     m_compilers = CompilerCountSetting(settings).count();
+    m_historyFile = HistoryFileSetting(settings).path();
 }
 
 template <typename Command> void BuildCommands::run(Command command)
@@ -83,8 +93,17 @@ template <typename Command> void BuildCommands::run(Command command)
     m_atOnce = atOnce.get();
     const auto forget = qScopeGuard([this] { m_atOnce = nullptr; });
     m_summaryLeft.clear();
+    if (!m_historyFile.isEmpty()) {
+        QJsonObject settings = RunRecorder::commonSettings(m_compilerCommand.program);
+        settings.insert(QStringLiteral("command"), QStringLiteral("window"));
+        settings.insert(QStringLiteral("list"), m_window.ini().ArquivoINI);
+        m_recorder = std::make_unique<RunRecorder>(settings);
+        batch.setRecorder(m_recorder.get());
+    }
+    const auto dropRecorder = qScopeGuard([this] { m_recorder.reset(); });
     m_batch = &batch;
     command(batch);
+    keepHistory(); // when no result or summary showed it
     m_batch = nullptr;
     m_lastErrors = batch.errors();
     // Nothing is left saying a build runs; a summary of successes or how far a stopped batch went
@@ -177,7 +196,47 @@ void BuildCommands::openSource(const QString& file)
 
 ResultDetails BuildCommands::details()
 {
-    return {m_batch ? m_batch->errors() : m_lastErrors, m_window.rows().paths(), this};
+    ResultDetails details{m_batch ? m_batch->errors() : m_lastErrors, m_window.rows().paths(),
+                          this};
+    if (!m_historyFile.isEmpty())
+        details.openReport = [this] { openReport(); };
+    return details;
+}
+
+void BuildCommands::keepHistory()
+{
+    if (!m_recorder || m_recorder->isEmpty())
+        return;
+    QList<int> everyRow;
+    for (int i = 0; i < m_window.rows().count(); ++i)
+        everyRow.append(i);
+    const RunRecord run = m_recorder->finish(m_window.rows().rows(), everyRow);
+    m_recorder.reset();
+    try {
+        RunHistory::append(m_historyFile, run);
+    } catch (const MareldoError& error) {
+        const QString told =
+            LocalizedTexts::text(LocalizedTexts::HistoryNotWritten).arg(error.description());
+        if (m_window.unattended())
+            m_window.setStatusText(told);
+        else
+            m_window.prompts().message(told, Prompts::Icon::Error);
+    }
+}
+
+void BuildCommands::openReport()
+{
+    const QString page = HtmlReport::pathBeside(m_historyFile);
+    try {
+        HtmlReport::write(page, RunHistory::read(m_historyFile, HtmlReport::kDefaultRuns).runs,
+                          QFileInfo(m_historyFile).fileName());
+    } catch (const MareldoError& error) {
+        m_window.prompts().message(
+            LocalizedTexts::text(LocalizedTexts::ReportNotMade).arg(error.description()),
+            Prompts::Icon::Error);
+        return;
+    }
+    m_window.prompts().openAddress(QUrl::fromLocalFile(page).toString());
 }
 
 void BuildCommands::buildStarting(int number, int total)
@@ -210,11 +269,13 @@ void BuildCommands::showResult(const QString& summary)
     // Every build has ended: the counts, not "n of m" and a time still to come, behind the result.
     if (m_statusPanel)
         m_statusPanel->batchEnded();
+    keepHistory();
     m_window.prompts().showBatchResult(m_window.log().path(), summary, details());
 }
 
 void BuildCommands::showSummary(const QString& summary)
 {
+    keepHistory();
     m_summaryLeft = summary;
     m_window.setStatusText(summary);
 }

@@ -10,12 +10,14 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 class MainWindowContext;
 class NameFailureReporter;
 class BatchBuild;
 class ParallelBuild;
 class ProjectBuild;
+class RunRecorder;
 class QSettings;
 class StatusPanel;
 struct frmMareldoUi;
@@ -27,10 +29,11 @@ class BuildCommands : public BatchHost, private ResultOpener
 public:
     BuildCommands(MainWindowContext& window, const frmMareldoUi& ui,
                   NameFailureReporter& nameReporter);
+    ~BuildCommands() override;
 
     // At start-up and after the Configuration window: the compiler (MARELDO_VB6, else the one
     // chosen in `settings`, else the one installed), the time limit of each build and how many
-    // compilers Build All and Build Selected run at once.
+    // compilers Build All and Build Selected run at once, and the history the batches add to.
     void updateCompilerCommand(QSettings& settings);
     const CompilerCommand& compilerCommand() const { return m_compilerCommand; }
     void setTimeLimit(std::chrono::milliseconds limit) { m_limit = limit; }
@@ -75,6 +78,10 @@ private:
     void openSource(const QString& file) override;
     void openProject(const QString& project) override;
     ResultDetails details();
+    // Adds the batch to the history, once, before its result shows: "Open report" shows it too.
+    void keepHistory();
+    // Writes the history's page beside it and opens it in the system's browser.
+    void openReport();
 
     MainWindowContext& m_window;
     const frmMareldoUi& m_ui;
@@ -89,7 +96,9 @@ private:
     // Where the keys went before the batch locked the buttons: a locked button that had the
     // focus hands it on, and the batch's end gives it back.
     QPointer<QWidget> m_focusBefore;
-    const BatchBuild* m_batch = nullptr; // while one runs
-    QList<ProjectError> m_lastErrors;    // of the last batch, for the last result
-    ParallelBuild* m_atOnce = nullptr;   // while a batch runs several compilers
+    const BatchBuild* m_batch = nullptr;     // while one runs
+    QList<ProjectError> m_lastErrors;        // of the last batch, for the last result
+    ParallelBuild* m_atOnce = nullptr;       // while a batch runs several compilers
+    QString m_historyFile;                   // empty: no history is kept
+    std::unique_ptr<RunRecorder> m_recorder; // while a batch runs, until its history is kept
 };

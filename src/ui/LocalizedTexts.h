@@ -124,6 +124,12 @@ enum TextId : int {
     FileNotFoundAlone = 1241,
     Loading = 1242,
     LegendUndecided = 1243,
+    // The history of the batches and the page made from it.
+    HistoryFileOption = 1340,
+    OpenReport = 1341,
+    HistoryFileFilter = 1342,
+    HistoryNotWritten = 1343,
+    ReportNotMade = 1344,
 };
 
 // Throws MareldoError when the table has no such entry.

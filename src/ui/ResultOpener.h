@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // What a double-click in the result window opens: a source in the system's editor for its type,
 // or a project in the development environment as the row's open command does.
 class ResultOpener
@@ -17,10 +19,12 @@ public:
 };
 
 // What the result window shows beside the log of the last batch: its errors, the projects a log
-// line may name, and who opens what a line names (none: nothing opens).
+// line may name, who opens what a line names (none: nothing opens), and what makes and opens the
+// page of the history (none when no history is kept).
 struct ResultDetails
 {
     QList<ProjectError> errors;
     QStringList projects;
     ResultOpener* opener = nullptr;
+    std::function<void()> openReport{};
 };

@@ -4,6 +4,7 @@
 #include "ui/CompilerPathSetting.h"
 #include "ui/DialogGraceSetting.h"
 #include "ui/ExactCheckSetting.h"
+#include "ui/HistoryFileSetting.h"
 #include "ui/LocalizedTexts.h"
 #include "ui/Prompts.h"
 #include "ui/TimeLimitSetting.h"
@@ -38,13 +39,17 @@ frmConfig::frmConfig(QSettings& settings, Prompts* prompts, QWidget* parent)
       m_timeLimit(new QDoubleSpinBox(this)),
       m_compilerCountLabel(
           new QLabel(LocalizedTexts::text(LocalizedTexts::CompilerCountOption), this)),
-      m_compilerCount(new QSpinBox(this)), m_cmdOK(new QPushButton(QStringLiteral("&Ok"), this)),
+      m_compilerCount(new QSpinBox(this)),
+      m_historyLabel(new QLabel(LocalizedTexts::text(LocalizedTexts::HistoryFileOption), this)),
+      m_historyPath(new QLineEdit(this)),
+      m_chooseHistory(new QPushButton(QStringLiteral("..."), this)),
+      m_cmdOK(new QPushButton(QStringLiteral("&Ok"), this)),
       m_cmdCanc(new QPushButton(LocalizedTexts::text(LocalizedTexts::Cancel), this))
 {
     setObjectName(QStringLiteral("frmConfig"));
     setWindowTitle(LocalizedTexts::text(LocalizedTexts::Configuration));
     const Twips::Scale px(*this);
-    setFixedSize(px(6585), px(5460));
+    setFixedSize(px(6585), px(6180));
 
     m_lblIdioma->setObjectName(QStringLiteral("lblIdioma"));
     m_lblIdioma->setGeometry(px(120), px(120), px(4005), px(210));
@@ -72,11 +77,12 @@ frmConfig::frmConfig(QSettings& settings, Prompts* prompts, QWidget* parent)
     m_dialogGrace->setValue(DialogGraceSetting(m_settings).seconds());
 
     layOutBuildSettings(1995);
+    layOutHistory(4545);
 
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    m_cmdOK->setGeometry(px(3930), px(4815), px(1230), px(540));
+    m_cmdOK->setGeometry(px(3930), px(5535), px(1230), px(540));
     m_cmdCanc->setObjectName(QStringLiteral("cmdCanc"));
-    m_cmdCanc->setGeometry(px(5265), px(4815), px(1230), px(540));
+    m_cmdCanc->setGeometry(px(5265), px(5535), px(1230), px(540));
     connect(m_cmdOK, &QPushButton::clicked, this, &frmConfig::save);
     connect(m_cmdCanc, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -138,6 +144,27 @@ void frmConfig::layOutBuildSettings(int top)
     checkCompilerPath();
 }
 
+// The history file, from `top` (twips), with a chooser that takes a new name too.
+void frmConfig::layOutHistory(int top)
+{
+    const Twips::Scale px(*this);
+    m_historyLabel->setObjectName(QStringLiteral("lblHistoryFile"));
+    m_historyLabel->setGeometry(px(120), px(top), px(6345), px(210));
+    m_historyLabel->setBuddy(m_historyPath);
+    m_historyPath->setObjectName(QStringLiteral("historyPath"));
+    m_historyPath->setGeometry(px(120), px(top + 255), px(5625), px(315));
+    m_historyPath->setText(HistoryFileSetting(m_settings).path());
+    m_chooseHistory->setObjectName(QStringLiteral("chooseHistory"));
+    m_chooseHistory->setGeometry(px(5805), px(top + 255), px(660), px(315));
+    m_chooseHistory->setEnabled(m_prompts != nullptr);
+    connect(m_chooseHistory, &QPushButton::clicked, this, [this] {
+        const QString chosen = m_prompts->saveFile(
+            LocalizedTexts::text(LocalizedTexts::HistoryFileFilter), m_historyPath->text());
+        if (!chosen.isEmpty())
+            m_historyPath->setText(QDir::toNativeSeparators(chosen));
+    });
+}
+
 void frmConfig::pickCompiler()
 {
     const QString chosen = m_prompts->openFile(
@@ -161,5 +188,6 @@ void frmConfig::save()
     CompilerPathSetting(m_settings).set(m_compilerPath->text());
     TimeLimitSetting(m_settings).set(m_timeLimit->value());
     CompilerCountSetting(m_settings).set(m_compilerCount->value());
+    HistoryFileSetting(m_settings).set(m_historyPath->text());
     accept();
 }

@@ -15,7 +15,8 @@ class QSpinBox;
 // Tells the user that the language follows the system's (it offers no choice there), and lets
 // the user turn the exact check on or off, say how long a compiler's dialog may stay up before
 // its build is ended, let batches run without stopping for a box, choose the compiler (through
-// `prompts`' file chooser, when given) and the time limit of a build; OK saves them all in
+// `prompts`' file chooser, when given), the time limit of a build and the history file the
+// batches add to (none by default); OK saves them all in
 // `settings`. The limit is shown and kept in seconds with two decimals, so that the 1000.05 s
 // builds have always had stays what it is.
 class frmConfig : public QDialog
@@ -37,6 +38,8 @@ public:
     QLabel* compilerOverridden() const { return m_compilerOverridden; }
     QDoubleSpinBox* timeLimit() const { return m_timeLimit; }
     QSpinBox* compilerCount() const { return m_compilerCount; }
+    QLineEdit* historyPath() const { return m_historyPath; }
+    QPushButton* chooseHistory() const { return m_chooseHistory; }
     QPushButton* cmdOK() const { return m_cmdOK; }
     QPushButton* cmdCanc() const { return m_cmdCanc; }
 
@@ -44,6 +47,7 @@ private:
     void save();
     void layOutBuildSettings(int top);
     void pickCompiler();
+    void layOutHistory(int top);
     void checkCompilerPath();
 
     QSettings& m_settings;
@@ -63,6 +67,9 @@ private:
     QDoubleSpinBox* m_timeLimit;
     QLabel* m_compilerCountLabel;
     QSpinBox* m_compilerCount;
+    QLabel* m_historyLabel;
+    QLineEdit* m_historyPath;
+    QPushButton* m_chooseHistory;
     QPushButton* m_cmdOK;
     QPushButton* m_cmdCanc;
 };

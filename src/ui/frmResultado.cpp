@@ -40,12 +40,20 @@ frmResultado::frmResultado(const QString& texto, QWidget* parent)
 frmResultado::frmResultado(ResultListing listing, ResultOpener* opener, QWidget* parent)
     : QDialog(parent), m_listing(std::move(listing)), m_opener(opener),
       m_txtResultado(new QPlainTextEdit(this)), m_failuresOnly(new QCheckBox(this)),
+      m_openReport(new QPushButton(LocalizedTexts::text(LocalizedTexts::OpenReport), this)),
       m_cmdOK(new QPushButton(QStringLiteral("&OK"), this))
 {
     setObjectName(QStringLiteral("frmResultado"));
     m_txtResultado->setObjectName(QStringLiteral("txtResultado"));
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_failuresOnly->setObjectName(QStringLiteral("failuresOnly"));
+    m_openReport->setObjectName(QStringLiteral("openReport"));
+    m_openReport->setAutoDefault(false); // Enter stays OK's
+    m_openReport->hide();
+    connect(m_openReport, &QPushButton::clicked, this, [this] {
+        if (m_reportOpener)
+            m_reportOpener();
+    });
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     setWindowTitle(LocalizedTexts::text(LocalizedTexts::ResultTitle));
     m_failuresOnly->setText(LocalizedTexts::text(LocalizedTexts::FailuresOnly));
@@ -82,8 +90,17 @@ std::unique_ptr<frmResultado> frmResultado::afterBatch(const QString& logPath,
     // half-built window.
     const QStringList lines =
         ResultLog::visibleLines(TextFile::readLines(logPath, QStringLiteral("frmResultado")));
-    return std::make_unique<frmResultado>(
+    auto window = std::make_unique<frmResultado>(
         ResultListing(summary, details.errors, lines, details.projects), details.opener, parent);
+    window->setReportOpener(details.openReport);
+    return window;
+}
+
+void frmResultado::setReportOpener(std::function<void()> open)
+{
+    m_reportOpener = std::move(open);
+    m_openReport->setVisible(bool(m_reportOpener));
+    layOut();
 }
 
 void frmResultado::showLines()
@@ -155,7 +172,14 @@ void frmResultado::layOut()
     const auto px = [dpi](int twips) { return Twips::toPixels(std::max(0, twips), dpi); };
     m_txtResultado->setGeometry(px(30), px(30), px(width - 200), px(height - 1000));
     m_cmdOK->move(px(width - kButtonWidth - 120), px(height - kButtonHeight - 400));
-    // Beside the button, on its line.
+    // Left of OK, as wide as its text needs.
+    const int reportWidth =
+        m_openReport->isVisibleTo(this)
+            ? std::max(kButtonWidth, Twips::fromPixels(m_openReport->sizeHint().width(), dpi))
+            : 0;
+    m_openReport->setGeometry(px(width - kButtonWidth - reportWidth - 240),
+                              px(height - kButtonHeight - 400), px(reportWidth), px(kButtonHeight));
+    // Beside the buttons, on their line.
     m_failuresOnly->setGeometry(px(60), px(height - kButtonHeight - 400),
-                                px(width - kButtonWidth - 300), px(kButtonHeight));
+                                px(width - kButtonWidth - reportWidth - 420), px(kButtonHeight));
 }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -33,6 +34,10 @@ public:
     QPlainTextEdit* txtResultado() const { return m_txtResultado; }
     QPushButton* cmdOK() const { return m_cmdOK; }
     QCheckBox* failuresOnly() const { return m_failuresOnly; }
+    // "Open report", shown when a history is kept.
+    QPushButton* openReport() const { return m_openReport; }
+    // Shows "Open report", which calls `open`; none hides it.
+    void setReportOpener(std::function<void()> open);
     // What the line shown at `block` (from 0) is, as the listing made it; null past the end.
     const ResultListing::Line* lineAt(int block) const;
     // Opens what the line shown at `block` names, as a double-click on it does.
@@ -52,5 +57,7 @@ private:
     ResultOpener* m_opener;
     QPlainTextEdit* m_txtResultado;
     QCheckBox* m_failuresOnly;
+    QPushButton* m_openReport;
+    std::function<void()> m_reportOpener;
     QPushButton* m_cmdOK;
 };

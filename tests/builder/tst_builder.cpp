@@ -737,6 +737,10 @@ void Tst_build::reportErrorsAreRead()
                            "Syntaxfehler\r\n";
     QCOMPARE(BuildErrors::firstErrorText(german),
              QString("C:\\Nirgends\\m.bas: code line 7: Syntaxfehler"));
+    // A folder named with a "%1" is a name like any other.
+    QCOMPARE(BuildErrors::firstErrorText(
+                 "Compile Error in File 'C:\\Fontes 100%1\\m.bas', Line 3 : Syntax error\r\n"),
+             QString("C:\\Fontes 100%1\\m.bas: code line 3: Syntax error"));
     const QList<BuildError> others =
         BuildErrors::parse("Unexpected error occurred in code generator or linker.\r\n"
                            "Errors during load. Refer to 'C:\\P\\frmMain.log' for details.\r\n");

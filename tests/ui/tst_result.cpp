@@ -1,12 +1,16 @@
 // The result window after a batch, the status bar's counts and a batch's progress, and the log
 // pane that follows a batch as it runs.
+#include "../support/EnvironmentGuard.h"
 #include "../support/WindowFixture.h"
 
 #include "builder/BatchClock.h"
 #include "builder/ResultListing.h"
+#include "builder/RunHistory.h"
 #include "platform/TextFile.h"
+#include "ui/frmConfig.h"
 #include "ui/frmMareldoUi.h"
 #include "ui/frmResultado.h"
+#include "ui/HistoryFileSetting.h"
 #include "ui/LogPane.h"
 #include "ui/ResultOpener.h"
 
@@ -14,11 +18,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextBlock>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace std::chrono_literals;
@@ -102,6 +108,7 @@ private Q_SLOTS:
     void logPaneReadsALogWrittenOverAfresh();
     void textsInBothLanguages_data();
     void textsInBothLanguages();
+    void batchesKeepTheHistoryChosen();
 };
 
 void Tst_result::resultListsSummaryThenErrorsAtTheirLines()
@@ -442,6 +449,85 @@ void Tst_result::textsInBothLanguages()
     QCOMPARE(result.failuresOnly()->text(), filter);
     QCOMPARE(w.window.ui().logPaneItem->text(), pane);
     QCOMPARE(w.window.batchStatusText(), counts);
+}
+
+// The Configuration names the history (none by default); each batch then adds its line before
+// its result shows, and "Open report" makes the page beside the history and hands it to the
+// browser.
+void Tst_result::batchesKeepTheHistoryChosen()
+{
+    BatchWindow w;
+    // The Configuration's OK takes the compiler afresh: still the stand-in.
+    const EnvironmentGuard vb6("MARELDO_VB6");
+    vb6.set(VB6_STANDIN);
+    w.project("Alfa");
+    const QString beta = w.project("Beta", "x\r\nSTANDIN:FAIL");
+    w.window.sl_CompilaTudo();
+    QVERIFY(!w.prompts.resultDetails.last().openReport);
+    QVERIFY(!w.result()->openReport()->isVisibleTo(w.result().get()));
+
+    const QString history = w.fx.path("ci/runs.jsonl");
+    QDir().mkpath(w.fx.path("ci"));
+    {
+        frmConfig config(w.settings, &w.prompts);
+        QCOMPARE(config.historyPath()->text(), QString());
+        w.prompts.fileAnswers = {history};
+        QTest::mouseClick(config.chooseHistory(), Qt::LeftButton);
+        QCOMPARE(config.historyPath()->text(), QDir::toNativeSeparators(history));
+        QTest::mouseClick(config.cmdOK(), Qt::LeftButton);
+    }
+    QCOMPARE(HistoryFileSetting(w.settings).path(), QDir::toNativeSeparators(history));
+    w.window.showConfiguration();
+    w.window.sl_CompilaTudo();
+    QList<RunRecord> runs = RunHistory::read(history).runs;
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs[0].settings["command"].toString(), QString("window"));
+    QCOMPARE(runs[0].projects.size(), 2);
+    QCOMPARE(runs[0].projects[0].status, QString("ok"));
+    QCOMPARE(runs[0].projects[1].project, beta);
+    QCOMPARE(runs[0].projects[1].status, QString("erro"));
+    QCOMPARE(runs[0].projects[1].kind, QString("compile"));
+    QCOMPARE(runs[0].projects[1].firstError.line, 3);
+
+    const std::unique_ptr<frmResultado> result = w.result();
+    QVERIFY(result->openReport()->isVisibleTo(result.get()));
+    QVERIFY(!result->openReport()->isDefault()); // Enter still closes the window
+    QTest::mouseClick(result->openReport(), Qt::LeftButton);
+    const QString page = w.fx.path("ci/runs.html");
+    QCOMPARE(w.prompts.addresses, QStringList{QUrl::fromLocalFile(page).toString()});
+    QFile written(page);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().contains("<td class=\"status failed\">failed</td>"));
+
+    // One row alone: the other keeps the last batch's result, which is not this run's.
+    w.window.ui().lstProjetos->setCurrentIndex(w.window.model()->index(0, 0));
+    w.window.buildCurrent();
+    runs = RunHistory::read(history).runs;
+    QCOMPARE(runs.size(), 2);
+    QCOMPARE(runs[1].projects[0].status, QString("ok"));
+    QCOMPARE(runs[1].projects[1].status, QString("skipped"));
+
+    // A history that cannot be written says so; the batch's rows stay as they ended.
+    HistoryFileSetting(w.settings).set(w.fx.path("gone/runs.jsonl"));
+    w.window.showConfiguration();
+    w.prompts.messages.clear();
+    w.window.sl_CompilaTudo();
+    QCOMPARE(w.prompts.messages.size(), 1);
+    QVERIFY2(w.prompts.messages[0].text.startsWith("The history could not be written: "),
+             qPrintable(w.prompts.messages[0].text));
+    QCOMPARE(w.window.model()->row(1).statusKey, QString("erro"));
+
+    // A compiler that is not there ends Build All at its first row, which the history still has.
+    HistoryFileSetting(w.settings).set(history);
+    vb6.set(w.fx.path("nowhere/vb6.exe"));
+    w.window.showConfiguration();
+    w.window.sl_CompilaTudo();
+    runs = RunHistory::read(history).runs;
+    QCOMPARE(runs.size(), 3);
+    QCOMPARE(runs[2].projects[0].status, QString("erro"));
+    QCOMPARE(runs[2].projects[0].kind, QString("not-built"));
+    QVERIFY2(runs[2].projects[0].firstError.message.contains("nowhere"),
+             qPrintable(runs[2].projects[0].firstError.message));
 }
 
 QTEST_MAIN(Tst_result)
