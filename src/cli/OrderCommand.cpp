@@ -45,12 +45,14 @@ const CliCommand& planCommand()
 {
     static const CliCommand plan{
         QStringLiteral("plan"),
-        {QStringLiteral("[--json] [--shards N [--timings FILE]] TARGET..."),
-         QStringLiteral("--gitlab-ci [--shards N] [--timings FILE] TARGET...")},
+        {QStringLiteral("[--json | --gitlab-ci] [--shards N] [--timings FILE] TARGET...")},
         QStringLiteral("Print the dependency levels: level 0 waits for no project of the targets, "
                        "level k only for projects of lower levels; one line per level. With "
                        "--shards, one line per share of a level (the level, I/N, its seconds, "
-                       "its projects), as build --level K --shard I/N builds it."),
+                       "its projects), as build --level K --shard I/N builds it. With "
+                       "--gitlab-ci, a GitLab CI pipeline for a child pipeline instead: a stage "
+                       "per level, its shares as parallel jobs, each stage's compiled files "
+                       "handed to the next as artifacts."),
         {{{QStringLiteral("json")},
           {},
           QStringLiteral("Print one JSON document instead of lines.")},
