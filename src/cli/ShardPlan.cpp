@@ -11,7 +11,12 @@ std::optional<BuildTimings> readTimings(const QString& path, QTextStream& err,
                                         const QString& command)
 {
     try {
-        return BuildTimings::read(path);
+        BuildTimings timings = BuildTimings::read(path);
+        // A file of another shape reads as one without times: the user hears of it.
+        if (timings.isEmpty())
+            err << "mareldo-cli " << command << ": --timings " << path
+                << ": it holds no project's time; the shares are dealt round-robin\n";
+        return timings;
     } catch (const MareldoError& error) {
         err << "mareldo-cli " << command << ": --timings " << error.description() << '\n';
         return std::nullopt;

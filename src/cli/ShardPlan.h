@@ -19,7 +19,8 @@ namespace ShardPlan {
 constexpr int kMaxShares = 200;
 
 // The timings of --timings; a file that cannot be used is told on `err` in one line
-// ("mareldo-cli COMMAND: FILE: why") and nothing is returned.
+// ("mareldo-cli COMMAND: FILE: why") and nothing is returned; one that holds no time is told
+// too, and used.
 std::optional<BuildTimings> readTimings(const QString& path, QTextStream& err,
                                         const QString& command);
 

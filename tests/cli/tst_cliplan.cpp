@@ -108,6 +108,7 @@ private Q_SLOTS:
     void timingsRead();
     void sharesByTimings_data();
     void sharesByTimings();
+    void timingsThatHoldNone();
     void planUsage_data();
     void planUsage();
     void gitLabPipeline();
@@ -255,6 +256,23 @@ void Tst_cliplan::sharesByTimings()
         built.append(baseNames(names).join(' '));
     }
     QCOMPARE(built.join(" | "), expected);
+    QVERIFY2(plan.err.isEmpty(), qPrintable(plan.err));
+}
+
+// A file that holds no time, as a history of another shape reads, is said to hold none.
+void Tst_cliplan::timingsThatHoldNone()
+{
+    TestFixture fx;
+    const QStringList paths = writeLevels(fx);
+    const QString list = fx.write("l.vbc", listFile(paths.size(), paths));
+    const QString file = fx.write("history", "{\"runs\": []}\n");
+    const CliRun plan = runCli({"plan", "--shards", "2", "--timings", file, list});
+    QCOMPARE(plan.code, 0);
+    QVERIFY2(plan.err.contains(file + ": it holds no project's time; the shares are dealt "
+                                      "round-robin"),
+             qPrintable(plan.err));
+    QCOMPARE(plan.out.section('\n', 0, 0),
+             "0\t1/2\t0.000\t" + paths[0] + '\t' + paths[2] + '\t' + paths[4]);
 }
 
 void Tst_cliplan::planUsage_data()
