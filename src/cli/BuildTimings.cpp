@@ -94,7 +94,8 @@ void BuildTimings::readHistory(const QByteArray& contents)
             refuse(QStringLiteral("not a run history: line %1 is no JSON object (%2)")
                        .arg(number)
                        .arg(error.errorString()));
-        for (const QJsonValue& value : run.object().value(QLatin1String("projects")).toArray()) {
+        const QJsonArray projects = run.object().value(QLatin1String("projects")).toArray();
+        for (const auto& value : projects) {
             const QJsonObject project = value.toObject();
             const QJsonValue duration = project.value(QLatin1String("duration"));
             // A project the run did not build (up to date, or left for a failed dependency)
