@@ -1,8 +1,11 @@
 #include "cli/BuildTimings.h"
 
 #include "platform/MareldoError.h"
+#include "platform/PathLookup.h"
 #include "platform/TextFile.h"
 #include "platform/WinPath.h"
+
+#include <QFile>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,12 +23,40 @@ const QString kSource = QStringLiteral("BuildTimings");
     throw MareldoError(ErrorNumber::TypeMismatch, kSource, why);
 }
 
+// The last part of a history too large to read whole: its newest runs, from the first whole line
+// on. A report too large is refused.
+QByteArray newestRuns(const QString& path)
+{
+    const QString onDisk = PathLookup::locate(path);
+    QFile file(onDisk.isEmpty() ? path : onDisk);
+    if (!file.open(QIODevice::ReadOnly))
+        throw MareldoError(ErrorNumber::PathFileAccess, kSource, file.errorString());
+    if (!file.read(1024).trimmed().startsWith('{'))
+        throw MareldoError(ErrorNumber::OutOfMemory, kSource, TextFile::tooLargeText());
+    if (!file.seek(file.size() - TextFile::kMaxReadBytes))
+        throw MareldoError(ErrorNumber::PathFileAccess, kSource, file.errorString());
+    const QByteArray last = file.read(TextFile::kMaxReadBytes);
+    return last.mid(last.indexOf('\n') + 1);
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    try {
+        return TextFile::readAll(path, kSource);
+    } catch (const MareldoError& error) {
+        // A history grows by a line each run: the newest runs are what tell the times.
+        if (error.description() != TextFile::tooLargeText())
+            throw;
+        return newestRuns(path);
+    }
+}
+
 } // namespace
 
 BuildTimings BuildTimings::read(const QString& path)
 {
     try {
-        return fromContents(TextFile::readAll(path, kSource));
+        return fromContents(contentsOf(path));
     } catch (const MareldoError& error) {
         throw MareldoError(error.number(), error.source(),
                            path + QStringLiteral(": ") + error.description());
@@ -100,7 +131,8 @@ void BuildTimings::readHistory(const QByteArray& contents)
             const QJsonValue duration = project.value(QLatin1String("duration"));
             // A project the run did not build (up to date, or left for a failed dependency)
             // took no time that says what its build takes.
-            if (duration.isDouble() && duration.toDouble() > 0)
+            if (duration.isDouble() && duration.toDouble() > 0 &&
+                project.value(QLatin1String("built")).toBool(true))
                 take(project.value(QLatin1String("project")).toString(), duration.toDouble());
         }
     }

@@ -9,7 +9,8 @@
 // How long each project took to build, as an earlier run tells: its JUnit report (each test
 // case's time) or its run history (one JSON object a line, each run's projects with their
 // duration in seconds; the newest run that built a project gives its time). The two are told
-// apart by their content. Projects are matched by their paths as the targets name them.
+// apart by their content. Projects are matched by their paths as the targets name them. Of a
+// history larger than a file the program reads whole, its newest runs are read, as many as fit.
 class BuildTimings
 {
 public:

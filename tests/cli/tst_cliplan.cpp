@@ -1,6 +1,7 @@
 #include "cli/BuildTimings.h"
 #include "cli/JUnitReport.h"
 #include "platform/MareldoError.h"
+#include "platform/TextFile.h"
 
 #include "CliProjects.h"
 #include "CliRun.h"
@@ -109,6 +110,7 @@ private Q_SLOTS:
     void sharesByTimings_data();
     void sharesByTimings();
     void timingsThatHoldNone();
+    void largeHistoryIsReadFromItsEnd();
     void planUsage_data();
     void planUsage();
     void gitLabPipeline();
@@ -142,6 +144,10 @@ void Tst_cliplan::timingsRead_data()
         << "";
     QTest::newRow("history: a project the newest run did not build")
         << historyRun({{a, "ok", 5}}) + historyRun({{a, "nao_prec_compilar", 0}}) << a << 5.0 << "";
+    QTest::newRow("history: a project the newest run says it did not build")
+        << historyRun({{a, "ok", 5}}) +
+               R"({"projects": [{"project": "/p/A/A.vbp", "built": false, "duration": 0.2}]})"
+        << a << 5.0 << "";
     QTest::newRow("history: named with the other separator and letter case")
         << historyRun({{"/p/Sub\\Proj.vbp", "ok", 4}}) << "/p/sub/proj.vbp" << 4.0 << "";
     QTest::newRow("history: empty lines between runs") << "\n" + historyRun({{a, "ok", 2}}) + "\n\n"
@@ -257,6 +263,32 @@ void Tst_cliplan::sharesByTimings()
     }
     QCOMPARE(built.join(" | "), expected);
     QVERIFY2(plan.err.isEmpty(), qPrintable(plan.err));
+}
+
+// A history larger than a file read whole gives the times of its newest runs.
+void Tst_cliplan::largeHistoryIsReadFromItsEnd()
+{
+    TestFixture fx;
+    const QString a = fx.path("A/A.vbp");
+    const QString b = fx.path("B/B.vbp");
+    const QByteArray filler = historyRun({{b, "ok", 2}});
+    QByteArray history = historyRun({{a, "ok", 1}});
+    while (history.size() <= TextFile::kMaxReadBytes)
+        history += filler;
+    history += historyRun({{a, "ok", 9}});
+    const QString path = fx.write("history", history);
+    const BuildTimings timings = BuildTimings::read(path);
+    QCOMPARE(timings.seconds(a).value_or(-1), 9.0);
+    QCOMPARE(timings.seconds(b).value_or(-1), 2.0);
+
+    // A report as large cannot be read from its end: it is refused.
+    QByteArray report = JUnitReport::toXml({junitCase(a, 1)});
+    report.insert(report.indexOf("<testsuites"),
+                  "<!--" + QByteArray(TextFile::kMaxReadBytes, ' ') + "-->\n");
+    const CliRun plan =
+        runCli({"plan", "--shards", "2", "--timings", fx.write("junit.xml", report), a});
+    QCOMPARE(plan.code, 2);
+    QVERIFY2(plan.err.contains(TextFile::tooLargeText()), qPrintable(plan.err));
 }
 
 // A file that holds no time, as a history of another shape reads, is said to hold none.
