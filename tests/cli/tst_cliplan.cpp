@@ -373,9 +373,17 @@ void Tst_cliplan::gitLabPipeline()
     const qsizetype script = users.indexOf(scriptStart);
     QVERIFY(script >= 0);
     const QString line = users.mid(script + scriptStart.size()).section('\n', 0, 0);
+    // A build that writes a Code Quality report is asked for one, and it is a report.
+    const bool codeQuality = runCli({"build", "--help"}).out.contains("--codequality FILE");
+    QStringList words{"build",      "--level",        "1",     "--shard",     "2/2",
+                      "--timings",  "prev junit.xml", "--log", "saida-1.txt", "--junit",
+                      "junit-1.xml"};
+    if (codeQuality)
+        words << "--codequality"
+              << "codequality-1.json";
     QCOMPARE(shellWords(yamlText(line), {"CI_NODE_INDEX=2", "CI_NODE_TOTAL=2"}),
-             (QStringList{"build", "--level", "1", "--shard", "2/2", "--timings", "prev junit.xml",
-                          "--log", "saida-1.txt", "--junit", "junit-1.xml", "--", listName}));
+             (words + QStringList{"--", listName}));
+    QCOMPARE(users.contains("\n      codequality: \"codequality-1.json\"\n"), codeQuality);
 
     // The shares of the JSON plan name their compiled files, as a pipeline stashes them.
     const CliRun json = runCli({"plan", "--json", "--shards", "2", listName});
