@@ -12,6 +12,8 @@
 #                        (tests/package/windows-installer-tests.sh)
 #   ./test.sh --packages every test, then the Debian package from a Release build, installed on
 #                        this machine, used and purged again (tests/package/deb-tests.sh; as root)
+#   ./test.sh --farm     every test, then the pipeline of `mareldo-cli plan --gitlab-ci` run by
+#                        gitlab-ci-local over a generated tree (tests/farm/farm-tests.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -19,14 +21,16 @@ wine=false
 fuzz=false
 windows=false
 packages=false
+farm=false
 for argument in "$@"; do
     case "$argument" in
     --wine) wine=true ;;
     --fuzz) fuzz=true ;;
     --windows) windows=true ;;
     --packages) packages=true ;;
+    --farm) farm=true ;;
     *)
-        echo "usage: ./test.sh [--wine] [--fuzz] [--windows] [--packages]" >&2
+        echo "usage: ./test.sh [--wine] [--fuzz] [--windows] [--packages] [--farm]" >&2
         exit 2
         ;;
     esac
@@ -71,6 +75,7 @@ extras=()
 $wine && extras+=(--wine)
 $windows && extras+=(--windows)
 $packages && extras+=(--packages)
+$farm && extras+=(--farm)
 ./scripts/install-deps.sh "${extras[@]}"
 
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -148,6 +153,11 @@ if $packages; then
     cmake --preset release >/dev/null
     cmake --build --preset release --parallel "$jobs" --target package
     bash tests/package/deb-tests.sh "build-release/mareldo_${version}_$(dpkg --print-architecture).deb"
+fi
+
+if $farm; then
+    stage "The build farm's pipeline, run by gitlab-ci-local"
+    bash tests/farm/farm-tests.sh build/bin
 fi
 
 if $fuzz; then

@@ -13,6 +13,11 @@
 #   scripts/install-deps.sh --packages  also what makes and checks the Debian package (lintian,
 #                                       the desktop files' checkers, xdg-utils, man; the cross
 #                                       compiler for the Windows runner it holds)
+#   scripts/install-deps.sh --farm   also what runs the build farm test: rsync, Node.js and npm
+#                                    when there is no node, and gitlab-ci-local from npm at the
+#                                    version and lock of tests/farm/ (checked against the lock's
+#                                    hashes, no install scripts run) into MARELDO_FARM_TOOLS
+#                                    (default ~/.cache/mareldo/gitlab-ci-local-4.55.0)
 # Quick when everything is already there: apt is only asked for what is missing.
 set -euo pipefail
 
@@ -22,6 +27,7 @@ packages=(
   xvfb xauth openbox x11-utils bash-completion clang-format clang-tidy shellcheck python3
   qt6ct chromium
 )
+farm=false
 for extra in "$@"; do
   case "$extra" in
   --wine) packages+=(wine wine64 g++-mingw-w64-x86-64 xdotool imagemagick) ;;
@@ -34,7 +40,16 @@ for extra in "$@"; do
     packages+=(dpkg-dev file lintian desktop-file-utils appstream shared-mime-info xdg-utils man-db
       libglib2.0-bin xdotool imagemagick g++-mingw-w64-x86-64)
     ;;
-  *) echo "usage: scripts/install-deps.sh [--wine] [--fuzz] [--windows] [--packages]" >&2; exit 2 ;;
+  --farm)
+    farm=true
+    packages+=(rsync)
+    # A Node.js installed otherwise (as from its own packages) is used as it is.
+    command -v node >/dev/null || packages+=(nodejs npm)
+    ;;
+  *)
+    echo "usage: scripts/install-deps.sh [--wine] [--fuzz] [--windows] [--packages] [--farm]" >&2
+    exit 2
+    ;;
   esac
 done
 
@@ -42,11 +57,25 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
 
-echo "Installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if $farm; then
+  # npm ci installs exactly what the lock names, each package checked against its hash; the
+  # cache is made again whenever the lock changes.
+  lock_folder=$(cd "$(dirname "$0")/../tests/farm" && pwd)
+  tools=${MARELDO_FARM_TOOLS:-$HOME/.cache/mareldo/gitlab-ci-local-4.55.0}
+  if [ ! -x "$tools/node_modules/.bin/gitlab-ci-local" ] ||
+    ! cmp -s "$lock_folder/package-lock.json" "$tools/package-lock.json"; then
+    echo "Installing gitlab-ci-local into $tools"
+    mkdir -p "$tools"
+    cp "$lock_folder/package.json" "$lock_folder/package-lock.json" "$tools/"
+    (cd "$tools" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
+  fi
+fi

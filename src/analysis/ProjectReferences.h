@@ -16,6 +16,9 @@ struct ProjectReferences
     QStringList libraryLines;
     // The file name its ExeName32 gives, without any folder; empty when it names none.
     QString compiledName;
+    // The folder its Path32 gives, as the project file has it (quotes removed); empty when it
+    // names none, and the compiled file goes beside the project file.
+    QString compiledFolder;
     // Why the project file could not be read; empty when it was.
     QString error;
 

@@ -139,6 +139,7 @@ void clsVBPParser::openContents(const QString& projeto, const QByteArray& conteu
         PopulaPropriedades(linha);
     }
     references.compiledName = ProjectReferences::compiledNameOf(names.exeName);
+    references.compiledFolder = names.path32;
     setCompiledFile(projeto, pastaProjeto, names);
     sl_LeDatas();
 }
@@ -184,6 +185,7 @@ ProjectReferences clsVBPParser::referencesOf(const QString& projeto, QStringView
             found.readLine(linha, projeto, names.referenceFolder);
     }
     found.compiledName = ProjectReferences::compiledNameOf(names.exeName);
+    found.compiledFolder = names.path32;
     return found;
 }
 

@@ -16,6 +16,7 @@
 #include "cli/ExactSetup.h"
 #include "cli/JUnitReport.h"
 #include "cli/OrderCommand.h"
+#include "cli/ShardPlan.h"
 #include "cli/StatusCommand.h"
 #include "cli/StderrNameReporter.h"
 #include "platform/InterruptWatch.h"
@@ -50,6 +51,7 @@ struct BuildOptions
     std::optional<int> level;
     int shard = 1;                    // which share of the level, from 1
     int shards = 1;                   // how many shares
+    std::optional<QString> timings;   // what the shares are dealt by
     std::optional<QString> statePath; // with the exact check
 };
 
@@ -88,6 +90,11 @@ std::optional<BuildOptions> parseOptions(const CommandArguments& parser, QTextSt
             return fail(QStringLiteral("--shard takes I/N, 1 <= I <= N"));
         if (!options.level)
             return fail(QStringLiteral("--shard goes with --level"));
+    }
+    if (parser.isSet("timings")) {
+        options.timings = parser.value("timings");
+        if (!options.level)
+            return fail(QStringLiteral("--timings goes with --level"));
     }
     if (parser.isSet("jobs")) {
         bool ok = false;
@@ -159,22 +166,6 @@ QJsonObject buildJson(const BuildOutcome& outcome)
             {QStringLiteral("warnings"), errorsJson(outcome.warnings)}};
 }
 
-// The projects of one level, in list order, dealt round-robin into `shards` shares: share
-// `shard` (from 1).
-QList<int> levelShare(const BuildOrder& graph, int level, int shard, int shards)
-{
-    const QList<int> levels = *graph.levels();
-    QList<int> share;
-    int dealt = 0;
-    for (int i = 0; i < levels.size(); ++i) {
-        if (levels[i] != level)
-            continue;
-        if (dealt++ % shards == shard - 1)
-            share.append(i);
-    }
-    return share;
-}
-
 void buildJobs(const BuildOptions& options, const QList<int>& sequence,
                const ProjectListModel& rows, const BuildOrder& graph, const OutputLog& log,
                StderrNameReporter& reporter, InterruptWatch& interrupts,
@@ -216,7 +207,7 @@ const CliCommand& command()
         {QStringLiteral("[--selected [--cascade]] [--json] [--junit FILE] [--log FILE]"),
          QStringLiteral("[--timeout SECONDS] [--dialog-grace SECONDS] [--order list|references]"),
          QStringLiteral("[--jobs N]"),
-         QStringLiteral("[--level K [--shard I/N]] [--exact [--state FILE]]"),
+         QStringLiteral("[--level K [--shard I/N] [--timings FILE]] [--exact [--state FILE]]"),
          BuildReports::synopsis(), QStringLiteral("[--history FILE] TARGET...")},
         QStringLiteral("Analyse as status does, then build every project (with --selected, those "
                        "the analysis checked) one after another, printing each result as it ends. "
@@ -236,7 +227,9 @@ const CliCommand& command()
                    "Build in list order, or each after its references."),
             option("jobs", "N", "Run up to N compilers at once (1 to 64)."),
             option("level", "K", "Build only the projects of dependency level K."),
-            option("shard", "I/N", "With --level, build only the I-th of N shares of it.")} +
+            option("shard", "I/N", "With --level, build only the I-th of N shares of it."),
+            option("timings", "FILE",
+                   "Deal the shares by the times in FILE (a JUnit report or a run history).")} +
             ExactSetup::options() + BuildReports::options(),
         &run};
     return build;
@@ -252,6 +245,9 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
     if (!reports)
         return CliApplication::UsageOrInput;
     const QString name = QStringLiteral("build");
+    std::optional<BuildTimings> timings;
+    if (options->timings && !(timings = ShardPlan::readTimings(*options->timings, err, name)))
+        return CliApplication::UsageOrInput;
     const OutputLog chosen = CliOutputFiles::chosenLog(options->logFile);
     QList<CliOutputFiles::WrittenFile> written{{CliOutputFiles::kOutputLog, chosen.path()}};
     if (!options->junit.isEmpty())
@@ -301,8 +297,9 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
     // Every row in the order of the run; those to build in that order.
     const QList<int> order = options->byReferences ? *graph.order() : listOrder(rows.count());
     const QList<int> shareOfLevel =
-        options->level ? levelShare(graph, *options->level, options->shard, options->shards)
-                       : listOrder(rows.count());
+        options->level
+            ? ShardPlan::share(graph, *options->level, options->shard, options->shards, timings)
+            : listOrder(rows.count());
     QList<int> sequence;
     for (const int i : order) {
         if (shareOfLevel.contains(i) && (!options->selected || rows.row(i).checked))

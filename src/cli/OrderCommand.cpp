@@ -4,6 +4,9 @@
 #include "cli/CliCommand.h"
 #include "cli/CliTargets.h"
 #include "cli/CommandArguments.h"
+#include "cli/PlanShares.h"
+#include "cli/ShardPlan.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -42,12 +45,27 @@ const CliCommand& planCommand()
 {
     static const CliCommand plan{
         QStringLiteral("plan"),
-        {QStringLiteral("[--json] TARGET...")},
+        {QStringLiteral("[--json | --gitlab-ci] [--shards N] [--timings FILE] TARGET...")},
         QStringLiteral("Print the dependency levels: level 0 waits for no project of the targets, "
-                       "level k only for projects of lower levels; one line per level."),
+                       "level k only for projects of lower levels; one line per level. With "
+                       "--shards, one line per share of a level (the level, I/N, its seconds, "
+                       "its projects), as build --level K --shard I/N builds it. With "
+                       "--gitlab-ci, a GitLab CI pipeline for a child pipeline instead: a stage "
+                       "per level, its shares as parallel jobs, each stage's compiled files "
+                       "handed to the next as artifacts."),
         {{{QStringLiteral("json")},
           {},
-          QStringLiteral("Print one JSON document instead of lines.")}},
+          QStringLiteral("Print one JSON document instead of lines.")},
+         {{QStringLiteral("shards")},
+          QStringLiteral("N"),
+          QStringLiteral("Spread each level over at most N agents (1 to 200).")},
+         {{QStringLiteral("timings")},
+          QStringLiteral("FILE"),
+          QStringLiteral("Deal the shares by the times in FILE (a JUnit report or a run "
+                         "history).")},
+         {{QStringLiteral("gitlab-ci")},
+          {},
+          QStringLiteral("Write a GitLab pipeline that builds the levels stage by stage.")}},
         [](const CommandArguments& arguments, QTextStream& out, QTextStream& err) {
             return run(arguments, out, err, Output::Levels);
         }};
@@ -73,6 +91,9 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err, O
 {
     const QString command =
         output == Output::Levels ? QStringLiteral("plan") : QStringLiteral("order");
+    std::optional<PlanShares::Settings> farm;
+    if (output == Output::Levels && !(farm = PlanShares::settings(arguments, err)))
+        return CliApplication::UsageOrInput;
     if (arguments.operands().isEmpty()) {
         err << "mareldo-cli " << command << ": no target given; see mareldo-cli " << command
             << " --help\n";
@@ -102,18 +123,19 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err, O
     const QList<int> sequence = graph.order().value_or(QList<int>());
     const QList<int> levels = graph.levels().value_or(QList<int>());
     // The levels, each with its projects in list order.
-    QList<QList<int>> byLevel;
-    for (int i = 0; i < levels.size(); ++i) {
-        if (byLevel.size() <= levels[i])
-            byLevel.resize(levels[i] + 1);
-        byLevel[levels[i]].append(i);
-    }
+    const QList<QList<int>> byLevel = ShardPlan::byLevel(levels);
+    if (farm && farm->gitlab)
+        return PlanShares::writePipeline(graph, byLevel, *farm, problems, arguments.operands(), out,
+                                         err);
     if (arguments.isSet("json")) {
         QJsonObject document{
             {QStringLiteral("cycles"), groupsJson(graph, graph.cycles())},
             {QStringLiteral("duplicates"), groupsJson(graph, graph.duplicateOutputs())},
             {QStringLiteral("unreadable"), unread}};
-        if (output == Output::Levels) {
+        if (farm && farm->asked()) {
+            document.insert(QStringLiteral("levels"),
+                            PlanShares::levelsJson(graph, byLevel, *farm));
+        } else if (output == Output::Levels) {
             QJsonArray levelsJson;
             for (int level = 0; level < byLevel.size(); ++level)
                 levelsJson.append(
@@ -133,6 +155,8 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err, O
             document.insert(QStringLiteral("order"), ordered);
         }
         out << QJsonDocument(document).toJson(QJsonDocument::Indented);
+    } else if (farm && farm->asked()) {
+        PlanShares::printLines(graph, byLevel, *farm, out);
     } else if (output == Output::Levels) {
         for (int level = 0; level < byLevel.size(); ++level)
             out << (QStringList{QString::number(level)} + graph.paths(byLevel[level]))

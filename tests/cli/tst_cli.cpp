@@ -459,9 +459,9 @@ void Tst_cli::everyCommandAnswersHelp_data()
         {"status", {"--json", "--log FILE", "--cascade"}},
         {"build",
          {"--selected", "--cascade", "--json", "--junit FILE", "--log FILE", "--timeout SECONDS",
-          "--order list|references", "--jobs N", "--level K", "--shard I/N"}},
+          "--order list|references", "--jobs N", "--level K", "--shard I/N", "--timings FILE"}},
         {"order", {"--json"}},
-        {"plan", {"--json"}},
+        {"plan", {"--json", "--shards N", "--timings FILE", "--gitlab-ci"}},
         {"find", {}},
     };
     for (const auto& [command, options] : commands) {

@@ -352,6 +352,11 @@ void Tst_clibuild::buildUsage_data()
     QTest::newRow("shard not a fraction")
         << QStringList{"build", "--level", "0", "--shard", "1", "x.vbp"} << "--shard takes";
     QTest::newRow("negative level") << QStringList{"build", "--level", "-1", "x.vbp"} << "--level";
+    QTest::newRow("timings without level")
+        << QStringList{"build", "--timings", "junit.xml", "x.vbp"} << "--timings goes with --level";
+    QTest::newRow("timings that are not there")
+        << QStringList{"build", "--level", "0", "--timings", "/nowhere/junit.xml", "x.vbp"}
+        << "--timings /nowhere/junit.xml: File not found";
     QTest::newRow("cascade without selected")
         << QStringList{"build", "--cascade", "x.vbp"} << "--cascade goes with --selected";
     QTest::newRow("unknown order")
