@@ -7,6 +7,7 @@
 #include "builder/ParallelBuild.h"
 #include "builder/ProjectBuild.h"
 #include "cli/AnalysedTargets.h"
+#include "cli/BuildPreflight.h"
 #include "cli/CliApplication.h"
 #include "cli/CliCommand.h"
 #include "cli/CliOutputFiles.h"
@@ -50,6 +51,8 @@ struct BuildOptions
     int shard = 1;                    // which share of the level, from 1
     int shards = 1;                   // how many shares
     std::optional<QString> statePath; // with the exact check
+    bool preflight = true;
+    bool promoteCompat = false;
 };
 
 std::optional<BuildOptions> parseOptions(const CommandArguments& parser, QTextStream& err)
@@ -67,6 +70,8 @@ std::optional<BuildOptions> parseOptions(const CommandArguments& parser, QTextSt
     options.logFile = parser.value("log");
     options.targets = parser.operands();
     options.cascade = parser.isSet("cascade");
+    options.preflight = !parser.isSet("no-preflight");
+    options.promoteCompat = parser.isSet("promote-compat");
     options.statePath = ExactSetup::statePath(parser, err, QStringLiteral("build"));
     if (options.statePath && options.statePath->isEmpty())
         return std::nullopt;
@@ -176,7 +181,8 @@ QList<int> levelShare(const BuildOrder& graph, int level, int shard, int shards)
 
 void buildJobs(const BuildOptions& options, const QList<int>& sequence,
                const ProjectListModel& rows, const BuildOrder& graph, const OutputLog& log,
-               StderrNameReporter& reporter, InterruptWatch& interrupts,
+               const BuildPreflight& preflight, StderrNameReporter& reporter,
+               InterruptWatch& interrupts,
                const std::function<void(int, const BuildOutcome&)>& record)
 {
     ParallelBuild parallel(CompilerCommand::configured(), log, options.jobs, options.timeout);
@@ -187,7 +193,10 @@ void buildJobs(const BuildOptions& options, const QList<int>& sequence,
     });
     QObject::connect(&interrupts, &InterruptWatch::interrupted, &interrupts,
                      [&parallel] { parallel.cancel(); });
-    parallel.run(ParallelBuild::jobsFor(sequence, rows.rows(), graph, options.jobs == 1),
+    QList<ParallelBuild::Job> jobs =
+        ParallelBuild::jobsFor(sequence, rows.rows(), graph, options.jobs == 1);
+    preflight.refuse(jobs, sequence);
+    parallel.run(jobs,
                  [&](int job, const BuildOutcome& outcome) { record(sequence[job], outcome); });
 }
 
@@ -214,7 +223,7 @@ const CliCommand& command()
         QStringLiteral("build"),
         {QStringLiteral("[--selected [--cascade]] [--json] [--junit FILE] [--log FILE]"),
          QStringLiteral("[--timeout SECONDS] [--dialog-grace SECONDS] [--order list|references]"),
-         QStringLiteral("[--jobs N]"),
+         QStringLiteral("[--jobs N] [--preflight|--no-preflight] [--promote-compat]"),
          QStringLiteral("[--level K [--shard I/N]] [--exact [--state FILE]] TARGET...")},
         QStringLiteral("Analyse as status does, then build every project (with --selected, those "
                        "the analysis checked) one after another, printing each result as it ends. "
@@ -234,7 +243,14 @@ const CliCommand& command()
                    "Build in list order, or each after its references."),
             option("jobs", "N", "Run up to N compilers at once (1 to 64)."),
             option("level", "K", "Build only the projects of dependency level K."),
-            option("shard", "I/N", "With --level, build only the I-th of N shares of it.")} +
+            option("shard", "I/N", "With --level, build only the I-th of N shares of it."),
+            option("preflight", "",
+                   "Check each project as check does first; one with an error is not built "
+                   "(the default)."),
+            option("no-preflight", "", "Build without checking first."),
+            option("promote-compat", "",
+                   "Copy each successful build's compiled file over its binary compatibility "
+                   "file.")} +
             ExactSetup::options(),
         &run};
     return build;
@@ -300,12 +316,23 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
             sequence.append(i);
     }
 
+    const BuildPreflight preflight =
+        options->preflight ? BuildPreflight::run(rows.rows(), sequence, err) : BuildPreflight();
+
     QList<JUnitCase> cases;
     QHash<int, QJsonObject> built; // each built row's exit code and errors, by row
     bool allOk = true;
+    bool failedBeyondPreflight = false; // a compiler's failure, or a promotion's
     const auto record = [&](int i, const BuildOutcome& outcome) {
         outcome.applyTo(rows, i);
         allOk = allOk && outcome.result == StatusKey::Ok;
+        failedBeyondPreflight =
+            failedBeyondPreflight || (outcome.built && outcome.result != StatusKey::Ok);
+        if (options->promoteCompat && outcome.result == StatusKey::Ok &&
+            !BuildPreflight::promote(rows.row(i), err)) {
+            allOk = false;
+            failedBeyondPreflight = true;
+        }
         if (how.exact && outcome.result == StatusKey::Ok)
             ExactSession::recordBuild(*how.exact, rows.rows(), graph, i);
         const ProjectRow& row = rows.row(i);
@@ -328,7 +355,7 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
     // them to hold the projects' files and write into the log.
     try {
         InterruptWatch interrupts;
-        buildJobs(*options, sequence, rows, graph, log, reporter, interrupts, record);
+        buildJobs(*options, sequence, rows, graph, log, preflight, reporter, interrupts, record);
     } catch (const BuildCancelled&) {
         // What was built before the interrupt is current: its records are kept.
         if (exact)
@@ -346,6 +373,8 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
             const QJsonObject extra = built.value(i);
             for (auto it = extra.begin(); it != extra.end(); ++it)
                 project.insert(it.key(), it.value());
+            if (options->preflight)
+                project.insert(QStringLiteral("findings"), preflight.json(i));
             projects.append(project);
         }
         const QJsonObject document{
@@ -362,6 +391,9 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
             return CliApplication::UsageOrInput;
         }
     }
+    // What the preflight alone stopped is a problem of the machine, not of the code.
+    if (!allOk && !failedBeyondPreflight && preflight.stoppedAny())
+        return CliApplication::FoundErrors;
     return allOk && !analysed->anyUnreadable() ? CliApplication::Success : CliApplication::Failed;
 }
 

@@ -77,16 +77,18 @@ complete_line() {
 
 # command line|words offered
 cases=(
-    "mareldo-cli |--help --version build find order plan status "
+    "mareldo-cli |--help --version build check find order plan status "
     "mareldo-cli st|status "
     "mareldo-cli status --|--cascade --exact --explain --help --json --log --state "
-    "mareldo-cli build --|--cascade --dialog-grace --exact --help --jobs --json --junit --level --log --order --selected --shard --state --timeout "
+    "mareldo-cli build --|--cascade --dialog-grace --exact --help --jobs --json --junit --level --log --no-preflight --order --preflight --promote-compat --selected --shard --state --timeout "
     "mareldo-cli build --order |list references "
     "mareldo-cli status |a.vbc b.vbp d.vbg sub "
     "mareldo-cli build --json |a.vbc b.vbp d.vbg sub "
     "mareldo-cli build --log |a.vbc b.vbp c.txt d.vbg sub "
     "mareldo-cli build --timeout |"
     "mareldo-cli find |sub "
+    "mareldo-cli check --|--help --json "
+    "mareldo-cli check |a.vbc b.vbp d.vbg sub "
 )
 for row in "${cases[@]}"; do
     line=${row%%|*}
