@@ -159,6 +159,10 @@ QList<Finding> PreflightCheck::checkOne(const ProjectRow& row, Project& project)
 
 void PreflightCheck::checkReferences(const ProjectRow& row, QList<Finding>& findings) const
 {
+    // Without a registry (no Wine prefix: a machine that builds with a stand-in) the compiler's
+    // look-up cannot be played.
+    if (m_registry.holdsNone())
+        return;
     const QString folder = QFileInfo(row.path).absolutePath();
     for (const QString& line : row.references.libraryLines) {
         const std::optional<LibraryReference> reference = LibraryReference::parse(line);
