@@ -14,9 +14,11 @@
 #include "ui/AppStart.h"
 #include "ui/clsCarregaImagens.h"
 #include "ui/ColumnWidthsSetting.h"
+#include "ui/CompatWording.h"
 #include "ui/DialogGraceSetting.h"
 #include "ui/ErrorWording.h"
 #include "ui/ExactCheckSetting.h"
+#include "ui/FindingsPane.h"
 #include "ui/ListFilter.h"
 #include "ui/LocalizedTexts.h"
 #include "ui/LogPane.h"
@@ -82,6 +84,7 @@ frmMareldo::frmMareldo(QSettings* settings, QWidget* parent)
     });
     m_model->setStatusTips(&ReasonSentences::toolTip);
     m_model->setErrorWording(&ErrorWording::shown);
+    m_model->setCompatWording(&CompatWording::shown);
     m_ui.lstProjetos->setModel(m_model);
     restoreColumnWidths();
     m_filter = new ListFilter(m_ui.filterBox, m_ui.lstProjetos, *m_model);
@@ -103,6 +106,9 @@ frmMareldo::frmMareldo(QSettings* settings, QWidget* parent)
     m_ui.logPaneItem->setCheckable(true);
     m_logPane->follow(m_log.path());
     connect(m_logPane, &QDockWidget::visibilityChanged, m_ui.logPaneItem, &QAction::setChecked);
+    m_findingsPane = new FindingsPane(this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_findingsPane);
+    m_findingsPane->hide();
     connectCommands();
 }
 
@@ -115,6 +121,17 @@ void frmMareldo::setOutputLog(const OutputLog& log)
 void frmMareldo::toggleLogPane()
 {
     m_logPane->setVisible(!m_logPane->isVisible());
+}
+
+void frmMareldo::checkProjects()
+{
+    // The rows may be changing under an opening or a batch: the check waits for its end.
+    if (m_longCommand)
+        return;
+    m_findingsPane->check(m_model->rows());
+    m_findingsPane->show();
+    m_findingsPane->raise();
+    setStatusText(m_findingsPane->summary());
 }
 
 QString frmMareldo::batchStatusText() const
