@@ -46,19 +46,16 @@ QList<Finding> check(const CompatibilitySetting& setting, const QString& compile
 {
     if (!setting.binary())
         return {};
-    if (setting.file.isEmpty()) {
-        return {{Severity::Error,
-                 QStringLiteral("compat-missing"),
-                 {},
-                 QStringLiteral("Binary compatibility names no compatibility file "
-                                "(CompatibleEXE32): the compiler would stop with \"Unable to set "
-                                "the version compatible component\"")}};
-    }
-    const std::optional<FileVersion> compat = FileTimes::fileVersion(setting.file);
+    const std::optional<FileVersion> compat =
+        setting.file.isEmpty() ? std::nullopt : FileTimes::fileVersion(setting.file);
     if (!compat) {
+        const QString what = setting.file.isEmpty()
+                                 ? QStringLiteral("Binary compatibility names no compatibility "
+                                                  "file (CompatibleEXE32)")
+                                 : QStringLiteral("The compatibility file is not there");
         return {{Severity::Error, QStringLiteral("compat-missing"), setting.file,
-                 QStringLiteral("The compatibility file is not there: the compiler would stop "
-                                "with \"Unable to set the version compatible component\"")}};
+                 what + QStringLiteral(": the compiler would stop with \"Unable to set the "
+                                       "version compatible component\"")}};
     }
     QList<Finding> findings;
     if (CompatibilitySetting::sameFile(setting.file, compiledFile)) {

@@ -6,6 +6,7 @@
 #include "platform/RunningPrograms.h"
 #include "platform/TypeLibRegistry.h"
 #include "TestFixture.h"
+#include "WineRegistry.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -39,11 +40,7 @@ QByteArray programBytes()
 
 QByteArray registered(const QByteArray& libid, const QByteArray& file)
 {
-    QByteArray key = "Software\\Classes\\TypeLib\\" + libid + "\\1.0\\0\\win32";
-    QByteArray value = file;
-    key.replace("\\", "\\\\");
-    value.replace("\\", "\\\\");
-    return '[' + key + "] 1700000000\n@=\"" + value + "\"\n\n";
+    return WineRegistry::registered(libid, "1.0", file);
 }
 
 QByteArray reference(const QByteArray& libid, const QByteArray& hint)
@@ -59,14 +56,9 @@ class PreflightFixture : public TestFixture
 public:
     PreflightFixture()
     {
-        prefix.set(path(QStringLiteral("wine")));
-        mkdir(QStringLiteral("wine/dosdevices"));
-        mkdir(QStringLiteral("wine/drive_c/libs"));
-        if (!QFile::link(QStringLiteral("../drive_c"), path(QStringLiteral("wine/dosdevices/c:"))))
-            qFatal("cannot make the drive link");
-        write(QStringLiteral("wine/system.reg"),
-              "WINE REGISTRY Version 2\n\n" + registered(kRegistered, "C:\\libs\\reg.tlb") +
-                  registered(kRegisteredGone, "C:\\libs\\gone.tlb"));
+        WineRegistry::layOut(*this, prefix,
+                             registered(kRegistered, "C:\\libs\\reg.tlb") +
+                                 registered(kRegisteredGone, "C:\\libs\\gone.tlb"));
         write(QStringLiteral("wine/drive_c/libs/reg.tlb"), "tlb", T);
         projectLines = "Type=OleDll\r\nName=\"Proj\"\r\nModule=M; m.bas\r\nClass=C; c.cls\r\n" +
                        reference(kRegistered, "reg.tlb") +
