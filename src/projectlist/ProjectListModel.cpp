@@ -10,7 +10,7 @@ struct ColumnInfo
 };
 
 constexpr ColumnInfo kColumns[] = {
-    {"nm_proj", "Nome Projeto", 3000},     {"tipo", "Tipo", 540},  {"compat", "Compat", 1800},
+    {"nm_proj", "Nome Projeto", 3000},     {"tipo", "Tipo", 540},  {"compat", "Compat", 2700},
     {"caminho", "Caminho Completo", 5000}, {"erro", "Erro", 4000},
 };
 
@@ -86,6 +86,8 @@ QVariant ProjectListModel::data(const QModelIndex& index, int role) const
             tip = r.path;
         else if (index.column() == ColErro)
             tip = m_errorWording ? m_errorWording(r.error) : r.error;
+        else if (index.column() == ColCompat && m_compatWording)
+            tip = m_compatWording(r);
         else if (index.column() == ColNomeProjeto && m_statusTips)
             tip = m_statusTips(r);
         return tip.isEmpty() ? QVariant() : QVariant(tip);
