@@ -7,9 +7,11 @@
 #include <QFile>
 
 #ifdef Q_OS_WIN
-#include <tlhelp32.h>
-#include <vector>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
+
+#include <vector>
 #endif
 
 namespace {
