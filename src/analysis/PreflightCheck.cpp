@@ -211,12 +211,20 @@ void PreflightCheck::checkOutput(const ProjectRow& row, QList<Finding>& findings
                                                "cannot replace it")));
         return;
     }
-    if (const QString holder = m_machine->holders.holderOf(output); !holder.isEmpty()) {
+    const std::optional<FileHolders::Holder> holder = m_machine->holders.holderOf(output);
+    if (holder && holder->certain) {
         findings.append(finding(Severity::Error, "output-locked", output,
                                 QStringLiteral("The compiled file is held by %1: the compiler "
                                                "cannot replace it while it is; end that "
                                                "program first")
-                                    .arg(holder)));
+                                    .arg(holder->who)));
+    } else if (holder) {
+        findings.append(finding(Severity::Warning, "output-locked", output,
+                                QStringLiteral("The compiled file is open in %1, whose sharing "
+                                               "cannot be seen from here: if it does not let "
+                                               "others write, the build fails; end that "
+                                               "program first")
+                                    .arg(holder->who)));
     }
 }
 

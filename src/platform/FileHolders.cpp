@@ -31,20 +31,25 @@ QString commOf(const QString& pidFolder)
     return comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : QString();
 }
 
+// A module a Windows program loaded is mapped.
+bool hasMapped(const QString& pidFolder, const QString& target)
+{
+    QFile maps(pidFolder + QStringLiteral("/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray wanted = QFile::encodeName(target);
+    for (QByteArray line = maps.readLine(); !line.isEmpty(); line = maps.readLine()) {
+        if (line.trimmed().endsWith(wanted))
+            return true;
+    }
+    return false;
+}
+
 bool hasOpen(const QString& pidFolder, const QString& target)
 {
     const QDir fds(pidFolder + QStringLiteral("/fd"));
     for (const QString& fd : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
         if (QFile::symLinkTarget(fds.filePath(fd)) == target)
-            return true;
-    }
-    // A module a Windows program loaded is mapped, not open.
-    QFile maps(pidFolder + QStringLiteral("/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray wanted = target.toLocal8Bit();
-    for (QByteArray line = maps.readLine(); !line.isEmpty(); line = maps.readLine()) {
-        if (line.trimmed().endsWith(wanted))
             return true;
     }
     return false;
@@ -94,32 +99,39 @@ FileHolders::FileHolders()
 #endif
 }
 
-QString FileHolders::holderOf(const QString& path) const
+std::optional<FileHolders::Holder> FileHolders::holderOf(const QString& path) const
 {
     const QFileInfo info(path);
     if (!info.isFile())
-        return {};
+        return std::nullopt;
 #ifdef Q_OS_WIN
     const std::wstring wide = QDir::toNativeSeparators(info.absoluteFilePath()).toStdWString();
     HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
         CloseHandle(handle);
-        return {};
+        return std::nullopt;
     }
     const DWORD error = GetLastError();
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION
-               ? QStringLiteral("another program")
-               : QString();
+    if (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION)
+        return std::nullopt;
+    return Holder{QStringLiteral("another program")};
 #else
     if (QString holder = lockHolderOf(path); !holder.isEmpty())
-        return holder;
+        return Holder{holder};
     const QString target = info.canonicalFilePath();
+    const auto named = [](const Process& process) {
+        return QStringLiteral("process %1 (%2)")
+            .arg(QFileInfo(process.folder).fileName(), process.name);
+    };
+    for (const Process& process : m_wineProcesses) {
+        if (hasMapped(process.folder, target))
+            return Holder{named(process)};
+    }
     for (const Process& process : m_wineProcesses) {
         if (hasOpen(process.folder, target))
-            return QStringLiteral("process %1 (%2)")
-                .arg(QFileInfo(process.folder).fileName(), process.name);
+            return Holder{named(process), false};
     }
-    return {};
+    return std::nullopt;
 #endif
 }

@@ -305,13 +305,33 @@ const QList<Case>& cases()
          },
          {"error output-locked"}},
 #else
-        {"output held open by a Windows program",
+        {"output open in a Windows program",
          [](PreflightFixture& fx) -> std::shared_ptr<void> {
-             // The shell holds the file on a descriptor of its own, as a program of Wine would.
+             // The shell holds the file on a descriptor of its own, as a program of Wine does:
+             // whether it lets others write cannot be seen.
              auto holder = std::make_shared<Holder>();
              startNamed(*holder, fx, QStringLiteral("holder.exe"),
                         QStringLiteral("exec 3<\"$0\"; sleep 30; :"),
                         {fx.path(QStringLiteral("Proj/Proj.dll"))});
+             return holder;
+         },
+         {"warning output-locked"}},
+        {"output loaded by a Windows program",
+         [](PreflightFixture& fx) -> std::shared_ptr<void> {
+             // A module loaded is mapped: never written while it is.
+             const QString loader = fx.path(QStringLiteral("bin/loader.exe"));
+             QDir().mkpath(fx.path(QStringLiteral("bin")));
+             if (!QFile::link(QStringLiteral("/usr/bin/python3"), loader))
+                 qFatal("cannot link the loader");
+             auto holder = std::make_shared<Holder>();
+             holder->start(loader,
+                           {QStringLiteral("-c"),
+                            QStringLiteral("import mmap,sys,time\n"
+                                           "f=open(sys.argv[1],'rb')\n"
+                                           "m=mmap.mmap(f.fileno(),0,access=mmap.ACCESS_READ)\n"
+                                           "time.sleep(30)\n"),
+                            fx.path(QStringLiteral("Proj/Proj.dll"))});
+             QTest::qWait(500);
              return holder;
          },
          {"error output-locked"}},
