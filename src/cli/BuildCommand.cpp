@@ -392,7 +392,7 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
         }
     }
     // What the preflight alone stopped is a problem of the machine, not of the code.
-    if (!allOk && !failedBeyondPreflight && preflight.stoppedAny())
+    if (!allOk && !failedBeyondPreflight && preflight.stoppedAny() && !analysed->anyUnreadable())
         return CliApplication::FoundErrors;
     return allOk && !analysed->anyUnreadable() ? CliApplication::Success : CliApplication::Failed;
 }

@@ -11,13 +11,18 @@ BuildPreflight BuildPreflight::run(const QList<ProjectRow>& rows, const QList<in
                                    QTextStream& err)
 {
     BuildPreflight preflight;
-    const QList<QList<Finding>> all = CheckCommand::findingsOf(rows);
-    for (const int row : sequence) {
-        if (all[row].isEmpty())
+    // Only what is to be built is read: a selection of a large list reads a selection.
+    QList<ProjectRow> built;
+    for (const int row : sequence)
+        built.append(rows[row]);
+    const QList<QList<Finding>> found = CheckCommand::findingsOf(built);
+    for (qsizetype i = 0; i < sequence.size(); ++i) {
+        const int row = sequence[i];
+        if (found[i].isEmpty())
             continue;
-        preflight.m_findings.insert(row, all[row]);
-        preflight.m_stopped = preflight.m_stopped || Findings::anyError(all[row]);
-        for (const Finding& finding : all[row]) {
+        preflight.m_findings.insert(row, found[i]);
+        preflight.m_stopped = preflight.m_stopped || Findings::anyError(found[i]);
+        for (const Finding& finding : found[i]) {
             err << "mareldo-cli build: " << rows[row].path << ": " << finding.severityName() << ' '
                 << finding.code << ": " << finding.message;
             if (!finding.file.isEmpty())

@@ -15,8 +15,8 @@ class QTextStream;
 class BuildPreflight
 {
 public:
-    // Checks the rows at `sequence` (the other rows count only as names a project may share);
-    // each finding is a line on `err`.
+    // Checks the rows at `sequence`, the projects to build, as check does (names are shared
+    // among them); each finding is a line on `err`.
     static BuildPreflight run(const QList<ProjectRow>& rows, const QList<int>& sequence,
                               QTextStream& err);
 
