@@ -240,6 +240,11 @@ void PreflightCheck::checkOpenInIde(const ProjectRow& row, QList<Finding>& findi
         if (std::any_of(ide.arguments.cbegin(), ide.arguments.cend(), isMake))
             continue;
         for (const QString& argument : ide.arguments) {
+            // Where the system does not tell a program's folder, a relative name says nothing.
+            const bool anchored =
+                WinPath::hasDriveLetter(argument) || WinPath::startsWithSeparator(argument);
+            if (ide.folder.isEmpty() && !anchored)
+                continue;
             const QString absolute = ide.folder.isEmpty() ? WinPath::absolute(argument)
                                                           : WinPath::absolute(argument, ide.folder);
             if (absolute.isEmpty() || sameFileKey(absolute) != project)
