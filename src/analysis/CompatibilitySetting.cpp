@@ -54,6 +54,19 @@ bool CompatibilitySetting::sameFile(const QString& a, const QString& b)
 {
     if (a.isEmpty() || b.isEmpty())
         return false;
+    const QString foundA = PathLookup::locate(a);
     const QString foundB = PathLookup::locate(b);
-    return WinPath::sameFileKey(a) == WinPath::sameFileKey(foundB.isEmpty() ? b : foundB);
+    if (!foundA.isEmpty() && !foundB.isEmpty()) {
+        // Both there: the file system says, links and a rooted name without a drive included.
+        const Qt::CaseSensitivity letterCase =
+#ifdef Q_OS_WIN
+            Qt::CaseInsensitive;
+#else
+            Qt::CaseSensitive;
+#endif
+        return QFileInfo(foundA).canonicalFilePath().compare(QFileInfo(foundB).canonicalFilePath(),
+                                                             letterCase) == 0;
+    }
+    return WinPath::sameFileKey(foundA.isEmpty() ? a : foundA) ==
+           WinPath::sameFileKey(foundB.isEmpty() ? b : foundB);
 }
