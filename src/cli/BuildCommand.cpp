@@ -343,7 +343,8 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
                       outcome.message(), outcome.report, outcome.seconds,
                       outcome.errors.isEmpty() ? QString() : outcome.errors.first().kindName(),
                       warnings});
-        if (outcome.built)
+        // A project the preflight stopped names its errors too, of kind preflight.
+        if (outcome.built || !outcome.errors.isEmpty())
             built.insert(i, buildJson(outcome));
         if (!options->json) {
             out << StatusCommand::formatLine(row) << '\n';

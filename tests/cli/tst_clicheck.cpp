@@ -158,6 +158,10 @@ void Tst_clicheck::buildStartsNoCompilerForACompatError()
                  qPrintable(lib.value("error").toString()));
         QCOMPARE(lib.value("findings").toArray().at(0).toObject().value("code").toString(),
                  QString("compat-missing"));
+        const QJsonObject error = lib.value("errors").toArray().at(0).toObject();
+        QCOMPARE(error.value("kind").toString(), QString("preflight"));
+        QCOMPARE(error.value("file").toString(), fx.path("Lib/compat/Lib.dll"));
+        QCOMPARE(lib.value("exitCode").toInt(), -1);
         const QJsonObject app = projects[1].toObject();
         QCOMPARE(app.value("status").toString(), QString("erro"));
         QVERIFY2(app.value("error").toString().contains(tree.lib),
