@@ -106,10 +106,12 @@ QList<QList<Finding>> PreflightCheck::check(const QList<ProjectRow>& rows)
     m_machine = std::make_unique<Machine>();
     QList<QList<Finding>> findings;
     QList<Project> projects;
+    bool stopped = false;
     for (const ProjectRow& row : rows) {
         Project project;
-        findings.append(checkOne(row, project));
+        findings.append(stopped ? QList<Finding>() : checkOne(row, project));
         projects.append(project);
+        stopped = stopped || (m_progress && !m_progress(findings.size()));
     }
     checkNames(rows, projects, findings);
     m_machine.reset();

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 struct ProjectRow;
@@ -26,6 +27,13 @@ public:
     // The findings of each row, by its place; a row whose project could not be read gets none
     // (the analysis tells why already).
     QList<QList<Finding>> check(const QList<ProjectRow>& rows);
+
+    // Told how many rows are checked after each one; false stops the check there (the rows
+    // after it get no findings).
+    void setProgress(std::function<bool(qsizetype checked)> progress)
+    {
+        m_progress = std::move(progress);
+    }
 
     // The longest ProgID ("Project.Class") COM takes.
     static constexpr qsizetype kLongestProgId = 39;
@@ -52,4 +60,5 @@ private:
 
     const TypeLibRegistry& m_registry;
     std::unique_ptr<Machine> m_machine; // what the run looks at once: running programs
+    std::function<bool(qsizetype)> m_progress;
 };

@@ -5,7 +5,6 @@
 #include "platform/TypeLibRegistry.h"
 #include "ui/LocalizedTexts.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStyle>
@@ -57,12 +56,12 @@ QString FindingsPane::sentence(const QString& code)
     return code;
 }
 
-void FindingsPane::check(const QList<ProjectRow>& rows)
+void FindingsPane::check(const QList<ProjectRow>& rows,
+                         std::function<bool(qsizetype checked)> progress)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QList<QList<Finding>> findings = PreflightCheck(TypeLibRegistry::system()).check(rows);
-    QApplication::restoreOverrideCursor();
-    showFindings(rows, findings);
+    PreflightCheck checker(TypeLibRegistry::system());
+    checker.setProgress(std::move(progress));
+    showFindings(rows, checker.check(rows));
 }
 
 void FindingsPane::showFindings(const QList<ProjectRow>& rows,

@@ -5,6 +5,8 @@
 #include <QDockWidget>
 #include <QList>
 
+#include <functional>
+
 struct ProjectRow;
 class QLabel;
 class QTreeWidget;
@@ -19,8 +21,9 @@ class FindingsPane : public QDockWidget
 public:
     explicit FindingsPane(QWidget* parent = nullptr);
 
-    // Checks the rows as the machine is now and shows what was found.
-    void check(const QList<ProjectRow>& rows);
+    // Checks the rows as the machine is now and shows what was found; `progress` is told after
+    // each row, and false from it stops the check there.
+    void check(const QList<ProjectRow>& rows, std::function<bool(qsizetype checked)> progress);
     // Shows findings already made, each row's by its place.
     void showFindings(const QList<ProjectRow>& rows, const QList<QList<Finding>>& findings);
 

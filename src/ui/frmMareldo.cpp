@@ -50,6 +50,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
@@ -125,10 +126,24 @@ void frmMareldo::toggleLogPane()
 
 void frmMareldo::checkProjects()
 {
-    // The rows may be changing under an opening or a batch: the check waits for its end.
+    // The rows may be changing under an opening or a batch: the check waits for its end. While it
+    // reads, the window stays alive and refuses what would change the rows; closing ends it.
     if (m_longCommand)
         return;
-    m_findingsPane->check(m_model->rows());
+    m_longCommand = true;
+    const auto ended = qScopeGuard([this] {
+        m_longCommand = false;
+        m_ui.pbCompilacao->setValue(0);
+    });
+    const QList<ProjectRow> rows = m_model->rows();
+    m_ui.pbCompilacao->setMaximum(std::max<int>(1, int(rows.size())));
+    m_findingsPane->check(rows, [this](qsizetype checked) {
+        m_ui.pbCompilacao->setValue(int(checked));
+        QCoreApplication::processEvents();
+        return !m_closing;
+    });
+    if (m_closing)
+        return;
     m_findingsPane->show();
     m_findingsPane->raise();
     setStatusText(m_findingsPane->summary());

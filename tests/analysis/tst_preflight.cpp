@@ -399,6 +399,7 @@ private Q_SLOTS:
     void findings();
     void duplicateNames();
     void noRegistryLeavesReferencesAlone();
+    void progressStopsTheCheck();
     void programHeader();
     void promoteReplacesTheCompatibilityFileWhole();
     void windowsCommandLine_data();
@@ -457,6 +458,28 @@ void tst_Preflight::noRegistryLeavesReferencesAlone()
     QVERIFY(registry.holdsNone());
     QCOMPARE(described(PreflightCheck(registry).check({row}).value(0)), QStringList());
     QVERIFY(!TypeLibRegistry({fx.path(QStringLiteral("wine/system.reg"))}).holdsNone());
+}
+
+void tst_Preflight::progressStopsTheCheck()
+{
+    PreflightFixture fx;
+    QFile::remove(fx.path(QStringLiteral("Proj/compat/Proj.dll")));
+    fx.write(QStringLiteral("Proj/Proj.vbp"), fx.projectLines, T);
+    QList<ProjectRow> rows;
+    for (int i = 0; i < 3; ++i)
+        rows.append(ProjectStatus::classify(fx.project(), fx.log(), nullptr));
+    const TypeLibRegistry registry({fx.path(QStringLiteral("wine/system.reg"))});
+    PreflightCheck check(registry);
+    QList<qsizetype> told;
+    check.setProgress([&told](qsizetype checked) {
+        told.append(checked);
+        return checked < 2;
+    });
+    const QList<QList<Finding>> found = check.check(rows);
+    QCOMPARE(told, QList<qsizetype>({1, 2}));
+    QCOMPARE(found.size(), 3);
+    QCOMPARE(described(found[1]), QStringList{"error compat-missing"});
+    QVERIFY(found[2].isEmpty());
 }
 
 void tst_Preflight::programHeader()
