@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/CompatibilitySetting.h"
 #include "analysis/ProjectReferences.h"
 #include "analysis/StaleReason.h"
 #include "platform/FileTime.h"
@@ -36,6 +37,8 @@ struct ProjectRow
     // What the project is built against, as the same reading found it: the order of a run
     // comes from the rows, without reading the projects again.
     ProjectReferences references{};
+    // How it keeps binary compatibility, as the same reading found it.
+    CompatibilitySetting compatibility{};
     // Why the analysis decided as it did: what makes the project stale, or what was newest.
     QList<StaleReason> reasons{};
     // With the exact check: every input the decision was made on, which a successful build

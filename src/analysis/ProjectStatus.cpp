@@ -63,6 +63,8 @@ ProjectRow classify(const QString& path, const OutputLog& log, NameFailureReport
         row.compiledFile = parser.PathArqCompilado;
         row.compiledTime = parser.DataUltCompilacao;
         row.references = parser.references;
+        row.compatibility =
+            CompatibilitySetting::of(parser.Propriedades, path, parser.PathArqCompilado);
         bool stale = parser.PrecisaRecompilar();
         if (exact) {
             row.reasons = exact->check(parser, path, *bytes, log, row.exactInputs);

@@ -57,6 +57,9 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
 {
     if (const int failed = m_failures.firstFailed(row); failed >= 0)
         return notBuilt(row, failed);
+    if (const std::optional<BuildOutcome> refused =
+            m_refusal ? m_refusal(m_rows.row(row)) : std::nullopt)
+        return failUntold(projectPath, row, refused->failure);
     m_host.bringIntoView(row);
     m_rows.setStatusKey(row, StatusKey::Compilando);
     m_host.repaint(row);
@@ -460,8 +463,10 @@ bool BatchBuild::buildChecked()
 void BatchBuild::buildAtOnce(const QList<int>& sequence)
 {
     // The references as the analysis read them: each project waits for those it references.
-    const QList<ParallelBuild::Job> jobs =
+    QList<ParallelBuild::Job> jobs =
         ParallelBuild::jobsFor(sequence, m_rows.rows(), BuildOrder::fromRows(m_rows.rows()), false);
+    for (qsizetype job = 0; m_refusal && job < jobs.size(); ++job)
+        jobs[job].refused = m_refusal(m_rows.row(sequence[job]));
     int started = 0;
     m_atOnce->setJobStarted([&](int job) {
         const int row = sequence[job];

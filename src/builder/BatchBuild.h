@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/BuildOrder.h"
+#include "builder/BuildOutcome.h"
 #include "builder/FailedDependencies.h"
 #include "builder/ResultListing.h"
 #include "platform/OutputLog.h"
@@ -11,7 +12,6 @@
 #include <optional>
 
 class BatchHost;
-struct BuildOutcome;
 class MareldoError;
 class ExactSession;
 class ParallelBuild;
@@ -53,6 +53,11 @@ public:
     // each project after the projects it references; without it one project is built after
     // another. Building one row is always done alone. Stop ends it through its own cancel().
     void setAtOnce(ParallelBuild* parallel) { m_atOnce = parallel; }
+
+    // What keeps a row from being built before its compiler starts (nothing: build it); such a
+    // row fails with that outcome, and what references it fails as after any failure.
+    using Refusal = std::function<std::optional<BuildOutcome>(const ProjectRow& row)>;
+    void setRefusal(Refusal refusal) { m_refusal = std::move(refusal); }
 
     // "N built, M failed, K not decided" of the last batch; "N built, W with a warning, ..." when
     // some of those built had a warning.
@@ -128,6 +133,7 @@ private:
     ExactSession* m_exact = nullptr;
     RunRecorder* m_recorder = nullptr;
     ParallelBuild* m_atOnce = nullptr;
+    Refusal m_refusal;
     bool m_exactOpen = false;
     // The references between the rows as the analysis read them, for what a build is recorded
     // against.

@@ -195,6 +195,8 @@ QString BuildError::kindName(Kind kind)
         return QStringLiteral("crash");
     case Kind::Unknown:
         return QStringLiteral("unknown");
+    case Kind::Preflight:
+        return QStringLiteral("preflight");
     case Kind::NotRegistered:
         return QStringLiteral("not-registered");
     }

@@ -22,6 +22,7 @@ struct BuildError
         Timeout,          // the compiler did not end within the limit
         Crash,            // the compiler ended abnormally
         Unknown,          // the build failed and the report says nothing this program reads
+        Preflight,        // not built: a check before the build found it could not succeed
         NotRegistered,    // a warning: built, but the registry could not be written
     };
 
@@ -37,7 +38,7 @@ struct BuildError
 
     // The kind's name on the command line, in JSON and JUnit: "compile", "compatibility",
     // "load", "codegen", "link", "toolchain-missing", "project-refused", "condcomp", "edition",
-    // "dialog", "timeout", "crash", "unknown", "not-registered".
+    // "dialog", "timeout", "crash", "unknown", "preflight", "not-registered".
     static QString kindName(Kind kind);
     QString kindName() const { return kindName(kind); }
     // Warnings leave a build that succeeded "ok".

@@ -152,7 +152,18 @@ void ParallelBuild::run(const QList<Job>& jobs,
                 break;
             if (compiler->job >= 0)
                 continue;
-            const int job = queue.takeFree();
+            // A refused job ends without a compiler, and may free what waits for it.
+            int job = -1;
+            while (job < 0 && queue.hasFree()) {
+                const int next = queue.takeFree();
+                if (jobs[next].refused)
+                    queue.settle(next, *jobs[next].refused);
+                else
+                    job = next;
+            }
+            tell();
+            if (job < 0)
+                break;
             ++running;
             compiler->start(job, jobs[job].path);
             if (m_started)

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 class BuildOrder;
 struct ProjectRow;
@@ -28,6 +29,8 @@ public:
         // The compiled file it writes, as outputKey() gives it: two jobs that write the same
         // file never run at once. Empty when unknown.
         QString output;
+        // Given, no compiler is started: the job ends so once what it waits for has ended.
+        std::optional<BuildOutcome> refused{};
     };
 
     using Outcome = BuildOutcome;

@@ -7,6 +7,7 @@
 #include "builder/ParallelBuild.h"
 #include "builder/ProjectBuild.h"
 #include "cli/AnalysedTargets.h"
+#include "cli/BuildPreflight.h"
 #include "cli/BuildReports.h"
 #include "cli/CliApplication.h"
 #include "cli/CliCommand.h"
@@ -53,6 +54,8 @@ struct BuildOptions
     int shards = 1;                   // how many shares
     std::optional<QString> timings;   // what the shares are dealt by
     std::optional<QString> statePath; // with the exact check
+    bool preflight = true;
+    bool promoteCompat = false;
 };
 
 std::optional<BuildOptions> parseOptions(const CommandArguments& parser, QTextStream& err)
@@ -70,6 +73,8 @@ std::optional<BuildOptions> parseOptions(const CommandArguments& parser, QTextSt
     options.logFile = parser.value("log");
     options.targets = parser.operands();
     options.cascade = parser.isSet("cascade");
+    options.preflight = !parser.isSet("no-preflight");
+    options.promoteCompat = parser.isSet("promote-compat");
     options.statePath = ExactSetup::statePath(parser, err, QStringLiteral("build"));
     if (options.statePath && options.statePath->isEmpty())
         return std::nullopt;
@@ -168,7 +173,8 @@ QJsonObject buildJson(const BuildOutcome& outcome)
 
 void buildJobs(const BuildOptions& options, const QList<int>& sequence,
                const ProjectListModel& rows, const BuildOrder& graph, const OutputLog& log,
-               StderrNameReporter& reporter, InterruptWatch& interrupts,
+               const BuildPreflight& preflight, StderrNameReporter& reporter,
+               InterruptWatch& interrupts,
                const std::function<void(int, const BuildOutcome&)>& record)
 {
     ParallelBuild parallel(CompilerCommand::configured(), log, options.jobs, options.timeout);
@@ -179,7 +185,10 @@ void buildJobs(const BuildOptions& options, const QList<int>& sequence,
     });
     QObject::connect(&interrupts, &InterruptWatch::interrupted, &interrupts,
                      [&parallel] { parallel.cancel(); });
-    parallel.run(ParallelBuild::jobsFor(sequence, rows.rows(), graph, options.jobs == 1),
+    QList<ParallelBuild::Job> jobs =
+        ParallelBuild::jobsFor(sequence, rows.rows(), graph, options.jobs == 1);
+    preflight.refuse(jobs, sequence);
+    parallel.run(jobs,
                  [&](int job, const BuildOutcome& outcome) { record(sequence[job], outcome); });
 }
 
@@ -206,7 +215,7 @@ const CliCommand& command()
         QStringLiteral("build"),
         {QStringLiteral("[--selected [--cascade]] [--json] [--junit FILE] [--log FILE]"),
          QStringLiteral("[--timeout SECONDS] [--dialog-grace SECONDS] [--order list|references]"),
-         QStringLiteral("[--jobs N]"),
+         QStringLiteral("[--jobs N] [--preflight|--no-preflight] [--promote-compat]"),
          QStringLiteral("[--level K [--shard I/N] [--timings FILE]] [--exact [--state FILE]]"),
          BuildReports::synopsis(), QStringLiteral("[--history FILE] TARGET...")},
         QStringLiteral("Analyse as status does, then build every project (with --selected, those "
@@ -229,7 +238,14 @@ const CliCommand& command()
             option("level", "K", "Build only the projects of dependency level K."),
             option("shard", "I/N", "With --level, build only the I-th of N shares of it."),
             option("timings", "FILE",
-                   "Deal the shares by the times in FILE (a JUnit report or a run history).")} +
+                   "Deal the shares by the times in FILE (a JUnit report or a run history)."),
+            option("preflight", "",
+                   "Check each project as check does first; one with an error is not built "
+                   "(the default)."),
+            option("no-preflight", "", "Build without checking first."),
+            option("promote-compat", "",
+                   "Copy each successful build's compiled file over its binary compatibility "
+                   "file.")} +
             ExactSetup::options() + BuildReports::options(),
         &run};
     return build;
@@ -306,12 +322,23 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
             sequence.append(i);
     }
 
+    const BuildPreflight preflight =
+        options->preflight ? BuildPreflight::run(rows.rows(), sequence, err) : BuildPreflight();
+
     QList<JUnitCase> cases;
     QHash<int, QJsonObject> built; // each built row's exit code and errors, by row
     bool allOk = true;
+    bool failedBeyondPreflight = false; // a compiler's failure, or a promotion's
     const auto record = [&](int i, const BuildOutcome& outcome) {
         outcome.applyTo(rows, i);
         allOk = allOk && outcome.result == StatusKey::Ok;
+        failedBeyondPreflight =
+            failedBeyondPreflight || (outcome.built && outcome.result != StatusKey::Ok);
+        if (options->promoteCompat && outcome.result == StatusKey::Ok &&
+            !BuildPreflight::promote(rows.row(i), err)) {
+            allOk = false;
+            failedBeyondPreflight = true;
+        }
         if (how.exact && outcome.result == StatusKey::Ok)
             ExactSession::recordBuild(*how.exact, rows.rows(), graph, i);
         const ProjectRow& row = rows.row(i);
@@ -322,7 +349,8 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
                       outcome.message(), outcome.report, outcome.seconds,
                       outcome.errors.isEmpty() ? QString() : outcome.errors.first().kindName(),
                       warnings});
-        if (outcome.built)
+        // A project the preflight stopped names its errors too, of kind preflight.
+        if (outcome.built || !outcome.errors.isEmpty())
             built.insert(i, buildJson(outcome));
         if (!options->json) {
             out << StatusCommand::formatLine(row) << '\n';
@@ -335,7 +363,7 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
     // them to hold the projects' files and write into the log.
     try {
         InterruptWatch interrupts;
-        buildJobs(*options, sequence, rows, graph, log, reporter, interrupts, record);
+        buildJobs(*options, sequence, rows, graph, log, preflight, reporter, interrupts, record);
     } catch (const BuildCancelled&) {
         // What was built before the interrupt is current: its records are kept.
         if (exact)
@@ -353,6 +381,8 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
             const QJsonObject extra = built.value(i);
             for (auto it = extra.begin(); it != extra.end(); ++it)
                 project.insert(it.key(), it.value());
+            if (options->preflight)
+                project.insert(QStringLiteral("findings"), preflight.json(i));
             projects.append(project);
         }
         const QJsonObject document{
@@ -371,6 +401,9 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
     }
     if (!reports->finish(rows.rows(), order, err))
         return CliApplication::UsageOrInput;
+    // What the preflight alone stopped is a problem of the machine, not of the code.
+    if (!allOk && !failedBeyondPreflight && preflight.stoppedAny() && !analysed->anyUnreadable())
+        return CliApplication::FoundErrors;
     return allOk && !analysed->anyUnreadable() ? CliApplication::Success : CliApplication::Failed;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/CliApplication.h"
 
 #include "cli/BuildCommand.h"
+#include "cli/CheckCommand.h"
 #include "cli/CliCommand.h"
 #include "cli/CliHelp.h"
 #include "cli/CommandArguments.h"
@@ -19,8 +20,9 @@ namespace {
 const QList<const CliCommand*>& commands()
 {
     static const QList<const CliCommand*> all{
-        &StatusCommand::command(),    &BuildCommand::command(), &OrderCommand::orderCommand(),
-        &OrderCommand::planCommand(), &FindCommand::command(),  &ReportCommand::command()};
+        &StatusCommand::command(),     &BuildCommand::command(),     &CheckCommand::command(),
+        &OrderCommand::orderCommand(), &OrderCommand::planCommand(), &FindCommand::command(),
+        &ReportCommand::command()};
     return all;
 }
 
@@ -41,7 +43,8 @@ QString usage()
            CliHelp::paragraph(QStringLiteral(
                "Exit codes: 0 success, 1 a build that did not end \"ok\" or a project that could "
                "not be read, 2 bad usage, a target that cannot be read, or a log or report that "
-               "cannot be written or would be a file the run reads. An interrupted build (Ctrl+C, "
+               "cannot be written or would be a file the run reads, 3 a check (check, or build's "
+               "preflight) that found an error. An interrupted build (Ctrl+C, "
                "SIGTERM, SIGHUP) ends the "
                "compilers it started, then ends by the same signal; a second interrupt ends it at "
                "once."));

@@ -342,12 +342,31 @@ TypeLibRegistry::Versions TypeLibRegistry::versionsOf(const QString& libid) cons
     if (m_native)
         return nativeVersions(libid);
 #endif
-    if (!m_table) {
-        m_table.emplace();
-        for (const QString& file : m_files)
-            readRegistryFile(file, *m_table);
-    }
+    readTable();
     return m_table->value(libidKey(libid));
+}
+
+void TypeLibRegistry::readTable() const
+{
+    if (m_table)
+        return;
+    m_table.emplace();
+    for (const QString& file : m_files)
+        readRegistryFile(file, *m_table);
+}
+
+bool TypeLibRegistry::holdsNone() const
+{
+    if (m_native)
+        return false;
+    readTable();
+    for (const Versions& versions : std::as_const(*m_table)) {
+        for (const auto& [version, files] : versions) {
+            if (!files.isEmpty())
+                return false;
+        }
+    }
+    return true;
 }
 
 QString TypeLibRegistry::win32File(const QString& libid, quint16 major, quint16 minor,

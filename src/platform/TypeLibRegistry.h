@@ -30,6 +30,11 @@ public:
     QString win32File(const QString& libid, quint16 major, quint16 minor,
                       const QString& lcid) const;
 
+    // Whether no library has a 32-bit file registered: no registry to ask (no Wine prefix, or a
+    // 64-bit one the compiler, a 32-bit program, cannot run in), so that nothing can be said of
+    // what the compiler would find.
+    bool holdsNone() const;
+
     // The Windows folder, as registered paths name it (%SystemRoot%).
     static QString windowsFolder();
 
@@ -46,6 +51,7 @@ private:
     TypeLibRegistry() = default; // the system registry of Windows
 
     Versions versionsOf(const QString& libid) const;
+    void readTable() const;
 
     QStringList m_files;
     bool m_native = false;

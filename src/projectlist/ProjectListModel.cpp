@@ -10,10 +10,8 @@ struct ColumnInfo
 };
 
 constexpr ColumnInfo kColumns[] = {
-    {"nm_proj", "Nome Projeto", 3000},
-    {"tipo", "Tipo", 540},
-    {"caminho", "Caminho Completo", 5000},
-    {"erro", "Erro", 4000},
+    {"nm_proj", "Nome Projeto", 3000},     {"tipo", "Tipo", 540},  {"compat", "Compat", 2700},
+    {"caminho", "Caminho Completo", 5000}, {"erro", "Erro", 4000},
 };
 
 } // namespace
@@ -45,6 +43,11 @@ void ProjectListModel::setErrorWording(std::function<QString(const QString&)> wo
     m_errorWording = std::move(wording);
 }
 
+void ProjectListModel::setCompatWording(std::function<QString(const ProjectRow&)> wording)
+{
+    m_compatWording = std::move(wording);
+}
+
 int ProjectListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : count();
@@ -71,6 +74,8 @@ QVariant ProjectListModel::data(const QModelIndex& index, int role) const
             return r.path;
         case ColErro:
             return m_errorWording ? m_errorWording(r.error) : r.error;
+        case ColCompat:
+            return m_compatWording ? m_compatWording(r) : QString();
         }
         return {};
     case Qt::ToolTipRole: {
@@ -81,6 +86,8 @@ QVariant ProjectListModel::data(const QModelIndex& index, int role) const
             tip = r.path;
         else if (index.column() == ColErro)
             tip = m_errorWording ? m_errorWording(r.error) : r.error;
+        else if (index.column() == ColCompat && m_compatWording)
+            tip = m_compatWording(r);
         else if (index.column() == ColNomeProjeto && m_statusTips)
             tip = m_statusTips(r);
         return tip.isEmpty() ? QVariant() : QVariant(tip);

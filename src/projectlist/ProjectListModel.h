@@ -16,7 +16,7 @@ class ProjectListModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { ColNomeProjeto, ColTipo, ColCaminho, ColErro, ColumnCount };
+    enum Column { ColNomeProjeto, ColTipo, ColCompat, ColCaminho, ColErro, ColumnCount };
     enum Role { StatusKeyRole = Qt::UserRole + 1, TagRole };
 
     // The column keys and widths in twips, in column order.
@@ -33,6 +33,8 @@ public:
     // How the error column words a row's error (unset: as it is); the window translates the
     // analysis's own words.
     void setErrorWording(std::function<QString(const QString& error)> wording);
+    // What the Compat column says of a row (unset: nothing); the window words it.
+    void setCompatWording(std::function<QString(const ProjectRow& row)> wording);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -75,4 +77,5 @@ private:
     std::function<QVariant(const QString&)> m_statusImages;
     std::function<QString(const ProjectRow&)> m_statusTips;
     std::function<QString(const QString&)> m_errorWording;
+    std::function<QString(const ProjectRow&)> m_compatWording;
 };

@@ -13,6 +13,7 @@
 #include "platform/ProcessStart.h"
 #include "projectlist/clsINIParser.h"
 #include "projectlist/ProjectListModel.h"
+#include "ui/CompatWording.h"
 #include "ui/CompilerCountSetting.h"
 #include "ui/CompilerPathSetting.h"
 #include "ui/frmMareldoUi.h"
@@ -78,6 +79,7 @@ template <typename Command> void BuildCommands::run(Command command)
                           LocalizedTexts::text(LocalizedTexts::ResultUndecided));
     batch.setStoppedText(LocalizedTexts::text(LocalizedTexts::StoppedAfter));
     batch.setUnattended(unattended);
+    batch.setRefusal(&CompatWording::refusalOf);
     // One compiler: the batch builds one project after another, as it always has.
     std::unique_ptr<ParallelBuild> atOnce;
     if (m_compilers > 1) {

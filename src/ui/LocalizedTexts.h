@@ -130,6 +130,26 @@ enum TextId : int {
     HistoryFileFilter = 1342,
     HistoryNotWritten = 1343,
     ReportNotMade = 1344,
+    // The check before a build: its command and pane, the Compat column, a project it stopped,
+    // and one sentence per finding's code (from FindingFirstCode, in FindingsPane's order).
+    CheckCommand = 1400,
+    FindingsTitle = 1401,
+    FindingSeverityColumn = 1402,
+    FindingCodeColumn = 1403,
+    FindingProjectColumn = 1404,
+    FindingFileColumn = 1405,
+    FindingMessageColumn = 1406,
+    FindingError = 1407,
+    FindingWarning = 1408,
+    NothingFound = 1409,
+    FindingCounts = 1410,
+    CompatNone = 1411,
+    CompatProject = 1412,
+    CompatBinaryOk = 1413,
+    CompatBinaryMissing = 1414,
+    CompatBinarySameAsOutput = 1415,
+    NotBuiltFinding = 1416,
+    FindingFirstCode = 1418,
 };
 
 // Throws MareldoError when the table has no such entry.

@@ -14,9 +14,11 @@
 #include "ui/AppStart.h"
 #include "ui/clsCarregaImagens.h"
 #include "ui/ColumnWidthsSetting.h"
+#include "ui/CompatWording.h"
 #include "ui/DialogGraceSetting.h"
 #include "ui/ErrorWording.h"
 #include "ui/ExactCheckSetting.h"
+#include "ui/FindingsPane.h"
 #include "ui/ListFilter.h"
 #include "ui/LocalizedTexts.h"
 #include "ui/LogPane.h"
@@ -48,6 +50,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
@@ -82,6 +85,7 @@ frmMareldo::frmMareldo(QSettings* settings, QWidget* parent)
     });
     m_model->setStatusTips(&ReasonSentences::toolTip);
     m_model->setErrorWording(&ErrorWording::shown);
+    m_model->setCompatWording(&CompatWording::shown);
     m_ui.lstProjetos->setModel(m_model);
     restoreColumnWidths();
     m_filter = new ListFilter(m_ui.filterBox, m_ui.lstProjetos, *m_model);
@@ -103,6 +107,9 @@ frmMareldo::frmMareldo(QSettings* settings, QWidget* parent)
     m_ui.logPaneItem->setCheckable(true);
     m_logPane->follow(m_log.path());
     connect(m_logPane, &QDockWidget::visibilityChanged, m_ui.logPaneItem, &QAction::setChecked);
+    m_findingsPane = new FindingsPane(this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_findingsPane);
+    m_findingsPane->hide();
     connectCommands();
 }
 
@@ -115,6 +122,31 @@ void frmMareldo::setOutputLog(const OutputLog& log)
 void frmMareldo::toggleLogPane()
 {
     m_logPane->setVisible(!m_logPane->isVisible());
+}
+
+void frmMareldo::checkProjects()
+{
+    // The rows may be changing under an opening or a batch: the check waits for its end. While it
+    // reads, the window stays alive and refuses what would change the rows; closing ends it.
+    if (m_longCommand)
+        return;
+    m_longCommand = true;
+    const auto ended = qScopeGuard([this] {
+        m_longCommand = false;
+        m_ui.pbCompilacao->setValue(0);
+    });
+    const QList<ProjectRow> rows = m_model->rows();
+    m_ui.pbCompilacao->setMaximum(std::max<int>(1, int(rows.size())));
+    m_findingsPane->check(rows, [this](qsizetype checked) {
+        m_ui.pbCompilacao->setValue(int(checked));
+        QCoreApplication::processEvents();
+        return !m_closing;
+    });
+    if (m_closing)
+        return;
+    m_findingsPane->show();
+    m_findingsPane->raise();
+    setStatusText(m_findingsPane->summary());
 }
 
 QString frmMareldo::batchStatusText() const

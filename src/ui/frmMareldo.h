@@ -20,6 +20,7 @@
 
 class ExactCheck;
 class ListFilter;
+class FindingsPane;
 class LogPane;
 class StatusPanel;
 class ProjectListModel;
@@ -117,6 +118,9 @@ public:
     // The log pane under the list, shown or hidden; it follows the output log live.
     void toggleLogPane();
     LogPane* logPane() const { return m_logPane; }
+    // Actions > Check: what would stand in the way of building the rows, in the findings pane.
+    void checkProjects();
+    FindingsPane* findingsPane() const { return m_findingsPane; }
     // The list's counts, or how far a batch is.
     QString batchStatusText() const;
 
@@ -200,6 +204,7 @@ private:
     bool m_prepared = false;
     StatusPanel* m_statusPanel = nullptr;
     LogPane* m_logPane = nullptr;
+    FindingsPane* m_findingsPane = nullptr;
     QString m_cdFileName; // what the one file dialog starts with next time
     // While a long command holds the list's state file.
     ExactCheck* m_exactCheck = nullptr;

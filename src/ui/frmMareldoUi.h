@@ -46,6 +46,7 @@ struct frmMareldoUi
     QAction* mncomptudo = nullptr;
     QAction* mnconf = nullptr;
     QAction* logPaneItem = nullptr; // shows or hides the log pane under the list
+    QAction* checkItem = nullptr;   // Actions > Check: the findings pane
     QMenu* mnAjuda = nullptr;
     QAction* mnHP = nullptr;
     QAction* mnLegenda = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/MareldoError.h"
 #include "platform/TypeLibRegistry.h"
 #include "TestFixture.h"
+#include "WineRegistry.h"
 
 #include <QtTest>
 
@@ -19,15 +20,7 @@ constexpr qint64 T = 1'700'000'000; // a file time, in seconds
 const QByteArray kLibrary = "{5E1A7C42-3B9D-4F60-A1C2-7D8E9F0A1B2C}";
 const QByteArray kControl = "{6F2B8D53-4CAE-4071-B2D3-8E9FA01B2C3D}";
 
-// A registered library's win32 key in Wine's registry text, "\" doubled.
-QByteArray registered(const QByteArray& libid, const QByteArray& version, const QByteArray& file)
-{
-    QByteArray key = "Software\\Classes\\TypeLib\\" + libid + '\\' + version + "\\0\\win32";
-    QByteArray value = file;
-    key.replace("\\", "\\\\");
-    value.replace("\\", "\\\\");
-    return '[' + key + "] 1700000000\n@=\"" + value + "\"\n\n";
-}
+using WineRegistry::registered;
 
 const QStringList kProject = {
     "Type=OleDll",
@@ -54,14 +47,9 @@ class ExactFixture : public TestFixture
 public:
     ExactFixture()
     {
-        prefix.set(path(QStringLiteral("wine")));
-        mkdir(QStringLiteral("wine/dosdevices"));
-        mkdir(QStringLiteral("wine/drive_c/libs"));
-        if (!QFile::link(QStringLiteral("../drive_c"), path(QStringLiteral("wine/dosdevices/c:"))))
-            qFatal("cannot make the drive link");
-        write(QStringLiteral("wine/system.reg"),
-              "WINE REGISTRY Version 2\n\n" + registered(kLibrary, "1.0", "C:\\libs\\reg.tlb") +
-                  registered(kControl, "2.0", "C:\\libs\\ctl.ocx"));
+        WineRegistry::layOut(*this, prefix,
+                             registered(kLibrary, "1.0", "C:\\libs\\reg.tlb") +
+                                 registered(kControl, "2.0", "C:\\libs\\ctl.ocx"));
         write(QStringLiteral("wine/drive_c/libs/reg.tlb"), "tlb 1", T);
         write(QStringLiteral("wine/drive_c/libs/ctl.ocx"), "ocx 1", T);
         writeProject(kProject);

@@ -77,10 +77,10 @@ complete_line() {
 
 # command line|words offered
 cases=(
-    "mareldo-cli |--help --version build find order plan report status "
+    "mareldo-cli |--help --version build check find order plan report status "
     "mareldo-cli st|status "
     "mareldo-cli status --|--cascade --exact --explain --help --json --log --state "
-    "mareldo-cli build --|--annotations --cascade --codequality --dialog-grace --exact --help --history --jobs --json --junit --level --log --order --selected --shard --state --timeout --timings "
+    "mareldo-cli build --|--annotations --cascade --codequality --dialog-grace --exact --help --history --jobs --json --junit --level --log --no-preflight --order --preflight --promote-compat --selected --shard --state --timeout --timings "
     "mareldo-cli build --order |list references "
     "mareldo-cli build --annotations |github gitlab msbuild "
     "mareldo-cli plan --|--gitlab-ci --help --json --shards --timings "
@@ -89,6 +89,8 @@ cases=(
     "mareldo-cli build --log |a.vbc b.vbp c.txt d.vbg sub "
     "mareldo-cli build --timeout |"
     "mareldo-cli find |sub "
+    "mareldo-cli check --|--help --json "
+    "mareldo-cli check |a.vbc b.vbp d.vbg sub "
 )
 for row in "${cases[@]}"; do
     line=${row%%|*}

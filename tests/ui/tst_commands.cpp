@@ -308,10 +308,10 @@ void Tst_commands::entriesAsLaidOutAndLockedByABatch_data()
                              "-mnSair";
     QTest::newRow("Actions")
         << "mnAcoes"
-        << "mncompsel mncomptudo -mnParar mnResultado mnOrdena mnDesfazer logPaneItem sep1 "
-           "mnconf"
+        << "mncompsel mncomptudo -mnParar mnResultado mnOrdena mnDesfazer logPaneItem checkItem "
+           "sep1 mnconf"
         << "-mncompsel -mncomptudo mnParar -mnResultado -mnOrdena -mnDesfazer "
-           "logPaneItem -sep1 -mnconf";
+           "logPaneItem -checkItem -sep1 -mnconf";
     QTest::newRow("Help") << "mnAjuda"
                           << "mnHP mnsep3 mnLegenda mnsep2 mnsobre"
                           << "mnHP mnsep3 mnLegenda mnsep2 mnsobre";

@@ -101,12 +101,13 @@ void Tst_ui::rowAdd()
     QCOMPARE(m.row(1).name, QString());
     QCOMPARE(m.row(1).error, QString("erro!"));
     QCOMPARE(m.row(2).type, QString("DLL"));
-    // Shown: four columns with fixed headers, the check box and image in the first.
-    QCOMPARE(m.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
+    // Shown: columns with fixed headers, the check box and image in the first.
+    QCOMPARE(m.headerData(ProjectListModel::ColCaminho, Qt::Horizontal, Qt::DisplayRole).toString(),
              QString("Caminho Completo"));
     QCOMPARE(m.data(m.index(0, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
     QVERIFY(m.data(m.index(0, 0), Qt::DecorationRole).value<QPixmap>().size() == QSize(16, 16));
-    QCOMPARE(m.data(m.index(1, 3), Qt::DisplayRole).toString(), QString("erro!"));
+    QCOMPARE(m.data(m.index(1, ProjectListModel::ColErro), Qt::DisplayRole).toString(),
+             QString("erro!"));
     QVERIFY(w.window.ui().lstProjetos->selectionModel()->selectedRows().isEmpty());
     // A build left undecided shows no image.
     w.window.model()->setStatusKey(0, QString());
