@@ -75,6 +75,8 @@ public:
     void record(const ExactInputs& inputs, const QStringList& dependencyOutputs);
 
     BuildState& state() { return m_state; }
+    // Settings beyond the compiler's that this check's builds are made with (a profile's).
+    void addSettings(const BuildSettings& more) { m_settings.insert(more); }
 
 private:
     QList<ExactInput> inputsOf(const clsVBPParser& parser, const QString& projectPath,
