@@ -1,0 +1,44 @@
+#pragma once
+
+#include "analysis/BuildOverrides.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// A named set of build settings kept in a list file.
+struct BuildProfile
+{
+    QString name;
+    BuildOverrides overrides;
+    // Why a stored setting of it cannot be used; empty when every one can.
+    QString problem;
+};
+
+// The profiles of a list file: each in a section of its own, "[Profile:NAME]", after the list's
+// two sections, which stay as they are; a reader that knows only those two passes them by.
+//
+//   [Profile:Release]
+//   Define=RELEASE=1:TRACE=0
+//   OutDir=C:\Builds\Release
+//   Version=2.1.0
+//   Set.CompilationType=0
+namespace BuildProfiles {
+
+inline const QString SectionPrefix = QStringLiteral("Profile:");
+
+// The profiles the bytes of a list file hold, in their order.
+QList<BuildProfile> fromListText(const QByteArray& bytes);
+// The same read from the file; none when no file is there. Throws MareldoError when it cannot
+// be read.
+QList<BuildProfile> read(const QString& listFile);
+// The sections for these profiles, lines ended by CRLF: what follows the list's own sections;
+// nothing for no profile, so that such a list is written as it always was.
+QByteArray sectionsText(const QList<BuildProfile>& profiles);
+
+// Why a name cannot be a profile's among `others`; empty when it can.
+QString nameProblem(const QString& name, const QList<BuildProfile>& others);
+// The profile of that name, letter case aside; null when there is none.
+const BuildProfile* find(const QList<BuildProfile>& profiles, const QString& name);
+
+} // namespace BuildProfiles
