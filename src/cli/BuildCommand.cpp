@@ -1,6 +1,7 @@
 #include "cli/BuildCommand.h"
 
 #include "analysis/BuildOrder.h"
+#include "analysis/OverrideScope.h"
 #include "analysis/ProjectStatus.h"
 #include "builder/BuildErrors.h"
 #include "builder/CompilerCommand.h"
@@ -15,6 +16,7 @@
 #include "cli/ExactSetup.h"
 #include "cli/JUnitReport.h"
 #include "cli/OrderCommand.h"
+#include "cli/OverrideSetup.h"
 #include "cli/StatusCommand.h"
 #include "cli/StderrNameReporter.h"
 #include "platform/InterruptWatch.h"
@@ -50,6 +52,7 @@ struct BuildOptions
     int shard = 1;                    // which share of the level, from 1
     int shards = 1;                   // how many shares
     std::optional<QString> statePath; // with the exact check
+    OverrideSetup settings;
 };
 
 std::optional<BuildOptions> parseOptions(const CommandArguments& parser, QTextStream& err)
@@ -67,6 +70,11 @@ std::optional<BuildOptions> parseOptions(const CommandArguments& parser, QTextSt
     options.logFile = parser.value("log");
     options.targets = parser.operands();
     options.cascade = parser.isSet("cascade");
+    if (std::optional<OverrideSetup> settings =
+            OverrideSetup::parse(parser, err, QStringLiteral("build"), true))
+        options.settings = std::move(*settings);
+    else
+        return std::nullopt;
     options.statePath = ExactSetup::statePath(parser, err, QStringLiteral("build"));
     if (options.statePath && options.statePath->isEmpty())
         return std::nullopt;
@@ -151,11 +159,16 @@ QJsonArray errorsJson(const QList<BuildError>& errors)
     return json;
 }
 
-QJsonObject buildJson(const BuildOutcome& outcome)
+QJsonObject buildJson(const BuildOutcome& outcome, const OverrideSetup& settings)
 {
-    return {{QStringLiteral("exitCode"), outcome.exitCode},
-            {QStringLiteral("errors"), errorsJson(outcome.errors)},
-            {QStringLiteral("warnings"), errorsJson(outcome.warnings)}};
+    QJsonObject json{{QStringLiteral("exitCode"), outcome.exitCode},
+                     {QStringLiteral("errors"), errorsJson(outcome.errors)},
+                     {QStringLiteral("warnings"), errorsJson(outcome.warnings)}};
+    if (!settings.overrides().isEmpty())
+        json.insert(QStringLiteral("overrides"), settings.json(outcome));
+    if (!outcome.keptCopy.isEmpty())
+        json.insert(QStringLiteral("keptCopy"), outcome.keptCopy);
+    return json;
 }
 
 // The projects of one level, in list order, dealt round-robin into `shards` shares: share
@@ -181,6 +194,7 @@ void buildJobs(const BuildOptions& options, const QList<int>& sequence,
 {
     ParallelBuild parallel(CompilerCommand::configured(), log, options.jobs, options.timeout);
     parallel.setDialogGrace(options.dialogGrace);
+    parallel.setOverrides(options.settings.overrides(), options.settings.keepTemp());
     parallel.setNameFailureHandler([&reporter](const QString& project, const QString& description) {
         reporter.setProject(project);
         reporter.nameResolutionFailed(description);
@@ -215,7 +229,10 @@ const CliCommand& command()
         {QStringLiteral("[--selected [--cascade]] [--json] [--junit FILE] [--log FILE]"),
          QStringLiteral("[--timeout SECONDS] [--dialog-grace SECONDS] [--order list|references]"),
          QStringLiteral("[--jobs N]"),
-         QStringLiteral("[--level K [--shard I/N]] [--exact [--state FILE]] TARGET...")},
+         QStringLiteral("[--level K [--shard I/N]] [--exact [--state FILE]]"),
+         QStringLiteral("[--profile NAME] [--define NAME=VALUE]... [--outdir DIR]"),
+         QStringLiteral("[--set-version MAJOR.MINOR.REVISION] [--set KEY=VALUE]... [--keep-temp]"),
+         QStringLiteral("TARGET...")},
         QStringLiteral("Analyse as status does, then build every project (with --selected, those "
                        "the analysis checked) one after another, printing each result as it ends. "
                        "With --jobs N up to N compilers run at once, each project after the "
@@ -235,7 +252,7 @@ const CliCommand& command()
             option("jobs", "N", "Run up to N compilers at once (1 to 64)."),
             option("level", "K", "Build only the projects of dependency level K."),
             option("shard", "I/N", "With --level, build only the I-th of N shares of it.")} +
-            ExactSetup::options(),
+            ExactSetup::options() + OverrideSetup::options(true),
         &run};
     return build;
 }
@@ -266,11 +283,15 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
             return CliApplication::UsageOrInput;
         }
     }
+    if (!options->settings.makeOutDir(err, name))
+        return CliApplication::UsageOrInput;
     std::optional<ExactSetup> exact;
     if (options->statePath)
         exact.emplace(*options->statePath, err, name);
     const AnalysisOptions how{options->cascade, exact ? exact->check() : nullptr,
                               exact ? exact->unusedLine() : QString()};
+    options->settings.addTo(how.exact);
+    const OverrideScope settingsInForce(options->settings.overrides());
     ProjectListModel rows;
     const auto analysed =
         AnalysedTargets::run(chosen, *targets, how, err, name,
@@ -317,7 +338,9 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
                       outcome.errors.isEmpty() ? QString() : outcome.errors.first().kindName(),
                       warnings});
         if (outcome.built)
-            built.insert(i, buildJson(outcome));
+            built.insert(i, buildJson(outcome, options->settings));
+        if (!outcome.keptCopy.isEmpty())
+            err << "mareldo-cli build: kept the copy " << outcome.keptCopy << '\n';
         if (!options->json) {
             out << StatusCommand::formatLine(row) << '\n';
             out.flush();

@@ -29,3 +29,8 @@ QString CommandArguments::value(const char* option) const
 {
     return m_parser.value(QString::fromLatin1(option));
 }
+
+QStringList CommandArguments::values(const char* option) const
+{
+    return m_parser.values(QString::fromLatin1(option));
+}

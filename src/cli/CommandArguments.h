@@ -19,6 +19,8 @@ public:
     bool helpAsked() const;
     bool isSet(const char* option) const;
     QString value(const char* option) const;
+    // Every value of an option given more than once, in order.
+    QStringList values(const char* option) const;
     // What is not an option: the targets, or the folder.
     QStringList operands() const { return m_parser.positionalArguments(); }
 
