@@ -44,13 +44,17 @@ QList<BuildProfile> fromListText(const QByteArray& bytes)
             const QString section = line.mid(1, line.size() - 2).trimmed();
             current = nullptr;
             if (section.startsWith(SectionPrefix, Qt::CaseInsensitive)) {
-                profiles.append({section.mid(SectionPrefix.size()).trimmed(), {}, {}});
+                profiles.append({section.mid(SectionPrefix.size()).trimmed(), {}, {}, {}});
                 current = &profiles.last();
             }
             continue;
         }
+        if (!current)
+            continue;
+        if (!line.isEmpty())
+            current->storedLines.append(line);
         const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (!current || equals <= 0 || line.startsWith(QLatin1Char(';')))
+        if (equals <= 0 || line.startsWith(QLatin1Char(';')))
             continue;
         const QString problem = readSetting(current->overrides, line.left(equals).trimmed(),
                                             line.mid(equals + 1).trimmed());
@@ -81,6 +85,11 @@ QByteArray sectionsText(const QList<BuildProfile>& profiles)
     for (const BuildProfile& profile : profiles) {
         const BuildOverrides& overrides = profile.overrides;
         line(QLatin1Char('[') + SectionPrefix + profile.name + QLatin1Char(']'));
+        if (!profile.problem.isEmpty()) {
+            for (const QString& stored : profile.storedLines)
+                line(stored);
+            continue;
+        }
         if (!overrides.defines().isEmpty())
             line(kDefine + QLatin1Char('=') + overrides.defineArgument());
         if (!overrides.outDir().isEmpty())

@@ -13,6 +13,9 @@ struct BuildProfile
     BuildOverrides overrides;
     // Why a stored setting of it cannot be used; empty when every one can.
     QString problem;
+    // Its lines as the file held them: a profile that cannot be used is written back as it was
+    // read, so that saving the list loses nothing of it.
+    QStringList storedLines;
 };
 
 // The profiles of a list file: each in a section of its own, "[Profile:NAME]", after the list's

@@ -79,8 +79,8 @@ complete_line() {
 cases=(
     "mareldo-cli |--help --version build find order plan status "
     "mareldo-cli st|status "
-    "mareldo-cli status --|--cascade --exact --explain --help --json --log --state "
-    "mareldo-cli build --|--cascade --dialog-grace --exact --help --jobs --json --junit --level --log --order --selected --shard --state --timeout "
+    "mareldo-cli status --|--cascade --define --exact --explain --help --json --log --outdir --profile --set --set-version --state "
+    "mareldo-cli build --|--cascade --define --dialog-grace --exact --help --jobs --json --junit --keep-temp --level --log --order --outdir --profile --selected --set --set-version --shard --state --timeout "
     "mareldo-cli build --order |list references "
     "mareldo-cli status |a.vbc b.vbp d.vbg sub "
     "mareldo-cli build --json |a.vbc b.vbp d.vbg sub "
