@@ -3,6 +3,9 @@
 #include "platform/PathLookup.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
+#include "platform/WholeFile.h"
+
+#include <optional>
 
 namespace {
 
@@ -14,6 +17,19 @@ const QString kSetPrefix = QStringLiteral("Set.");
 bool sameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The section a line opens: its name; nothing when it opens none.
+std::optional<QString> sectionOf(const QString& line)
+{
+    if (!line.startsWith(QLatin1Char('[')) || !line.endsWith(QLatin1Char(']')))
+        return std::nullopt;
+    return line.mid(1, line.size() - 2).trimmed();
+}
+
+bool isProfileSection(const QString& section)
+{
+    return section.startsWith(BuildProfiles::SectionPrefix, Qt::CaseInsensitive);
 }
 
 // One stored line of a profile into its settings: why it cannot be used, or nothing.
@@ -40,11 +56,10 @@ QList<BuildProfile> fromListText(const QByteArray& bytes)
     BuildProfile* current = nullptr;
     for (const QByteArrayView raw : TextCodec::splitLineViews(bytes)) {
         const QString line = TextCodec::decodeLine(raw).trimmed();
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            const QString section = line.mid(1, line.size() - 2).trimmed();
+        if (const std::optional<QString> section = sectionOf(line)) {
             current = nullptr;
-            if (section.startsWith(SectionPrefix, Qt::CaseInsensitive)) {
-                profiles.append({section.mid(SectionPrefix.size()).trimmed(), {}, {}, {}});
+            if (isProfileSection(*section)) {
+                profiles.append({section->mid(SectionPrefix.size()).trimmed(), {}, {}, {}});
                 current = &profiles.last();
             }
             continue;
@@ -100,6 +115,35 @@ QByteArray sectionsText(const QList<BuildProfile>& profiles)
             line(kSetPrefix + setting);
     }
     return text;
+}
+
+QByteArray withProfiles(const QByteArray& listBytes, const QList<BuildProfile>& profiles)
+{
+    QByteArray kept;
+    bool inProfile = false;
+    const QList<QByteArrayView> lines = TextCodec::splitLineViews(listBytes);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        // The line with its end: up to where the next line begins.
+        const qsizetype start = lines[i].data() - listBytes.constData();
+        const qsizetype end =
+            i + 1 < lines.size() ? lines[i + 1].data() - listBytes.constData() : listBytes.size();
+        if (const std::optional<QString> section =
+                sectionOf(TextCodec::decodeLine(lines[i]).trimmed()))
+            inProfile = isProfileSection(*section);
+        if (!inProfile)
+            kept += listBytes.mid(start, end - start);
+    }
+    if (!kept.isEmpty() && !kept.endsWith('\n') && !kept.endsWith('\r'))
+        kept += "\r\n";
+    return kept + sectionsText(profiles);
+}
+
+void writeInto(const QString& listFile, const QList<BuildProfile>& profiles)
+{
+    const QString source = QStringLiteral("BuildProfiles");
+    const QString onDisk = PathLookup::locate(listFile);
+    const QString target = onDisk.isEmpty() ? listFile : onDisk;
+    WholeFile::replace(target, withProfiles(TextFile::readAll(target, source), profiles), source);
 }
 
 QString nameProblem(const QString& name, const QList<BuildProfile>& others)

@@ -39,6 +39,12 @@ QList<BuildProfile> read(const QString& listFile);
 // nothing for no profile, so that such a list is written as it always was.
 QByteArray sectionsText(const QList<BuildProfile>& profiles);
 
+// The list file's bytes with its profile sections replaced by these, every other byte kept.
+QByteArray withProfiles(const QByteArray& listBytes, const QList<BuildProfile>& profiles);
+// Writes the profiles into the list file in one piece, its other lines as they are. Throws
+// MareldoError when the file cannot be read or written.
+void writeInto(const QString& listFile, const QList<BuildProfile>& profiles);
+
 // Why a name cannot be a profile's among `others`; empty when it can.
 QString nameProblem(const QString& name, const QList<BuildProfile>& others);
 // The profile of that name, letter case aside; null when there is none.

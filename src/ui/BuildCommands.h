@@ -74,6 +74,8 @@ private:
     void openSource(const QString& file) override;
     void openProject(const QString& project) override;
     ResultDetails details();
+    // What a batch shows at its end names the profile it was built with.
+    QString withProfile(const QString& summary) const;
 
     MainWindowContext& m_window;
     const frmMareldoUi& m_ui;
@@ -88,4 +90,5 @@ private:
     const BatchBuild* m_batch = nullptr; // while one runs
     QList<ProjectError> m_lastErrors;    // of the last batch, for the last result
     ParallelBuild* m_atOnce = nullptr;   // while a batch runs several compilers
+    QString m_profileName;               // of the last batch
 };

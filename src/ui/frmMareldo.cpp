@@ -20,6 +20,7 @@
 #include "ui/ListFilter.h"
 #include "ui/LocalizedTexts.h"
 #include "ui/LogPane.h"
+#include "ui/ProfileChoice.h"
 #include "ui/QtPrompts.h"
 #include "ui/ReasonSentences.h"
 #include "ui/RecentListsSetting.h"
@@ -74,6 +75,12 @@ frmMareldo::frmMareldo(QSettings* settings, QWidget* parent)
 
     AppStart::initResources();
     m_ui.setupUi(this);
+    m_profiles = new ProfileChoice(this);
+    m_profiles->addTo(m_ui.Toolbar);
+    m_profiles->setListFile([this] { return m_ini.ArquivoINI; });
+    m_profiles->setFolderChooser([this](const QString& title) { return m_prompts->chooseFolder(title); });
+    m_profiles->setFailureReporter(
+        [this](const QString& why) { m_prompts->message(why, Prompts::Icon::Error); });
     for (const QString& key : kStatusKeys)
         m_ilLVW.add(key,
                     QPixmap(QStringLiteral(":/images/status/") + key + QStringLiteral(".png")));
@@ -420,6 +427,7 @@ void frmMareldo::sl_AplicaIdioma()
         m_ui.filterBox->setPlaceholderText(LocalizedTexts::text(LocalizedTexts::FilterPlaceholder));
         WindowCommands::applyTexts(m_ui);
         m_ui.Label->setText(LocalizedTexts::text(LocalizedTexts::Loading));
+        m_profiles->applyTexts();
     } catch (const MareldoError& error) {
         m_prompts->message(error.description(), Prompts::Icon::Error);
     }
