@@ -16,9 +16,9 @@ class QWidget;
 
 // The window's build profiles: those of the open list, the one the toolbar's box has chosen for
 // Build All and Build Selected, and their editing in ProfilesDialog. Both are toolbar entries the
-// command table does not know, so a batch locks them as it locks the toolbar. An edit is written into the
-// list file at once, its project lines as they are; a list never saved takes its profiles with
-// its first save.
+// command table does not know, so a batch locks them as it locks the toolbar. An edit is written
+// into the list file at once, its project lines as they are; a list never saved takes its profiles
+// with its first save.
 class ProfileChoice : public QObject
 {
     Q_OBJECT

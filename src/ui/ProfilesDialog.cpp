@@ -27,8 +27,7 @@ QString localized(LocalizedTexts::TextId id)
 } // namespace
 
 ProfilesDialog::ProfilesDialog(const QList<BuildProfile>& profiles,
-                               std::function<QString(const QString&)> chooseFolder,
-                               QWidget* parent)
+                               std::function<QString(const QString&)> chooseFolder, QWidget* parent)
     : QDialog(parent), m_chooseFolder(std::move(chooseFolder)), m_names(new QListWidget),
       m_name(new QLineEdit), m_defines(new QLineEdit), m_outDir(new QLineEdit),
       m_version(new QLineEdit), m_keys(new QPlainTextEdit), m_problem(new QLabel),

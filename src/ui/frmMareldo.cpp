@@ -78,7 +78,8 @@ frmMareldo::frmMareldo(QSettings* settings, QWidget* parent)
     m_profiles = new ProfileChoice(this);
     m_profiles->addTo(m_ui.Toolbar);
     m_profiles->setListFile([this] { return m_ini.ArquivoINI; });
-    m_profiles->setFolderChooser([this](const QString& title) { return m_prompts->chooseFolder(title); });
+    m_profiles->setFolderChooser(
+        [this](const QString& title) { return m_prompts->chooseFolder(title); });
     m_profiles->setFailureReporter(
         [this](const QString& why) { m_prompts->message(why, Prompts::Icon::Error); });
     for (const QString& key : kStatusKeys)

@@ -184,7 +184,7 @@ private:
 
     frmMareldoUi m_ui;
     ProjectListModel* m_model;
-    ListFilter* m_filter = nullptr; // owned by the filter box
+    ListFilter* m_filter = nullptr;      // owned by the filter box
     ProfileChoice* m_profiles = nullptr; // a child of the window, from its set-up on
     ImageList m_imgLstToolBar;
     ImageList m_imglstDisabled;

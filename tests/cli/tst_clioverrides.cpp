@@ -2,6 +2,7 @@
 #include "CliRun.h"
 #include "EnvironmentGuard.h"
 #include "ListText.h"
+#include "StandinStarts.h"
 #include "TestFixture.h"
 
 #include <QCryptographicHash>
@@ -27,20 +28,6 @@ QString writeProject(const TestFixture& fx, const QByteArray& source = "x")
     fx.write("P/m.bas", source, T + 20);
     fx.write("P/P.exe", "MZ", T + 10);
     return fx.write("P/P.vbp", kProject, T);
-}
-
-// Every start of the stand-in, a line each: its arguments after the start's description.
-QList<QStringList> starts(const QString& record)
-{
-    QFile file(record);
-    QList<QStringList> found;
-    if (!file.open(QIODevice::ReadOnly))
-        return found;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (!line.isEmpty())
-            found.append(QString::fromUtf8(line).split('\t').mid(2));
-    }
-    return found;
 }
 
 // The copies of the project left in its folder.
@@ -153,7 +140,7 @@ void Tst_clioverrides::compilerGetsOneDefineAndTheOutputFolder()
                                                      "Trace=-1", "--outdir", out, "--log",
                                                      fx.path("saida.txt"), "--json", project});
     QCOMPARE(run.code, 0);
-    const QList<QStringList> started = starts(fx.path("starts.txt"));
+    const QList<QStringList> started = standinStarts(fx.path("starts.txt"));
     QCOMPARE(started.size(), 1);
     // Only switches: the project itself is given, no copy of it.
     QCOMPARE(started[0].mid(0, 2), QStringList({"/make", project}));
@@ -187,7 +174,7 @@ void Tst_clioverrides::copyHoldsOnlyTheChangedLines()
     QVERIFY2(QRegularExpression("^P\\.mareldo-[0-9]+\\.vbp$").match(copies[0]).hasMatch(),
              qPrintable(copies[0]));
     QCOMPARE(run.err, "mareldo-cli build: kept the copy " + copy + "\n");
-    QCOMPARE(starts(fx.path("starts.txt"))[0].mid(0, 2), QStringList({"/make", copy}));
+    QCOMPARE(standinStarts(fx.path("starts.txt"))[0].mid(0, 2), QStringList({"/make", copy}));
 
     QFile file(copy);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -260,7 +247,7 @@ void Tst_clioverrides::interruptLeavesNoCopy()
     run.start(MARELDO_CLI,
               {"build", "--set-version", "1.0.0", "--log", fx.path("saida.txt"), project});
     QVERIFY(run.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(starts(fx.path("starts.txt")).size(), 1, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(standinStarts(fx.path("starts.txt")).size(), 1, 60000);
     QCOMPARE(copiesIn(fx.path("P")).size(), 1);
     ::kill(static_cast<pid_t>(run.processId()), SIGINT);
     QVERIFY(run.waitForFinished(60000));
@@ -300,7 +287,7 @@ void Tst_clioverrides::profileOfTheListThenTheOptions()
         runWithCompiler(VB6_STANDIN, {"build", "--profile", "release", "--define", "TRACE=0",
                                       "--json", "--log", fx.path("saida.txt"), list});
     QCOMPARE(run.code, 0);
-    const QStringList arguments = starts(fx.path("starts.txt")).value(0);
+    const QStringList arguments = standinStarts(fx.path("starts.txt")).value(0);
     // The profile's folder is taken from the list's.
     QCOMPARE(arguments.mid(4), QStringList({"/outdir", fx.path("out"), "/d", "RELEASE=1:TRACE=0"}));
     QVERIFY(QFile::exists(fx.path("out/P.exe")));
@@ -314,7 +301,7 @@ void Tst_clioverrides::profileOfTheListThenTheOptions()
         VB6_STANDIN, {"build", "--profile", "Broken", "--log", fx.path("saida.txt"), list});
     QCOMPARE(broken.code, 2);
     QVERIFY2(broken.err.contains("profile Broken: RELEASE=yes"), qPrintable(broken.err));
-    QCOMPARE(starts(fx.path("starts.txt")).size(), 1);
+    QCOMPARE(standinStarts(fx.path("starts.txt")).size(), 1);
 }
 
 // status reads the project as the build would make it: the compiled file in the output folder,
