@@ -4,6 +4,7 @@
 #include "analysis/clsVBPParser.h"
 #include "builder/BuildErrors.h"
 #include "builder/BuildResultRule.h"
+#include "builder/ProjectBuildLock.h"
 #include "builder/ProjectCopy.h"
 #include "builder/ReportRegion.h"
 #include "platform/MareldoError.h"
@@ -56,6 +57,13 @@ ProjectBuild::ProjectBuild(CompilerCommand compiler, OutputLog log, QObject* par
     connect(&m_limitTimer, &QTimer::timeout, this, &ProjectBuild::limitReached);
     connect(&m_process, &QProcess::finished, this, &ProjectBuild::compilerEnded);
     connect(&m_watch, &DialogWatch::blocked, this, &ProjectBuild::dialogSeen);
+    m_lockWait.setInterval(100);
+    connect(&m_lockWait, &QTimer::timeout, this, [this] {
+        if (m_projectLock && m_projectLock->tryTake()) {
+            m_lockWait.stop();
+            begin();
+        }
+    });
 }
 
 ProjectBuild::~ProjectBuild()
@@ -120,9 +128,19 @@ void ProjectBuild::start(const QString& projectPath)
     m_lastKeptCopy.clear();
     m_lastTimer.start();
     m_startedProject = projectPath;
+    // Another build of this project may run, with other settings: this one waits for its end.
+    m_projectLock = std::make_unique<ProjectBuildLock>(projectPath);
+    if (m_projectLock->tryTake())
+        begin();
+    else
+        m_lockWait.start();
+}
+
+void ProjectBuild::begin()
+{
     m_startedLogStart = logSize(m_log);
     try {
-        launch(prepareProject(projectPath));
+        launch(prepareProject(m_startedProject));
     } catch (const MareldoError& error) {
         failLater(error);
         return;
@@ -291,8 +309,9 @@ void ProjectBuild::conclude()
 void ProjectBuild::cancel()
 {
     m_cancelled = true;
-    const bool wasRunning = m_waitingForCompiler;
+    const bool wasRunning = m_waitingForCompiler || m_lockWait.isActive();
     m_waitingForCompiler = false;
+    m_lockWait.stop();
     m_limitTimer.stop();
     m_watch.stop();
     conclude();
@@ -383,6 +402,7 @@ QString ProjectBuild::prepareProject(const QString& projectPath)
 
 void ProjectBuild::dropCopy()
 {
+    m_projectLock.reset();
     if (!m_copy)
         return;
     if (m_keepCopies) {

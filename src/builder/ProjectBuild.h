@@ -20,6 +20,7 @@
 
 class clsVBPParser;
 class NameFailureReporter;
+class ProjectBuildLock;
 class ProjectCopy;
 
 // The build was given up because the program is closing: no message, the batch just stops.
@@ -91,9 +92,11 @@ Q_SIGNALS:
 
 private:
     void launch(const QString& projectPath);
+    // Starts the compiler once the project is this build's alone.
+    void begin();
     // What the compiler is given for the project: the project, or its copy with the settings.
     QString prepareProject(const QString& projectPath);
-    // The copy goes once the build is decided, whatever it ended with.
+    // The copy and the project's lock go once the build is decided, whatever it ended with.
     void dropCopy();
     // Reads the built project as the compiler saw it: its folder for the compiled file is the
     // output folder when one is given.
@@ -146,6 +149,8 @@ private:
     BuildOverrides m_overrides;
     bool m_keepCopies = false;
     std::unique_ptr<ProjectCopy> m_copy; // of the running build
+    std::unique_ptr<ProjectBuildLock> m_projectLock;
+    QTimer m_lockWait; // while another build holds the project
     QList<OverriddenProject::Change> m_lastChanges;
     QString m_lastKeptCopy;
 };

@@ -34,7 +34,7 @@ void ProfileChoice::addTo(QToolBar* toolbar)
     m_box->setObjectName(QStringLiteral("profileBox"));
     m_box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_box->setMinimumContentsLength(12);
-    toolbar->addWidget(m_box);
+    toolbar->addWidget(m_box)->setObjectName(QStringLiteral("profileBox"));
     m_edit = toolbar->addAction(QString(), this, &ProfileChoice::editProfiles);
     m_edit->setObjectName(QStringLiteral("editProfiles"));
     fillBox({});

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void originalUntouchedHoweverTheBuildEnds_data();
     void originalUntouchedHoweverTheBuildEnds();
     void interruptLeavesNoCopy();
+    void twoVariantsNeverBuildAtOnce();
     void successRuleReadsTheCopysName();
     void profileOfTheListThenTheOptions();
     void statusLooksInTheOutputFolder();
@@ -256,6 +257,38 @@ void Tst_clioverrides::interruptLeavesNoCopy()
     QCOMPARE(originalOf(project).hash, before.hash);
     QCOMPARE(originalOf(project).time, before.time);
 #endif
+}
+
+// Two runs build one project with other settings: the second's compiler starts once the first's
+// has ended, as both would write their objects beside the same sources.
+void Tst_clioverrides::twoVariantsNeverBuildAtOnce()
+{
+    TestFixture fx;
+    const QString project = writeProject(fx, "' STANDIN:SLEEP=2000\r\n");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("MARELDO_VB6", VB6_STANDIN);
+    environment.insert("STANDIN_STARTS", fx.path("starts.txt"));
+    QProcess first;
+    QProcess second;
+    for (QProcess* run : {&first, &second})
+        run->setProcessEnvironment(environment);
+    first.start(MARELDO_CLI, {"build", "--define", "A=1", "--set-version", "1.0.0", "--log",
+                              fx.path("first.txt"), project});
+    QTRY_COMPARE_WITH_TIMEOUT(standinStarts(fx.path("starts.txt")).size(), 1, 60000);
+    second.start(MARELDO_CLI, {"build", "--define", "A=2", "--set-version", "2.0.0", "--log",
+                               fx.path("second.txt"), project});
+    QVERIFY(second.waitForStarted());
+    QTest::qWait(1000);
+    QCOMPARE(standinStarts(fx.path("starts.txt")).size(), 1);
+    QCOMPARE(first.state(), QProcess::Running);
+    QVERIFY(first.waitForFinished(60000));
+    QVERIFY(second.waitForFinished(60000));
+    QCOMPARE(first.exitCode(), 0);
+    QCOMPARE(second.exitCode(), 0);
+    const QList<QStringList> started = standinStarts(fx.path("starts.txt"));
+    QCOMPARE(started.size(), 2);
+    QCOMPARE(started[1].mid(4), QStringList({"/d", "A=2"}));
+    QCOMPARE(copiesIn(fx.path("P")), QStringList());
 }
 
 // The build is named by the copy's compiled file: a project built under another name succeeds,
