@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class BuildOverrides;
 class BuildState;
 struct LibraryReference;
 struct BuildRecord;
@@ -75,8 +76,9 @@ public:
     void record(const ExactInputs& inputs, const QStringList& dependencyOutputs);
 
     BuildState& state() { return m_state; }
-    // Settings beyond the compiler's that this check's builds are made with (a profile's).
-    void addSettings(const BuildSettings& more) { m_settings.insert(more); }
+    // The settings this check's builds are made with beyond the compiler's (a profile's, the
+    // command line's): another set of them is another build.
+    void addOverrides(const BuildOverrides& overrides);
 
 private:
     QList<ExactInput> inputsOf(const clsVBPParser& parser, const QString& projectPath,

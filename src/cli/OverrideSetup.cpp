@@ -137,8 +137,8 @@ bool OverrideSetup::makeOutDir(QTextStream& err, const QString& command) const
 
 void OverrideSetup::addTo(ExactCheck* exact) const
 {
-    if (exact && !m_overrides.isEmpty())
-        exact->addSettings({{QStringLiteral("overrides"), m_overrides.fingerprint()}});
+    if (exact)
+        exact->addOverrides(m_overrides);
 }
 
 QJsonObject OverrideSetup::json(const BuildOutcome& outcome) const
