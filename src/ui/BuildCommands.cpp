@@ -60,8 +60,6 @@ template <typename Command> void BuildCommands::run(Command command)
     m_running = &builder;
     // Held for the batch only: the batch takes the list's state file when it starts.
     const std::unique_ptr<ExactSession> exact = m_window.exactSession();
-    if (exact)
-        exact->addOverrides(profile);
     BatchBuild batch(m_window.rows(), *this, builder, m_window.log());
     batch.setExactSession(exact.get());
     batch.setTexts(LocalizedTexts::text(LocalizedTexts::Compiling),

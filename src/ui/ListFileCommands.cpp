@@ -1,5 +1,6 @@
 #include "ui/ListFileCommands.h"
 
+#include "analysis/OverrideScope.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
 #include "platform/PathLookup.h"
@@ -179,6 +180,7 @@ void ListFileCommands::analyseList(int count, QString& projetoAtual, ExactCheck*
 {
     if (count < 1 || m_window.closing())
         return;
+    const OverrideScope profile(m_window.profileChoice().chosenOverrides());
     ProjectListWalk::walk(m_window.ini(), QString(), count, m_window.log(), m_window.nameReporter(),
                           {[&projetoAtual](const QString& path) { projetoAtual = path; },
                            [this](int position, const ProjectRow& row) {

@@ -35,6 +35,7 @@ void ProfileChoice::addTo(QToolBar* toolbar)
     m_box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_box->setMinimumContentsLength(12);
     toolbar->addWidget(m_box)->setObjectName(QStringLiteral("profileBox"));
+    connect(m_box, &QComboBox::activated, this, &ProfileChoice::chosen);
     m_edit = toolbar->addAction(QString(), this, &ProfileChoice::editProfiles);
     m_edit->setObjectName(QStringLiteral("editProfiles"));
     fillBox({});

@@ -61,6 +61,12 @@ public:
     void editProfiles();
 
     QComboBox* box() const { return m_box; }
+
+Q_SIGNALS:
+    // The user chose another profile in the box.
+    void chosen();
+
+public:
     QAction* editAction() const { return m_edit; }
 
 private:

@@ -1,6 +1,7 @@
 #include "ui/frmMareldo.h"
 
 #include "analysis/BuildState.h"
+#include "analysis/OverrideScope.h"
 #include "analysis/ProjectStatus.h"
 #include "builder/ExactSession.h"
 #include "platform/MareldoError.h"
@@ -80,6 +81,11 @@ frmMareldo::frmMareldo(QSettings* settings, QWidget* parent)
     m_profiles->setListFile([this] { return m_ini.ArquivoINI; });
     m_profiles->setFolderChooser(
         [this](const QString& title) { return m_prompts->chooseFolder(title); });
+    // Another profile makes other compiled files: the list is analysed again for it.
+    connect(m_profiles, &ProfileChoice::chosen, this, [this] {
+        if (m_model->count() > 0)
+            sl_AtualizaLista();
+    });
     m_profiles->setFailureReporter(
         [this](const QString& why) { m_prompts->message(why, Prompts::Icon::Error); });
     for (const QString& key : kStatusKeys)
@@ -441,6 +447,7 @@ void frmMareldo::nameResolutionFailed(const QString& description)
 
 void frmMareldo::sl_AnalisaProjeto(const QString& path)
 {
+    const OverrideScope profile(m_profiles->chosenOverrides());
     addAnalysed(ProjectStatus::classify(path, m_log, this, m_exactCheck));
 }
 
@@ -449,8 +456,11 @@ std::unique_ptr<ExactSession> frmMareldo::exactSession()
     // The list's own state file: with no list file there is nowhere to keep it.
     if (!ExactCheckSetting(*m_settings).isOn() || m_ini.ArquivoINI.isEmpty())
         return nullptr;
-    return std::make_unique<ExactSession>(BuildState::defaultPathFor(m_ini.ArquivoINI),
-                                          m_build.compilerCommand());
+    auto session = std::make_unique<ExactSession>(BuildState::defaultPathFor(m_ini.ArquivoINI),
+                                                  m_build.compilerCommand());
+    // The analyses and builds of the window are made with the chosen profile.
+    session->addOverrides(m_profiles->chosenOverrides());
+    return session;
 }
 
 std::chrono::milliseconds frmMareldo::dialogGrace() const

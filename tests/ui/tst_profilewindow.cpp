@@ -84,6 +84,7 @@ private Q_SLOTS:
     void dialogMendsAProfileThatCannotBeUsed();
     void windowBuildsWithTheChosenProfile();
     void stopLeavesTheOriginalAndNoCopy();
+    void choosingAProfileAnalysesForIt();
 };
 
 // A profile made in the window is in the list file at once, the rows as the file had them; the
@@ -264,6 +265,29 @@ void Tst_profilewindow::stopLeavesTheOriginalAndNoCopy()
     QCOMPARE(w.copies(), QStringList());
     QCOMPARE(bytesOf(w.project), before);
     QCOMPARE(FileTimes::lastModified(w.project, "test"), time);
+}
+
+// Another profile makes other compiled files: choosing it in the box analyses the list again,
+// the compiled file looked for in its output folder, taken from the list's folder.
+void Tst_profilewindow::choosingAProfileAnalysesForIt()
+{
+    ProfileWindow w;
+    BuildProfile out{"Out", {}, {}, {}};
+    out.overrides.setOutDir("builds");
+    w.edit({out});
+    w.fx.write("builds/Alfa.exe", "MZ", T + 30);
+    QCOMPARE(w.window.model()->row(0).statusKey, QString("compilavel"));
+    const auto pick = [&w](int index) {
+        w.profiles().box()->setCurrentIndex(index);
+        Q_EMIT w.profiles().box()->activated(index);
+    };
+    pick(1);
+    QCOMPARE(QDir::cleanPath(w.window.model()->row(0).compiledFile),
+             QDir::cleanPath(w.fx.path("builds/Alfa.exe")));
+    QCOMPARE(w.window.model()->row(0).statusKey, QString("nao_prec_compilar"));
+    QVERIFY(!w.window.hasUnsavedChanges());
+    pick(0);
+    QCOMPARE(w.window.model()->row(0).statusKey, QString("compilavel"));
 }
 
 QTEST_MAIN(Tst_profilewindow)
