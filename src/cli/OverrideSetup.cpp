@@ -30,9 +30,7 @@ std::optional<BuildProfile> profileOf(const QStringList& targets, const QString&
         if (const BuildProfile* profile = BuildProfiles::find(profiles, name)) {
             BuildProfile found = *profile;
             // A profile's folder, like a project of the list, may be named from the list's.
-            if (!found.overrides.outDir().isEmpty())
-                found.overrides.setOutDir(QDir(QFileInfo(target).absolutePath())
-                                              .absoluteFilePath(found.overrides.outDir()));
+            found.overrides.setOutDir(BuildProfiles::folderFrom(found.overrides.outDir(), target));
             if (!found.problem.isEmpty())
                 why = QStringLiteral("profile %1: %2").arg(name, found.problem);
             return found;
@@ -59,7 +57,7 @@ BuildOverrides optionSettings(const CommandArguments& arguments, QString& why)
         else if (QFileInfo(folder).exists() && !QFileInfo(folder).isDir())
             take("outdir", QStringLiteral("%1 is a file, not a folder").arg(folder));
         else
-            given.setOutDir(QFileInfo(folder).absoluteFilePath());
+            given.setOutDir(BuildProfiles::folderFrom(folder, QString()));
     }
     if (arguments.isSet("set-version")) {
         const QString version = arguments.value("set-version");

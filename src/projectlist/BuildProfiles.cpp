@@ -4,6 +4,10 @@
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "platform/WholeFile.h"
+#include "platform/WinPath.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <optional>
 
@@ -144,6 +148,17 @@ void writeInto(const QString& listFile, const QList<BuildProfile>& profiles)
     const QString onDisk = PathLookup::locate(listFile);
     const QString target = onDisk.isEmpty() ? listFile : onDisk;
     WholeFile::replace(target, withProfiles(TextFile::readAll(target, source), profiles), source);
+}
+
+QString folderFrom(const QString& folder, const QString& listFile)
+{
+    if (folder.isEmpty())
+        return {};
+    const QString base =
+        listFile.isEmpty() ? QDir::currentPath() : QFileInfo(listFile).absolutePath();
+    const QString local = WinPath::absolute(folder, base);
+    // A drive with no folder here: left as given, for the folder's making to name it.
+    return local.isEmpty() ? folder : QDir::cleanPath(local);
 }
 
 QString nameProblem(const QString& name, const QList<BuildProfile>& others)

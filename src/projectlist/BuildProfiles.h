@@ -45,6 +45,10 @@ QByteArray withProfiles(const QByteArray& listBytes, const QList<BuildProfile>& 
 // MareldoError when the file cannot be read or written.
 void writeInto(const QString& listFile, const QList<BuildProfile>& profiles);
 
+// A profile's output folder as a local path: a relative one is the list's folder's (the current
+// folder's without a list), a Windows one is mapped as project paths are. Empty stays empty.
+QString folderFrom(const QString& folder, const QString& listFile);
+
 // Why a name cannot be a profile's among `others`; empty when it can.
 QString nameProblem(const QString& name, const QList<BuildProfile>& others);
 // The profile of that name, letter case aside; null when there is none.

@@ -7,8 +7,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QPointer>
 #include <QToolBar>
 
@@ -96,9 +94,8 @@ BuildOverrides ProfileChoice::chosenOverrides() const
     BuildOverrides overrides = profile->overrides;
     // A relative folder is the list's, as a relative project of it is.
     const QString list = m_listFile ? m_listFile() : QString();
-    if (!overrides.outDir().isEmpty() && !list.isEmpty())
-        overrides.setOutDir(
-            QDir(QFileInfo(list).absolutePath()).absoluteFilePath(overrides.outDir()));
+    if (!list.isEmpty())
+        overrides.setOutDir(BuildProfiles::folderFrom(overrides.outDir(), list));
     return overrides;
 }
 

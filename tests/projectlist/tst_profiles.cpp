@@ -1,3 +1,4 @@
+#include "EnvironmentGuard.h"
 #include "ListText.h"
 #include "projectlist/BuildProfiles.h"
 #include "projectlist/clsINIParser.h"
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void theListsReaderPassesProfilesBy();
     void storedProfileThatCannotBeUsed_data();
     void storedProfileThatCannotBeUsed();
+    void outputFolderOfAProfile();
     void profileNames_data();
     void profileNames();
 };
@@ -98,6 +100,29 @@ void Tst_profiles::storedProfileThatCannotBeUsed()
     QVERIFY2(profiles[0].problem.contains(why), qPrintable(profiles[0].problem));
     // Saved again, it stays as it was written.
     QCOMPARE(BuildProfiles::sectionsText(profiles), "[Profile:Bad]\r\n" + section + "\r\n");
+}
+
+// A profile's folder is the user's path, read as the list's project paths are read.
+void Tst_profiles::outputFolderOfAProfile()
+{
+#ifdef Q_OS_WIN
+    QSKIP("drive letters are the system's own there");
+#else
+    TestFixture fx;
+    fx.mkdir("prefix/drive_c");
+    fx.mkdir("prefix/dosdevices");
+    QVERIFY(QFile::link("../drive_c", fx.path("prefix/dosdevices/c:")));
+    const EnvironmentGuard prefix("WINEPREFIX");
+    prefix.set(fx.path("prefix"));
+    const QString list = fx.path("lists/l.vbc");
+    QCOMPARE(BuildProfiles::folderFrom("out\\release", list), fx.path("lists/out/release"));
+    QCOMPARE(BuildProfiles::folderFrom("../out", list), fx.path("out"));
+    QCOMPARE(BuildProfiles::folderFrom("/srv/builds", list), QString("/srv/builds"));
+    QCOMPARE(BuildProfiles::folderFrom("C:\\Builds\\Release", list),
+             fx.path("prefix/drive_c/Builds/Release"));
+    QCOMPARE(BuildProfiles::folderFrom("Q:\\Builds", list), QString("Q:\\Builds"));
+    QCOMPARE(BuildProfiles::folderFrom("", list), QString());
+#endif
 }
 
 void Tst_profiles::profileNames_data()
