@@ -131,7 +131,7 @@ QString BuildOverrides::addSetting(const QString& text)
         return QStringLiteral("%1 lines name sources or references, one each: they cannot be set")
             .arg(key);
     const QString value = text.mid(equals + 1).trimmed();
-    if (const QString problem = valueProblem(key, value); !problem.isEmpty())
+    if (QString problem = valueProblem(key, value); !problem.isEmpty())
         return problem;
     if (std::any_of(m_settings.cbegin(), m_settings.cend(),
                     [&key](const Setting& s) { return sameName(s.key, key); }))
