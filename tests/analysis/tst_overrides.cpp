@@ -296,7 +296,7 @@ void Tst_overrides::analysisLooksInTheOutputFolder()
     fx.write("P/m.bas", "x", 1000);
     fx.write("P/bin/P.exe", "MZ", 2000);
     fx.write("out/Q.exe", "MZ", 2000);
-    QCOMPARE(ProjectStatus::classify(project, fx.log(), nullptr).compiledFile,
+    QCOMPARE(QDir::cleanPath(ProjectStatus::classify(project, fx.log(), nullptr).compiledFile),
              QDir::cleanPath(fx.path("P/bin/P.exe")));
     BuildOverrides overrides;
     overrides.setOutDir(fx.path("out"));
@@ -308,7 +308,7 @@ void Tst_overrides::analysisLooksInTheOutputFolder()
         QCOMPARE(row.statusKey, QString("nao_prec_compilar"));
     }
     // Outside the scope the project is read as it is again.
-    QCOMPARE(ProjectStatus::classify(project, fx.log(), nullptr).compiledFile,
+    QCOMPARE(QDir::cleanPath(ProjectStatus::classify(project, fx.log(), nullptr).compiledFile),
              QDir::cleanPath(fx.path("P/bin/P.exe")));
 }
 

@@ -351,7 +351,7 @@ void Tst_clioverrides::statusLooksInTheOutputFolder()
     QCOMPARE(there.code, 0);
     QVERIFY2(there.out.startsWith("nao_prec_compilar\t"), qPrintable(there.out));
     const CliRun missing = runCli(base + QStringList{"--outdir", fx.path("out"), project});
-    QVERIFY2(missing.out.contains(QDir::toNativeSeparators(fx.path("out")) + "/P.exe"),
+    QVERIFY2(QDir::fromNativeSeparators(missing.out).contains(fx.path("out") + "/P.exe"),
              qPrintable(missing.out));
     QVERIFY(!QFile::exists(fx.path("out/P.exe")));
 }
