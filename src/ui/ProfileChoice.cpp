@@ -106,6 +106,9 @@ void ProfileChoice::editProfiles()
     if (!edited)
         return;
     setProfiles(*edited);
+    // The chosen profile may say something else now: what it makes is analysed again.
+    if (!chosenName().isEmpty())
+        Q_EMIT chosen();
     const QString list = m_listFile ? m_listFile() : QString();
     if (list.isEmpty() || PathLookup::locate(list).isEmpty())
         return; // written with the list's first save

@@ -63,7 +63,7 @@ public:
     QComboBox* box() const { return m_box; }
 
 Q_SIGNALS:
-    // The user chose another profile in the box.
+    // The user chose another profile in the box, or changed the chosen one.
     void chosen();
 
 public:

@@ -2,6 +2,7 @@
 #include "EnvironmentGuard.h"
 #include "ListText.h"
 #include "StandinStarts.h"
+#include "ui/ExactCheckSetting.h"
 #include "ui/ProfileChoice.h"
 #include "ui/ProfilesDialog.h"
 #include "WindowFixture.h"
@@ -62,6 +63,13 @@ struct ProfileWindow : StandinWindow
         profiles().editProfiles();
     }
 
+    // The user chooses in the box.
+    void pick(int index)
+    {
+        profiles().box()->setCurrentIndex(index);
+        Q_EMIT profiles().box()->activated(index);
+    }
+
     QStringList copies() const
     {
         return QDir(fx.path("Alfa")).entryList({"*.mareldo-*"}, QDir::Files | QDir::Hidden);
@@ -85,6 +93,7 @@ private Q_SLOTS:
     void windowBuildsWithTheChosenProfile();
     void stopLeavesTheOriginalAndNoCopy();
     void choosingAProfileAnalysesForIt();
+    void exactCheckTellsAnotherProfile();
 };
 
 // A profile made in the window is in the list file at once, the rows as the file had them; the
@@ -277,17 +286,33 @@ void Tst_profilewindow::choosingAProfileAnalysesForIt()
     w.edit({out});
     w.fx.write("builds/Alfa.exe", "MZ", T + 30);
     QCOMPARE(w.window.model()->row(0).statusKey, QString("compilavel"));
-    const auto pick = [&w](int index) {
-        w.profiles().box()->setCurrentIndex(index);
-        Q_EMIT w.profiles().box()->activated(index);
-    };
-    pick(1);
+    w.pick(1);
     QCOMPARE(QDir::cleanPath(w.window.model()->row(0).compiledFile),
              QDir::cleanPath(w.fx.path("builds/Alfa.exe")));
     QCOMPARE(w.window.model()->row(0).statusKey, QString("nao_prec_compilar"));
     QVERIFY(!w.window.hasUnsavedChanges());
-    pick(0);
+    w.pick(0);
     QCOMPARE(w.window.model()->row(0).statusKey, QString("compilavel"));
+}
+
+// With the exact check a build with one profile is not the build of another: after Build All
+// with Release the project is current for Release, and stale without it.
+void Tst_profilewindow::exactCheckTellsAnotherProfile()
+{
+    ProfileWindow w;
+    ExactCheckSetting(w.settings).set(true);
+    w.edit({release()});
+    w.pick(1);
+    w.window.sl_CompilaTudo();
+    QCOMPARE(w.window.model()->row(0).statusKey, QString("ok"));
+    // Touched without a change of content: the record decides, not the time.
+    w.fx.write("Alfa/m.bas", "x", QDateTime::currentSecsSinceEpoch() + 3600);
+    w.window.sl_AtualizaLista();
+    QCOMPARE(w.window.model()->row(0).statusKey, QString("nao_prec_compilar"));
+    w.pick(0);
+    QCOMPARE(w.window.model()->row(0).statusKey, QString("compilavel"));
+    QVERIFY2(StaleReasons::text(w.window.model()->row(0).reasons).contains("overrides"),
+             qPrintable(StaleReasons::text(w.window.model()->row(0).reasons)));
 }
 
 QTEST_MAIN(Tst_profilewindow)
