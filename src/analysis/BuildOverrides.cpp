@@ -130,7 +130,10 @@ QString BuildOverrides::addSetting(const QString& text)
     if (listed(kRepeatedKeys, key))
         return QStringLiteral("%1 lines name sources or references, one each: they cannot be set")
             .arg(key);
-    const QString value = text.mid(equals + 1).trimmed();
+    QString value = text.mid(equals + 1).trimmed();
+    // Written as the project file writes it: the quotes are the key's, not the value's.
+    if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+        value = value.mid(1, value.size() - 2);
     if (QString problem = valueProblem(key, value); !problem.isEmpty())
         return problem;
     if (std::any_of(m_settings.cbegin(), m_settings.cend(),

@@ -168,6 +168,7 @@ void Tst_overrides::settingsTaken()
     QCOMPARE(overrides.addSetting("VersionCompanyName=Acme Ltda"), QString());
     QCOMPARE(overrides.addSetting("FavorPentiumPro(tm)=0"), QString());
     QCOMPARE(overrides.addSetting("Command32="), QString());
+    QCOMPARE(overrides.addSetting("ExeName32=\"Nightly.exe\""), QString());
     QCOMPARE(overrides.conflict(), QString());
     // One argument for the compiler's /d, in the order given.
     QCOMPARE(overrides.defineArgument(), QString("RELEASE=1:TRACE=-32768:Level_2=32767"));
@@ -178,9 +179,9 @@ void Tst_overrides::settingsTaken()
             k.append(s.key + '=' + s.value);
         return k;
     }();
-    QCOMPARE(keys,
-             QStringList({"MajorVer=10", "MinorVer=0", "RevisionVer=9999", "AutoIncrementVer=0",
-                          "VersionCompanyName=Acme Ltda", "FavorPentiumPro(tm)=0", "Command32="}));
+    QCOMPARE(keys, QStringList({"MajorVer=10", "MinorVer=0", "RevisionVer=9999",
+                                "AutoIncrementVer=0", "VersionCompanyName=Acme Ltda",
+                                "FavorPentiumPro(tm)=0", "Command32=", "ExeName32=Nightly.exe"}));
 
     // Constants and a folder alone reach the compiler as switches: the project is not copied.
     BuildOverrides switches;
