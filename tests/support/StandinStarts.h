@@ -6,7 +6,8 @@
 #include <QStringList>
 
 // What the stand-in's record of its starts (STANDIN_STARTS) holds: each start's arguments, after
-// the description of how it was started; nothing when the file is not there.
+// the description of how it was started ("show=", "pid=", on Windows "errormode="); nothing when
+// the file is not there.
 inline QList<QStringList> standinStarts(const QString& record)
 {
     QFile file(record);
@@ -14,8 +15,14 @@ inline QList<QStringList> standinStarts(const QString& record)
     if (!file.open(QIODevice::ReadOnly))
         return found;
     for (const QByteArray& line : file.readAll().split('\n')) {
-        if (!line.isEmpty())
-            found.append(QString::fromUtf8(line).split(QLatin1Char('\t')).mid(2));
+        if (line.isEmpty())
+            continue;
+        QStringList fields = QString::fromUtf8(line).split(QLatin1Char('\t'));
+        while (!fields.isEmpty() && (fields[0].startsWith(QLatin1String("show=")) ||
+                                     fields[0].startsWith(QLatin1String("pid=")) ||
+                                     fields[0].startsWith(QLatin1String("errormode="))))
+            fields.removeFirst();
+        found.append(fields);
     }
     return found;
 }

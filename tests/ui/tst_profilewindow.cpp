@@ -236,8 +236,9 @@ void Tst_profilewindow::windowBuildsWithTheChosenProfile()
     w.window.sl_CompilaTudo();
     QList<QStringList> started = standinStarts(w.fx.path("starts.txt"));
     QCOMPARE(started.size(), 1);
-    QVERIFY2(QRegularExpression("/Alfa\\.mareldo-[0-9]+\\.vbp$").match(started[0][1]).hasMatch(),
-             qPrintable(started[0][1]));
+    QVERIFY2(
+        QRegularExpression("[/\\\\]Alfa\\.mareldo-[0-9]+\\.vbp$").match(started[0][1]).hasMatch(),
+        qPrintable(started[0][1]));
     QCOMPARE(started[0].mid(4), QStringList({"/d", "RELEASE=1:TRACE=0"}));
     QCOMPARE(w.prompts.results.size(), 1);
     QVERIFY2(w.prompts.results[0].contains("Built with the profile Release. 0 built, 1 failed"),
