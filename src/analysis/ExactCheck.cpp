@@ -1,5 +1,7 @@
 #include "analysis/ExactCheck.h"
 
+#include "analysis/BuildOverrides.h"
+
 #include "analysis/BuildState.h"
 #include "analysis/clsVBPParser.h"
 #include "analysis/LibraryReference.h"
@@ -320,4 +322,10 @@ void ExactCheck::record(const ExactInputs& inputs, const QStringList& dependency
             record.addInput(seenNow(m_state.keyOf(dependency), dependency, *now));
     }
     m_state.put(inputs.projectFile, record);
+}
+
+void ExactCheck::addOverrides(const BuildOverrides& overrides)
+{
+    if (!overrides.isEmpty())
+        m_settings.insert(QStringLiteral("overrides"), overrides.fingerprint());
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class BuildOverrides;
 class BuildState;
 struct LibraryReference;
 struct BuildRecord;
@@ -75,6 +76,9 @@ public:
     void record(const ExactInputs& inputs, const QStringList& dependencyOutputs);
 
     BuildState& state() { return m_state; }
+    // The settings this check's builds are made with beyond the compiler's (a profile's, the
+    // command line's): another set of them is another build.
+    void addOverrides(const BuildOverrides& overrides);
 
 private:
     QList<ExactInput> inputsOf(const clsVBPParser& parser, const QString& projectPath,

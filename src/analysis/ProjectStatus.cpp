@@ -2,6 +2,8 @@
 
 #include "analysis/clsVBPParser.h"
 #include "analysis/ExactCheck.h"
+#include "analysis/OverriddenProject.h"
+#include "analysis/OverrideScope.h"
 #include "platform/FileTime.h"
 #include "platform/LookupScope.h"
 #include "platform/MareldoError.h"
@@ -54,9 +56,12 @@ ProjectRow classify(const QString& path, const OutputLog& log, NameFailureReport
     // file, which shows no name, is looked up again.
     row.name = PathLookup::storedFileName(path);
     if (!row.name.isEmpty() || PathLookup::fileExists(path)) {
-        const std::optional<QByteArray> bytes = readProject(row, log);
+        std::optional<QByteArray> bytes = readProject(row, log);
         if (!bytes)
             return row;
+        // Read as the build's settings make it: the compiled file is the one that build writes.
+        if (const BuildOverrides* overrides = OverrideScope::inForce())
+            bytes = OverriddenProject::forAnalysis(*bytes, *overrides);
         clsVBPParser parser(log, reporter);
         parser.openContents(path, *bytes);
         row.type = parser.ExtensaoBinario.toUpper();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/OverriddenProject.h"
 #include "builder/BuildErrors.h"
 
 #include <QList>
@@ -23,6 +24,10 @@ struct BuildOutcome
     bool built = false;         // false when no compiler was started for it
     QList<BuildError> errors;   // what failed it, each named; empty when it built
     QList<BuildError> warnings; // what a build that stands "ok" still needs known
+    // The project's lines a build with changed settings changed in its copy, and the copy when
+    // it was kept.
+    QList<OverriddenProject::Change> overrides;
+    QString keptCopy;
 
     // Names what the build ended with: `told` (what the run saw itself: a dialog, the limit, a
     // crash) first, then the errors and warnings of the report; a failure that neither names

@@ -29,6 +29,8 @@ public:
     QString open(int waitMs);
     // The check while the state file is held; null before open() or when it could not be held.
     ExactCheck* check() { return m_held ? &m_check : nullptr; }
+    // What the builds of the command are made with beyond the compiler.
+    void addOverrides(const BuildOverrides& overrides) { m_check.addOverrides(overrides); }
     // Writes the records when they changed; the check ends. Empty when written (or nothing was to
     // be), else the output log's line.
     QString save();

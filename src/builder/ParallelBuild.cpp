@@ -117,6 +117,7 @@ void ParallelBuild::run(const QList<Job>& jobs,
         compilers.push_back(
             std::make_unique<Compiler>(m_compiler, scratch.path(), m_limit, m_nameFailure));
         compilers.back()->build->setDialogGrace(m_dialogGrace);
+        compilers.back()->build->setOverrides(m_overrides, m_keepCopies);
     }
 
     JobQueue queue(jobs);

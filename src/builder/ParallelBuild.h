@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/BuildOverrides.h"
 #include "builder/BuildOutcome.h"
 #include "builder/CompilerCommand.h"
 #include "builder/DialogWatch.h"
@@ -54,6 +55,12 @@ public:
     void setNameFailureHandler(NameFailure handler) { m_nameFailure = std::move(handler); }
     // How long a compiler's dialog may stay up before its build is ended.
     void setDialogGrace(std::chrono::milliseconds grace) { m_dialogGrace = grace; }
+    // The settings every build is made with, as ProjectBuild::setOverrides() takes them.
+    void setOverrides(const BuildOverrides& overrides, bool keepCopies = false)
+    {
+        m_overrides = overrides;
+        m_keepCopies = keepCopies;
+    }
     // Told as each job's compiler starts, and as it ends, whatever the jobs' order: a window
     // shows each row as it goes. A job settled without a compiler is told only to `ended`.
     void setJobStarted(std::function<void(int job)> started) { m_started = std::move(started); }
@@ -75,6 +82,8 @@ private:
     int m_compilers;
     std::chrono::milliseconds m_limit;
     std::chrono::milliseconds m_dialogGrace = DialogWatch::kDefaultGrace;
+    BuildOverrides m_overrides;
+    bool m_keepCopies = false;
     NameFailure m_nameFailure;
     std::function<void(int)> m_started;
     std::function<void(int, const Outcome&)> m_finished;

@@ -4,12 +4,16 @@
 #include "analysis/clsVBPParser.h"
 #include "builder/BuildErrors.h"
 #include "builder/BuildResultRule.h"
+#include "builder/ProjectBuildLock.h"
+#include "builder/ProjectCopy.h"
 #include "builder/ReportRegion.h"
 #include "platform/MareldoError.h"
 #include "platform/PathLookup.h"
 #include "platform/ProcessStart.h"
 #include "platform/TextCodec.h"
+#include "platform/TextFile.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -53,6 +57,13 @@ ProjectBuild::ProjectBuild(CompilerCommand compiler, OutputLog log, QObject* par
     connect(&m_limitTimer, &QTimer::timeout, this, &ProjectBuild::limitReached);
     connect(&m_process, &QProcess::finished, this, &ProjectBuild::compilerEnded);
     connect(&m_watch, &DialogWatch::blocked, this, &ProjectBuild::dialogSeen);
+    m_lockWait.setInterval(100);
+    connect(&m_lockWait, &QTimer::timeout, this, [this] {
+        if (m_projectLock && m_projectLock->tryTake()) {
+            m_lockWait.stop();
+            begin();
+        }
+    });
 }
 
 ProjectBuild::~ProjectBuild()
@@ -61,6 +72,13 @@ ProjectBuild::~ProjectBuild()
     m_process.disconnect(this);
     m_waitingForCompiler = false;
     conclude();
+    dropCopy();
+}
+
+void ProjectBuild::setOverrides(const BuildOverrides& overrides, bool keepCopies)
+{
+    m_overrides = overrides;
+    m_keepCopies = keepCopies;
 }
 
 void ProjectBuild::setUndecidedReporter(std::function<void(const QString&)> reporter)
@@ -106,11 +124,23 @@ void ProjectBuild::start(const QString& projectPath)
     m_lastResult.clear();
     m_lastTold.clear();
     m_dialog.reset();
+    m_lastChanges.clear();
+    m_lastKeptCopy.clear();
     m_lastTimer.start();
     m_startedProject = projectPath;
+    // Another build of this project may run, with other settings: this one waits for its end.
+    m_projectLock = std::make_unique<ProjectBuildLock>(projectPath);
+    if (m_projectLock->tryTake())
+        begin();
+    else
+        m_lockWait.start();
+}
+
+void ProjectBuild::begin()
+{
     m_startedLogStart = logSize(m_log);
     try {
-        launch(projectPath);
+        launch(prepareProject(m_startedProject));
     } catch (const MareldoError& error) {
         failLater(error);
         return;
@@ -125,6 +155,7 @@ void ProjectBuild::failLater(const MareldoError& error)
     m_lastFailure = error.description();
     m_lastResult = StatusKey::Erro;
     m_lastExitCode = -1;
+    dropCopy();
     QTimer::singleShot(0, this, [this, build = m_buildNumber] {
         if (build == m_buildNumber && !m_cancelled)
             Q_EMIT finished(StatusKey::Erro, m_lastError->description());
@@ -145,6 +176,7 @@ void ProjectBuild::compilerEnded()
         m_lastResult = failByRunner();
     else
         m_lastResult = fl_LeResultado(m_startedProject, m_startedLogStart);
+    dropCopy();
     Q_EMIT finished(m_lastResult, QString());
 }
 
@@ -157,6 +189,8 @@ BuildOutcome ProjectBuild::lastOutcome() const
     outcome.exitCode = m_lastExitCode;
     outcome.seconds = static_cast<double>(m_lastTimer.elapsed()) / 1000.0;
     outcome.built = true;
+    outcome.overrides = m_lastChanges;
+    outcome.keptCopy = m_lastKeptCopy;
     outcome.nameFindings(QFileInfo(m_startedProject).absolutePath(), m_lastTold);
     return outcome;
 }
@@ -182,8 +216,14 @@ void ProjectBuild::launch(const QString& projectPath)
 {
     // No shell: each argument reaches the compiler whole, whatever the paths hold.
     m_process.setProgram(m_compiler.buildProgram());
-    ProcessStart::setArguments(
-        m_process, m_compiler.buildStartArguments(projectPath, m_log.path(), m_watch.grace()));
+    QStringList arguments =
+        m_compiler.buildStartArguments(projectPath, m_log.path(), m_watch.grace());
+    if (!m_overrides.outDir().isEmpty())
+        arguments += {QStringLiteral("/outdir"), m_compiler.pathForCompiler(m_overrides.outDir())};
+    // All the constants in one argument, as the compiler takes them.
+    if (!m_overrides.defines().isEmpty())
+        arguments += {QStringLiteral("/d"), m_overrides.defineArgument()};
+    ProcessStart::setArguments(m_process, arguments);
     // The runner tells of dialogs on its standard output; the compiler itself reports through
     // the output log only.
     const bool runner = m_compiler.hasRunner();
@@ -230,7 +270,7 @@ QString ProjectBuild::failByDialog()
     try {
         // Whatever the compiler wrote before the dialog is kept with the build.
         clsVBPParser parser(m_log, m_nameReporter);
-        parser.AbreProjeto(m_startedProject);
+        readBuilt(parser, m_startedProject);
         m_lastReport = ReportRegion(m_log, m_startedLogStart, parser.NomeBinario).shown();
     } catch (const MareldoError&) {
         // the row and the log still say why
@@ -269,11 +309,13 @@ void ProjectBuild::conclude()
 void ProjectBuild::cancel()
 {
     m_cancelled = true;
-    const bool wasRunning = m_waitingForCompiler;
+    const bool wasRunning = m_waitingForCompiler || m_lockWait.isActive();
     m_waitingForCompiler = false;
+    m_lockWait.stop();
     m_limitTimer.stop();
     m_watch.stop();
     conclude();
+    dropCopy();
     Q_EMIT cancelled();
     // A build that was running ends, undecided: whoever waits for it is not left waiting. Its
     // report is not read, as nothing of a cancelled build is told.
@@ -288,7 +330,7 @@ QString ProjectBuild::fl_LeResultado(const QString& projectPath, qint64 logStart
     const bool exitedWell = m_lastExitCode == 0;
     try {
         clsVBPParser parser(m_log, m_nameReporter);
-        parser.AbreProjeto(projectPath);
+        readBuilt(parser, projectPath);
         // Only what was written since this build began counts, so an earlier project's report
         // with the same compiled-file name cannot pass for this one's.
         const ReportRegion region(m_log, logStart, parser.NomeBinario);
@@ -340,4 +382,44 @@ void ProjectBuild::failByExitCode(bool crashed, const QString& detail)
     } catch (const MareldoError&) {
         // the row still says it
     }
+}
+
+QString ProjectBuild::prepareProject(const QString& projectPath)
+{
+    const QString source = QStringLiteral("fl_CompilaProjeto");
+    if (!m_overrides.outDir().isEmpty() && !QDir().mkpath(m_overrides.outDir()))
+        throw MareldoError(
+            ErrorNumber::PathFileAccess, source,
+            QStringLiteral("The output folder cannot be made: %1").arg(m_overrides.outDir()));
+    if (!m_overrides.changesProject())
+        return projectPath;
+    m_copy = std::make_unique<ProjectCopy>(projectPath, m_overrides);
+    m_lastChanges = m_copy->changes();
+    // The result is read from the copy: its ExeName32 names the build.
+    m_startedProject = m_copy->path();
+    return m_copy->path();
+}
+
+void ProjectBuild::dropCopy()
+{
+    m_projectLock.reset();
+    if (!m_copy)
+        return;
+    if (m_keepCopies) {
+        m_copy->keep();
+        m_lastKeptCopy = m_copy->path();
+    }
+    m_copy.reset();
+}
+
+void ProjectBuild::readBuilt(clsVBPParser& parser, const QString& projectPath) const
+{
+    if (m_overrides.outDir().isEmpty()) {
+        parser.AbreProjeto(projectPath);
+        return;
+    }
+    BuildOverrides folderOnly;
+    folderOnly.setOutDir(m_overrides.outDir());
+    const QByteArray bytes = TextFile::readAll(projectPath, QStringLiteral("fl_LeResultado"));
+    parser.openContents(projectPath, OverriddenProject::forAnalysis(bytes, folderOnly));
 }

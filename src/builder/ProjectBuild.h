@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/BuildOverrides.h"
 #include "builder/BuildOutcome.h"
 #include "builder/CompilerCommand.h"
 #include "builder/DialogWatch.h"
@@ -14,9 +15,13 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class clsVBPParser;
 class NameFailureReporter;
+class ProjectBuildLock;
+class ProjectCopy;
 
 // The build was given up because the program is closing: no message, the batch just stops.
 struct BuildCancelled
@@ -47,6 +52,9 @@ public:
     // Told when the result cannot be decided (the report is missing, empty or unreadable).
     void setUndecidedReporter(std::function<void(const QString&)> reporter);
     void setNameFailureReporter(NameFailureReporter* reporter) { m_nameReporter = reporter; }
+    // The settings the next builds are made with: the compiler gets a copy of the project when
+    // they change its lines (kept after the build with `keepCopies`), and their /outdir and /d.
+    void setOverrides(const BuildOverrides& overrides, bool keepCopies = false);
 
     // Builds the project: "ok", "erro", or "" when the result could not be decided. Throws
     // MareldoError when the compiler cannot be started or does not end within the limit (it is
@@ -84,6 +92,15 @@ Q_SIGNALS:
 
 private:
     void launch(const QString& projectPath);
+    // Starts the compiler once the project is this build's alone.
+    void begin();
+    // What the compiler is given for the project: the project, or its copy with the settings.
+    QString prepareProject(const QString& projectPath);
+    // The copy and the project's lock go once the build is decided, whatever it ended with.
+    void dropCopy();
+    // Reads the built project as the compiler saw it: its folder for the compiled file is the
+    // output folder when one is given.
+    void readBuilt(clsVBPParser& parser, const QString& projectPath) const;
     // Waits, keeping the window alive, for the build begun by start() to finish.
     QString sl_Espera();
     void compilerEnded();
@@ -129,4 +146,11 @@ private:
     // The build begun by start(): its project and where its report begins.
     QString m_startedProject;
     qint64 m_startedLogStart = 0;
+    BuildOverrides m_overrides;
+    bool m_keepCopies = false;
+    std::unique_ptr<ProjectCopy> m_copy; // of the running build
+    std::unique_ptr<ProjectBuildLock> m_projectLock;
+    QTimer m_lockWait; // while another build holds the project
+    QList<OverriddenProject::Change> m_lastChanges;
+    QString m_lastKeptCopy;
 };

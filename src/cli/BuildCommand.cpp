@@ -1,6 +1,7 @@
 #include "cli/BuildCommand.h"
 
 #include "analysis/BuildOrder.h"
+#include "analysis/OverrideScope.h"
 #include "analysis/ProjectStatus.h"
 #include "builder/BuildErrors.h"
 #include "builder/CompilerCommand.h"
@@ -17,6 +18,7 @@
 #include "cli/ExactSetup.h"
 #include "cli/JUnitReport.h"
 #include "cli/OrderCommand.h"
+#include "cli/OverrideSetup.h"
 #include "cli/ShardPlan.h"
 #include "cli/StatusCommand.h"
 #include "cli/StderrNameReporter.h"
@@ -56,6 +58,7 @@ struct BuildOptions
     std::optional<QString> statePath; // with the exact check
     bool preflight = true;
     bool promoteCompat = false;
+    OverrideSetup settings;
 };
 
 std::optional<BuildOptions> parseOptions(const CommandArguments& parser, QTextStream& err)
@@ -75,6 +78,11 @@ std::optional<BuildOptions> parseOptions(const CommandArguments& parser, QTextSt
     options.cascade = parser.isSet("cascade");
     options.preflight = !parser.isSet("no-preflight");
     options.promoteCompat = parser.isSet("promote-compat");
+    if (std::optional<OverrideSetup> settings =
+            OverrideSetup::parse(parser, err, QStringLiteral("build"), true))
+        options.settings = std::move(*settings);
+    else
+        return std::nullopt;
     options.statePath = ExactSetup::statePath(parser, err, QStringLiteral("build"));
     if (options.statePath && options.statePath->isEmpty())
         return std::nullopt;
@@ -164,11 +172,16 @@ QJsonArray errorsJson(const QList<BuildError>& errors)
     return json;
 }
 
-QJsonObject buildJson(const BuildOutcome& outcome)
+QJsonObject buildJson(const BuildOutcome& outcome, const OverrideSetup& settings)
 {
-    return {{QStringLiteral("exitCode"), outcome.exitCode},
-            {QStringLiteral("errors"), errorsJson(outcome.errors)},
-            {QStringLiteral("warnings"), errorsJson(outcome.warnings)}};
+    QJsonObject json{{QStringLiteral("exitCode"), outcome.exitCode},
+                     {QStringLiteral("errors"), errorsJson(outcome.errors)},
+                     {QStringLiteral("warnings"), errorsJson(outcome.warnings)}};
+    if (!settings.overrides().isEmpty())
+        json.insert(QStringLiteral("overrides"), settings.json(outcome));
+    if (!outcome.keptCopy.isEmpty())
+        json.insert(QStringLiteral("keptCopy"), outcome.keptCopy);
+    return json;
 }
 
 void buildJobs(const BuildOptions& options, const QList<int>& sequence,
@@ -179,6 +192,7 @@ void buildJobs(const BuildOptions& options, const QList<int>& sequence,
 {
     ParallelBuild parallel(CompilerCommand::configured(), log, options.jobs, options.timeout);
     parallel.setDialogGrace(options.dialogGrace);
+    parallel.setOverrides(options.settings.overrides(), options.settings.keepTemp());
     parallel.setNameFailureHandler([&reporter](const QString& project, const QString& description) {
         reporter.setProject(project);
         reporter.nameResolutionFailed(description);
@@ -217,7 +231,10 @@ const CliCommand& command()
          QStringLiteral("[--timeout SECONDS] [--dialog-grace SECONDS] [--order list|references]"),
          QStringLiteral("[--jobs N] [--preflight|--no-preflight] [--promote-compat]"),
          QStringLiteral("[--level K [--shard I/N] [--timings FILE]] [--exact [--state FILE]]"),
-         BuildReports::synopsis(), QStringLiteral("[--history FILE] TARGET...")},
+         BuildReports::synopsis(), QStringLiteral("[--history FILE]"),
+         QStringLiteral("[--profile NAME] [--define NAME=VALUE]... [--outdir DIR]"),
+         QStringLiteral("[--set-version MAJOR.MINOR.REVISION] [--set KEY=VALUE]... [--keep-temp]"),
+         QStringLiteral("TARGET...")},
         QStringLiteral("Analyse as status does, then build every project (with --selected, those "
                        "the analysis checked) one after another, printing each result as it ends. "
                        "With --jobs N up to N compilers run at once, each project after the "
@@ -246,7 +263,7 @@ const CliCommand& command()
             option("promote-compat", "",
                    "Copy each successful build's compiled file over its binary compatibility "
                    "file.")} +
-            ExactSetup::options() + BuildReports::options(),
+            ExactSetup::options() + BuildReports::options() + OverrideSetup::options(true),
         &run};
     return build;
 }
@@ -287,11 +304,15 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
     }
     if (!reports->writable(err))
         return CliApplication::UsageOrInput;
+    if (!options->settings.makeOutDir(err, name))
+        return CliApplication::UsageOrInput;
     std::optional<ExactSetup> exact;
     if (options->statePath)
         exact.emplace(*options->statePath, err, name);
     const AnalysisOptions how{options->cascade, exact ? exact->check() : nullptr,
                               exact ? exact->unusedLine() : QString()};
+    options->settings.addTo(how.exact);
+    const OverrideScope settingsInForce(options->settings.overrides());
     ProjectListModel rows;
     const auto analysed =
         AnalysedTargets::run(chosen, *targets, how, err, name,
@@ -351,7 +372,9 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
                       warnings});
         // A project the preflight stopped names its errors too, of kind preflight.
         if (outcome.built || !outcome.errors.isEmpty())
-            built.insert(i, buildJson(outcome));
+            built.insert(i, buildJson(outcome, options->settings));
+        if (!outcome.keptCopy.isEmpty())
+            err << "mareldo-cli build: kept the copy " << outcome.keptCopy << '\n';
         if (!options->json) {
             out << StatusCommand::formatLine(row) << '\n';
             out.flush();

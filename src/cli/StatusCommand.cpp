@@ -1,5 +1,6 @@
 #include "cli/StatusCommand.h"
 
+#include "analysis/OverrideScope.h"
 #include "analysis/ProjectStatus.h"
 #include "cli/AnalysedTargets.h"
 #include "cli/CliApplication.h"
@@ -8,6 +9,7 @@
 #include "cli/CliTargets.h"
 #include "cli/CommandArguments.h"
 #include "cli/ExactSetup.h"
+#include "cli/OverrideSetup.h"
 #include "cli/StderrNameReporter.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
@@ -31,6 +33,7 @@ struct StatusOptions
     bool cascade = false;
     bool explain = false;
     std::optional<QString> statePath; // with the exact check
+    OverrideSetup settings;           // what the builds would be made with
 };
 
 std::optional<StatusOptions> parseOptions(const CommandArguments& arguments, QTextStream& err)
@@ -43,9 +46,14 @@ std::optional<StatusOptions> parseOptions(const CommandArguments& arguments, QTe
         ExactSetup::statePath(arguments, err, QStringLiteral("status"));
     if (statePath && statePath->isEmpty())
         return std::nullopt;
+    std::optional<OverrideSetup> settings =
+        OverrideSetup::parse(arguments, err, QStringLiteral("status"), false);
+    if (!settings)
+        return std::nullopt;
     return StatusOptions{arguments.isSet("json"),    arguments.value("log"),
                          arguments.operands(),       arguments.isSet("cascade"),
-                         arguments.isSet("explain"), statePath};
+                         arguments.isSet("explain"), statePath,
+                         std::move(*settings)};
 }
 
 } // namespace
@@ -57,7 +65,8 @@ const CliCommand& command()
     static const CliCommand status{
         QStringLiteral("status"),
         {QStringLiteral("[--json] [--log FILE] [--cascade] [--explain] [--exact [--state FILE]]"),
-         QStringLiteral("TARGET...")},
+         QStringLiteral("[--profile NAME] [--define NAME=VALUE]... [--outdir DIR]"),
+         QStringLiteral("[--set-version MAJOR.MINOR.REVISION] [--set KEY=VALUE]... TARGET...")},
         QStringLiteral("Analyse every project of the targets (list files .vbc, project group files "
                        ".vbg or project files .vbp) and print one line per project: status, "
                        "checked, type, name, path, error."),
@@ -74,7 +83,7 @@ const CliCommand& command()
             {{QStringLiteral("explain")},
              {},
              QStringLiteral("Add a column that says why each project is stale or current.")}} +
-            ExactSetup::options(),
+            ExactSetup::options() + OverrideSetup::options(false),
         &run};
     return status;
 }
@@ -139,6 +148,8 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
         exact.emplace(*options->statePath, err, name);
     const AnalysisOptions how{options->cascade, exact ? exact->check() : nullptr,
                               exact ? exact->unusedLine() : QString()};
+    options->settings.addTo(how.exact);
+    const OverrideScope settingsInForce(options->settings.overrides());
 
     QJsonArray projects;
     QElapsedTimer sinceFlush;

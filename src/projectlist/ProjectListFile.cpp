@@ -95,7 +95,7 @@ QByteArray listText(const QStringList& paths)
     return text;
 }
 
-void writeList(const QString& file, const QStringList& paths)
+void writeList(const QString& file, const QStringList& paths, const QByteArray& sections)
 {
     const QString source = QStringLiteral("sl_SalvaLista");
     const QString target = PathLookup::writeTarget(file);
@@ -107,7 +107,7 @@ void writeList(const QString& file, const QStringList& paths)
     if (existing.exists() && (existing.isDir() || !existing.isWritable()))
         throw MareldoError(ErrorNumber::PathFileAccess, source,
                            QStringLiteral("Path/File access error"));
-    WholeFile::replace(target, listText(paths), source);
+    WholeFile::replace(target, listText(paths) + sections, source);
 }
 
 } // namespace ProjectListFile

@@ -46,6 +46,7 @@ QByteArray listText(const QStringList& paths);
 
 // Writes the list file in one piece: the old file is replaced only by a complete new one, and
 // stays as it was when the write fails. Throws MareldoError with the system's description.
-void writeList(const QString& file, const QStringList& paths);
+// `sections` (the profiles') follow the list's own.
+void writeList(const QString& file, const QStringList& paths, const QByteArray& sections = {});
 
 } // namespace ProjectListFile

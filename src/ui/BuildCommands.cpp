@@ -21,6 +21,7 @@
 #include "ui/LocalizedTexts.h"
 #include "ui/LongCommand.h"
 #include "ui/MainWindowContext.h"
+#include "ui/ProfileChoice.h"
 #include "ui/Prompts.h"
 #include "ui/StatusPanel.h"
 #include "ui/TimeLimitSetting.h"
@@ -60,6 +61,9 @@ template <typename Command> void BuildCommands::run(Command command)
     ProjectBuild builder(m_compilerCommand, m_window.log());
     builder.setTimeLimit(m_limit);
     builder.setDialogGrace(m_window.dialogGrace());
+    const BuildOverrides profile = m_window.profileChoice().chosenOverrides();
+    builder.setOverrides(profile);
+    m_profileName = m_window.profileChoice().chosenName();
     // Unattended, nothing the batch meets shows a box; an undecided result is told by the batch,
     // naming its project.
     const bool unattended = m_window.unattended();
@@ -86,6 +90,7 @@ template <typename Command> void BuildCommands::run(Command command)
         atOnce = std::make_unique<ParallelBuild>(m_compilerCommand, m_window.log(), m_compilers,
                                                  m_limit);
         atOnce->setDialogGrace(m_window.dialogGrace());
+        atOnce->setOverrides(profile);
         if (!unattended)
             atOnce->setNameFailureHandler([this](const QString& project, const QString& why) {
                 m_nameReporter.nameResolutionFailed(project + QStringLiteral(": ") + why);
@@ -272,14 +277,21 @@ void BuildCommands::showResult(const QString& summary)
     if (m_statusPanel)
         m_statusPanel->batchEnded();
     keepHistory();
-    m_window.prompts().showBatchResult(m_window.log().path(), summary, details());
+    m_window.prompts().showBatchResult(m_window.log().path(), withProfile(summary), details());
 }
 
 void BuildCommands::showSummary(const QString& summary)
 {
     keepHistory();
-    m_summaryLeft = summary;
-    m_window.setStatusText(summary);
+    m_summaryLeft = withProfile(summary);
+    m_window.setStatusText(m_summaryLeft);
+}
+
+QString BuildCommands::withProfile(const QString& summary) const
+{
+    if (m_profileName.isEmpty())
+        return summary;
+    return LocalizedTexts::text(LocalizedTexts::BuiltWithProfile).arg(m_profileName, summary);
 }
 
 void BuildCommands::showLastResult()

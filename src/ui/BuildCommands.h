@@ -82,6 +82,8 @@ private:
     void keepHistory();
     // Writes the history's page beside it and opens it in the system's browser.
     void openReport();
+    // What a batch shows at its end names the profile it was built with.
+    QString withProfile(const QString& summary) const;
 
     MainWindowContext& m_window;
     const frmMareldoUi& m_ui;
@@ -101,4 +103,5 @@ private:
     ParallelBuild* m_atOnce = nullptr;       // while a batch runs several compilers
     QString m_historyFile;                   // empty: no history is kept
     std::unique_ptr<RunRecorder> m_recorder; // while a batch runs, until its history is kept
+    QString m_profileName;                   // of the last batch
 };

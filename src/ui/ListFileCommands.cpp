@@ -1,9 +1,11 @@
 #include "ui/ListFileCommands.h"
 
+#include "analysis/OverrideScope.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
 #include "platform/PathLookup.h"
 #include "platform/WinPath.h"
+#include "projectlist/BuildProfiles.h"
 #include "projectlist/clsINIParser.h"
 #include "projectlist/ProjectListFile.h"
 #include "projectlist/ProjectListModel.h"
@@ -13,6 +15,7 @@
 #include "ui/LocalizedTexts.h"
 #include "ui/LongCommand.h"
 #include "ui/MainWindowContext.h"
+#include "ui/ProfileChoice.h"
 #include "ui/Prompts.h"
 #include "ui/UnsavedChanges.h"
 
@@ -51,6 +54,13 @@ void ListFileCommands::startAfresh(const QString& nome)
     m_window.deletedRows().clear();
     m_window.unsavedChanges().markSaved();
     showTitle();
+    // The list's profiles come with it; one that cannot be read has none, and its open says why.
+    QList<BuildProfile> profiles;
+    try {
+        profiles = BuildProfiles::read(m_window.ini().ArquivoINI);
+    } catch (const MareldoError&) {
+    }
+    m_window.profileChoice().setProfiles(profiles);
 }
 
 bool ListFileCommands::settleUnsaved()
@@ -170,6 +180,7 @@ void ListFileCommands::analyseList(int count, QString& projetoAtual, ExactCheck*
 {
     if (count < 1 || m_window.closing())
         return;
+    const OverrideScope profile(m_window.profileChoice().chosenOverrides());
     ProjectListWalk::walk(m_window.ini(), QString(), count, m_window.log(), m_window.nameReporter(),
                           {[&projetoAtual](const QString& path) { projetoAtual = path; },
                            [this](int position, const ProjectRow& row) {
@@ -217,7 +228,8 @@ bool ListFileCommands::write(bool perguntaNome)
     try {
         // The whole file is written at once and replaces the old one only when complete, so a
         // failed save never leaves a half-written list behind.
-        ProjectListFile::writeList(arquivo, caminhos);
+        ProjectListFile::writeList(
+            arquivo, caminhos, BuildProfiles::sectionsText(m_window.profileChoice().profiles()));
     } catch (const MareldoError& error) {
         progresso->setValue(0);
         // A place that could not be written is not tried again by itself: the next save asks.

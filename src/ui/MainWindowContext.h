@@ -12,6 +12,7 @@ class ExactSession;
 class NameFailureReporter;
 struct ProjectRow;
 class OutputLog;
+class ProfileChoice;
 class Prompts;
 class ProjectListModel;
 class QProgressBar;
@@ -54,6 +55,8 @@ public:
     virtual std::unique_ptr<ExactSession> exactSession() = 0;
     // How long a compiler's dialog may stay up before a build of the window ends it.
     virtual std::chrono::milliseconds dialogGrace() const = 0;
+    // The list's build profiles and the one chosen for the builds.
+    virtual ProfileChoice& profileChoice() = 0;
     // Whether a batch runs on without stopping for a message box (a Configuration setting).
     virtual bool unattended() const = 0;
     // The check the window's analyses use from now on; null: the time rule.

@@ -30,9 +30,10 @@ void clsCarregaImagens::sg_CarregaImgToolbar(QToolBar* tlb, const ImageList& il,
                                              const ImageList* disabledImages) const
 {
     for (QAction* button : tlb->actions()) {
-        if (button->isSeparator())
-            continue;
         const QString tag = button->data().toString();
+        // Separators, and entries that are no picture button (the profile box), have no picture.
+        if (button->isSeparator() || tag.isEmpty())
+            continue;
         QIcon icon(il.picture(tag));
         if (disabledImages)
             icon.addPixmap(disabledImages->picture(tag), QIcon::Disabled);

@@ -1,6 +1,7 @@
 #include "ui/frmMareldo.h"
 
 #include "analysis/BuildState.h"
+#include "analysis/OverrideScope.h"
 #include "analysis/ProjectStatus.h"
 #include "builder/ExactSession.h"
 #include "platform/MareldoError.h"
@@ -22,6 +23,7 @@
 #include "ui/ListFilter.h"
 #include "ui/LocalizedTexts.h"
 #include "ui/LogPane.h"
+#include "ui/ProfileChoice.h"
 #include "ui/QtPrompts.h"
 #include "ui/ReasonSentences.h"
 #include "ui/RecentListsSetting.h"
@@ -77,6 +79,18 @@ frmMareldo::frmMareldo(QSettings* settings, QWidget* parent)
 
     AppStart::initResources();
     m_ui.setupUi(this);
+    m_profiles = new ProfileChoice(this);
+    m_profiles->addTo(m_ui.Toolbar);
+    m_profiles->setListFile([this] { return m_ini.ArquivoINI; });
+    m_profiles->setFolderChooser(
+        [this](const QString& title) { return m_prompts->chooseFolder(title); });
+    // Another profile makes other compiled files: the list is analysed again for it.
+    connect(m_profiles, &ProfileChoice::chosen, this, [this] {
+        if (m_model->count() > 0)
+            sl_AtualizaLista();
+    });
+    m_profiles->setFailureReporter(
+        [this](const QString& why) { m_prompts->message(why, Prompts::Icon::Error); });
     for (const QString& key : kStatusKeys)
         m_ilLVW.add(key,
                     QPixmap(QStringLiteral(":/images/status/") + key + QStringLiteral(".png")));
@@ -455,6 +469,7 @@ void frmMareldo::sl_AplicaIdioma()
         m_ui.filterBox->setPlaceholderText(LocalizedTexts::text(LocalizedTexts::FilterPlaceholder));
         WindowCommands::applyTexts(m_ui);
         m_ui.Label->setText(LocalizedTexts::text(LocalizedTexts::Loading));
+        m_profiles->applyTexts();
     } catch (const MareldoError& error) {
         m_prompts->message(error.description(), Prompts::Icon::Error);
     }
@@ -467,6 +482,7 @@ void frmMareldo::nameResolutionFailed(const QString& description)
 
 void frmMareldo::sl_AnalisaProjeto(const QString& path)
 {
+    const OverrideScope profile(m_profiles->chosenOverrides());
     addAnalysed(ProjectStatus::classify(path, m_log, this, m_exactCheck));
 }
 
@@ -475,8 +491,11 @@ std::unique_ptr<ExactSession> frmMareldo::exactSession()
     // The list's own state file: with no list file there is nowhere to keep it.
     if (!ExactCheckSetting(*m_settings).isOn() || m_ini.ArquivoINI.isEmpty())
         return nullptr;
-    return std::make_unique<ExactSession>(BuildState::defaultPathFor(m_ini.ArquivoINI),
-                                          m_build.compilerCommand());
+    auto session = std::make_unique<ExactSession>(BuildState::defaultPathFor(m_ini.ArquivoINI),
+                                                  m_build.compilerCommand());
+    // The analyses and builds of the window are made with the chosen profile.
+    session->addOverrides(m_profiles->chosenOverrides());
+    return session;
 }
 
 std::chrono::milliseconds frmMareldo::dialogGrace() const

@@ -21,6 +21,7 @@
 class ExactCheck;
 class ListFilter;
 class FindingsPane;
+class ProfileChoice;
 class LogPane;
 class StatusPanel;
 class ProjectListModel;
@@ -68,6 +69,7 @@ public:
     std::unique_ptr<ExactSession> exactSession() override;
     std::chrono::milliseconds dialogGrace() const override;
     bool unattended() const override;
+    ProfileChoice& profileChoice() override { return *m_profiles; }
     void useExactCheck(ExactCheck* check) override { m_exactCheck = check; }
 
     // The list file and the list editing commands.
@@ -186,7 +188,8 @@ private:
 
     frmMareldoUi m_ui;
     ProjectListModel* m_model;
-    ListFilter* m_filter = nullptr; // owned by the filter box
+    ListFilter* m_filter = nullptr;      // owned by the filter box
+    ProfileChoice* m_profiles = nullptr; // a child of the window, from its set-up on
     ImageList m_imgLstToolBar;
     ImageList m_imglstDisabled;
     ImageList m_ilLVW;

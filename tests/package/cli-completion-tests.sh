@@ -79,8 +79,8 @@ complete_line() {
 cases=(
     "mareldo-cli |--help --version build check find order plan report status "
     "mareldo-cli st|status "
-    "mareldo-cli status --|--cascade --exact --explain --help --json --log --state "
-    "mareldo-cli build --|--annotations --cascade --codequality --dialog-grace --exact --help --history --jobs --json --junit --level --log --no-preflight --order --preflight --promote-compat --selected --shard --state --timeout --timings "
+    "mareldo-cli status --|--cascade --define --exact --explain --help --json --log --outdir --profile --set --set-version --state "
+    "mareldo-cli build --|--annotations --cascade --codequality --define --dialog-grace --exact --help --history --jobs --json --junit --keep-temp --level --log --no-preflight --order --outdir --preflight --profile --promote-compat --selected --set --set-version --shard --state --timeout --timings "
     "mareldo-cli build --order |list references "
     "mareldo-cli build --annotations |github gitlab msbuild "
     "mareldo-cli plan --|--gitlab-ci --help --json --shards --timings "

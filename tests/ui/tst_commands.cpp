@@ -324,10 +324,11 @@ void Tst_commands::entriesAsLaidOutAndLockedByABatch_data()
         << "mnpOp" << contextMenu
         << "-mnop mnpAbrirVB mnpSelTudo -mnpCompilar whyItem -mnpSep1 -mnpMarcaTodos "
            "-mnpDesmarcaTodos -mnpMarcaDesatualizados -mnpSep2 -mnpApagar -mnpAtualizar";
-    QTest::newRow("main toolbar") << "Toolbar"
-                                  << "novo abrir salvar | compilaatual compilatudo -parar | sair"
-                                  << "-novo -abrir -salvar -| -compilaatual -compilatudo parar -| "
-                                     "-sair";
+    QTest::newRow("main toolbar")
+        << "Toolbar"
+        << "novo abrir salvar | compilaatual compilatudo -parar | sair | profileBox editProfiles"
+        << "-novo -abrir -salvar -| -compilaatual -compilatudo parar -| -sair -| -profileBox "
+           "-editProfiles";
     QTest::newRow("list toolbar") << "ToolbarFilho"
                                   << "procurar apagar | addallvbp | refresh | sobe desce"
                                   << "-procurar -apagar -| -addallvbp -| -refresh -| -sobe -desce";

@@ -408,6 +408,14 @@ void Tst_framedwindow::buttonsComeUpAfterTheirCommands()
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
     w.addRows(3);
     const QPoint away = w.window.frameGeometry().bottomRight() + QPoint(40, 40);
+    // A button whose dialog is the window's own (not one of the prompts) is answered as a user
+    // closes it: the button must come up after a real modal loop too.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, &closer, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    closer.start(300);
     QStringList pressed;
     for (QToolBar* bar : {w.window.ui().ToolbarFilho, w.window.ui().Toolbar}) {
         for (QAction* action : bar->actions()) {
@@ -430,7 +438,8 @@ void Tst_framedwindow::buttonsComeUpAfterTheirCommands()
         }
     }
     // Those that open a dialog or start a batch among them.
-    for (const char* name : {"novo", "abrir", "compilatudo", "procurar", "addallvbp", "refresh"})
+    for (const char* name :
+         {"novo", "abrir", "compilatudo", "procurar", "addallvbp", "refresh", "editProfiles"})
         QVERIFY2(pressed.contains(QLatin1String(name)), name);
 }
 

@@ -104,11 +104,13 @@ void StandinBuild::countRevisionUp() const
 
 int StandinBuild::run()
 {
-    const std::optional<StandinProject> project = StandinProject::read(m_project);
+    std::optional<StandinProject> project = StandinProject::read(m_project);
     if (!project) {
         std::cerr << "vb6-standin: cannot read the project '" << m_project << "'\n";
         return 1;
     }
+    if (!m_outDir.empty())
+        project->setOutputFolder(m_outDir);
 
     Markers::waitAsMarked(project->sources());
     DialogMarker::showAsMarked(project->sources());

@@ -32,6 +32,8 @@ public:
 
     // The exit code: 0 built, 1 failed. Throws LogNotWritable.
     int run();
+    // /outdir: where the compiled file goes instead of Path32.
+    void setOutputFolder(std::string folder) { m_outDir = std::move(folder); }
 
 private:
     void report(const std::string& line) const;
@@ -51,6 +53,7 @@ private:
     std::string m_project;
     std::string m_log;
     std::chrono::milliseconds m_compileCost;
+    std::string m_outDir;
     std::string m_language; // "", "de" or "es"
     Markers::ReportMarkers m_marked;
 };

@@ -25,6 +25,8 @@ public:
     // Whether each successful build counts the revision up in the project file
     // (AutoIncrementVer=1).
     bool countsRevisions() const { return m_countsRevisions; }
+    // The compiled file goes to `folder` whatever Path32 says, as /outdir asks.
+    void setOutputFolder(const std::string& folder) { m_path32 = folder; }
 
 private:
     void readLine(const std::string& line);

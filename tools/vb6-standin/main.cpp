@@ -1,7 +1,10 @@
 // vb6-standin: plays vb6.exe in tests and in the demo, on Linux and on Windows; never the
 // program's default compiler. It links nothing of Mareldo, so that it checks Mareldo from outside.
 //
-//   vb6-standin /make PROJECT /out LOG    builds, as vb6.exe does ("/MAKE", "/OUT" too)
+//   vb6-standin /make PROJECT /out LOG [/outdir DIR] [/d CONSTANTS]
+//                                         builds, as vb6.exe does ("/MAKE", "/OUT" too); the
+//                                         compiled file goes to DIR instead of Path32's folder,
+//                                         the constants are only recorded (STANDIN_STARTS)
 //   vb6-standin PROJECT                   opens the project for interactive work: ends at once
 //
 // A build reads the project, checks its sources, writes the compiled file (ExeName32, under
@@ -109,13 +112,23 @@ int main(int argc, char* argv[])
         return 0;
     if (args.size() == 1)
         return 0;
-    if (args.size() != 4 || !sameIgnoringCase(args[0], "/make") ||
-        !sameIgnoringCase(args[2], "/out")) {
-        std::cerr << "usage: vb6-standin /make PROJECT /out LOG\n";
+    std::string outDir;
+    bool usable = args.size() >= 4 && args.size() % 2 == 0 && sameIgnoringCase(args[0], "/make") &&
+                  sameIgnoringCase(args[2], "/out");
+    for (std::size_t i = 4; usable && i < args.size(); i += 2) {
+        if (sameIgnoringCase(args[i], "/outdir"))
+            outDir = args[i + 1];
+        else
+            usable = sameIgnoringCase(args[i], "/d");
+    }
+    if (!usable) {
+        std::cerr << "usage: vb6-standin /make PROJECT /out LOG [/outdir DIR] [/d CONSTANTS]\n";
         return 2;
     }
     try {
-        return StandinBuild(args[1], args[3], compileCost()).run();
+        StandinBuild build(args[1], args[3], compileCost());
+        build.setOutputFolder(outDir);
+        return build.run();
     } catch (const std::exception& error) {
         std::cerr << "vb6-standin: " << error.what() << '\n';
         return 1;
