@@ -197,6 +197,8 @@ QString BuildError::kindName(Kind kind)
         return QStringLiteral("unknown");
     case Kind::NotRegistered:
         return QStringLiteral("not-registered");
+    case Kind::RegistrationFailed:
+        return QStringLiteral("registration-failed");
     }
     return QStringLiteral("unknown");
 }

@@ -23,6 +23,8 @@ struct BuildError
         Crash,            // the compiler ended abnormally
         Unknown,          // the build failed and the report says nothing this program reads
         NotRegistered,    // a warning: built, but the registry could not be written
+        // a warning: built, but registering the compiled file afterwards failed
+        RegistrationFailed,
     };
 
     Kind kind = Kind::Unknown;
@@ -37,11 +39,14 @@ struct BuildError
 
     // The kind's name on the command line, in JSON and JUnit: "compile", "compatibility",
     // "load", "codegen", "link", "toolchain-missing", "project-refused", "condcomp", "edition",
-    // "dialog", "timeout", "crash", "unknown", "not-registered".
+    // "dialog", "timeout", "crash", "unknown", "not-registered", "registration-failed".
     static QString kindName(Kind kind);
     QString kindName() const { return kindName(kind); }
     // Warnings leave a build that succeeded "ok".
-    bool isWarning() const { return kind == Kind::NotRegistered; }
+    bool isWarning() const
+    {
+        return kind == Kind::NotRegistered || kind == Kind::RegistrationFailed;
+    }
 
     // What a person acts on: "file:line: message" (the file's line when known, else the code
     // view's line, marked as such), or the message alone.

@@ -4,6 +4,8 @@
 #include "builder/BuildErrors.h"
 #include "projectlist/ProjectListModel.h"
 
+#include <algorithm>
+
 BuildOutcome BuildOutcome::notBuilt(const QString& why)
 {
     BuildOutcome outcome;
@@ -20,6 +22,24 @@ BuildOutcome BuildOutcome::dependencyFailed(const QString& dependency)
 QString BuildOutcome::dependencyFailedText(const QString& dependency)
 {
     return QStringLiteral("Not built: %1 did not build").arg(dependency);
+}
+
+BuildOutcome BuildOutcome::dependencyUnusable(const QString& dependency, const BuildOutcome& its)
+{
+    for (const BuildError& warning : its.warnings) {
+        if (warning.kind == BuildError::Kind::RegistrationFailed)
+            return notBuilt(QStringLiteral("Not built: %1 is not registered (%2)")
+                                .arg(dependency, warning.message));
+    }
+    return dependencyFailed(dependency);
+}
+
+bool BuildOutcome::usableByDependents() const
+{
+    return result == StatusKey::Ok &&
+           std::none_of(warnings.cbegin(), warnings.cend(), [](const BuildError& warning) {
+               return warning.kind == BuildError::Kind::RegistrationFailed;
+           });
 }
 
 void BuildOutcome::nameFindings(const QString& projectFolder, const QList<BuildError>& told)

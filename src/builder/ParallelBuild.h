@@ -12,6 +12,7 @@
 #include <functional>
 
 class BuildOrder;
+class BuildRegistration;
 struct ProjectRow;
 
 // Builds projects with up to N compilers at once, never a project before the ones it waits for.
@@ -28,6 +29,7 @@ public:
         // The compiled file it writes, as outputKey() gives it: two jobs that write the same
         // file never run at once. Empty when unknown.
         QString output;
+        QString compiledFile{}; // as the analysis found it, for its registration
     };
 
     using Outcome = BuildOutcome;
@@ -59,6 +61,10 @@ public:
         m_finished = std::move(finished);
     }
 
+    // Given, a build that succeeded is followed by its registration when it asks for one, and
+    // what waits for it starts only after that.
+    void setRegistration(BuildRegistration* registration) { m_registration = registration; }
+
     // Runs every job and returns when all have ended; `ended` is called in the jobs' order. A
     // job whose report cannot reach the output log (a full disk) fails with the reason. Throws
     // BuildCancelled after cancel().
@@ -75,6 +81,7 @@ private:
     NameFailure m_nameFailure;
     std::function<void(int)> m_started;
     std::function<void(int, const Outcome&)> m_finished;
+    BuildRegistration* m_registration = nullptr;
     bool m_cancelled = false;
     std::function<void()> m_endRunning; // set while run() runs
 };

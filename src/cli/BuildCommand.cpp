@@ -3,7 +3,9 @@
 #include "analysis/BuildOrder.h"
 #include "analysis/ProjectStatus.h"
 #include "builder/BuildErrors.h"
+#include "builder/BuildRegistration.h"
 #include "builder/CompilerCommand.h"
+#include "builder/ComRegistration.h"
 #include "builder/ParallelBuild.h"
 #include "builder/ProjectBuild.h"
 #include "cli/AnalysedTargets.h"
@@ -50,6 +52,7 @@ struct BuildOptions
     int shard = 1;                    // which share of the level, from 1
     int shards = 1;                   // how many shares
     std::optional<QString> statePath; // with the exact check
+    ComRegistration::Policy registration = ComRegistration::Policy::Auto;
 };
 
 std::optional<BuildOptions> parseOptions(const CommandArguments& parser, QTextStream& err)
@@ -93,6 +96,12 @@ std::optional<BuildOptions> parseOptions(const CommandArguments& parser, QTextSt
         options.jobs = parser.value("jobs").toInt(&ok);
         if (!ok || options.jobs < 1 || options.jobs > 64)
             return fail(QStringLiteral("--jobs takes a number of compilers from 1 to 64"));
+    }
+    if (parser.isSet("register")) {
+        const auto policy = ComRegistration::policyNamed(parser.value("register"));
+        if (!policy)
+            return fail(QStringLiteral("--register takes auto, always or never"));
+        options.registration = *policy;
     }
     if (options.cascade && !options.selected)
         return fail(QStringLiteral("--cascade goes with --selected"));
@@ -181,6 +190,8 @@ void buildJobs(const BuildOptions& options, const QList<int>& sequence,
 {
     ParallelBuild parallel(CompilerCommand::configured(), log, options.jobs, options.timeout);
     parallel.setDialogGrace(options.dialogGrace);
+    BuildRegistration registration(options.registration);
+    parallel.setRegistration(&registration);
     parallel.setNameFailureHandler([&reporter](const QString& project, const QString& description) {
         reporter.setProject(project);
         reporter.nameResolutionFailed(description);
@@ -214,13 +225,16 @@ const CliCommand& command()
         QStringLiteral("build"),
         {QStringLiteral("[--selected [--cascade]] [--json] [--junit FILE] [--log FILE]"),
          QStringLiteral("[--timeout SECONDS] [--dialog-grace SECONDS] [--order list|references]"),
-         QStringLiteral("[--jobs N]"),
+         QStringLiteral("[--jobs N] [--register auto|always|never]"),
          QStringLiteral("[--level K [--shard I/N]] [--exact [--state FILE]] TARGET...")},
         QStringLiteral("Analyse as status does, then build every project (with --selected, those "
                        "the analysis checked) one after another, printing each result as it ends. "
                        "With --jobs N up to N compilers run at once, each project after the "
                        "projects it references; a project whose dependency failed is not built. "
-                       "The compiler is MARELDO_VB6 when set."),
+                       "An ActiveX project's compiled file is registered as --register says "
+                       "before any project that references it starts (regsvr32, under Wine "
+                       "through wine; MARELDO_REGSVR32 when set). The compiler is MARELDO_VB6 "
+                       "when set."),
         QList<CliOption>{
             option("selected", "", "Build only the projects the analysis checked."),
             option("cascade", "", "With --selected, add what a dependency makes stale."),
@@ -234,7 +248,10 @@ const CliCommand& command()
                    "Build in list order, or each after its references."),
             option("jobs", "N", "Run up to N compilers at once (1 to 64)."),
             option("level", "K", "Build only the projects of dependency level K."),
-            option("shard", "I/N", "With --level, build only the I-th of N shares of it.")} +
+            option("shard", "I/N", "With --level, build only the I-th of N shares of it."),
+            option("register", "auto|always|never",
+                   "Register an ActiveX project's compiled file after its build: when the "
+                   "compiler could not (auto, the default), always, or never.")} +
             ExactSetup::options(),
         &run};
     return build;
