@@ -7,6 +7,7 @@
 #include "cli/FindCommand.h"
 #include "cli/OrderCommand.h"
 #include "cli/StatusCommand.h"
+#include "cli/UnregisterCommand.h"
 
 #include <QTextStream>
 
@@ -18,8 +19,8 @@ namespace {
 const QList<const CliCommand*>& commands()
 {
     static const QList<const CliCommand*> all{
-        &StatusCommand::command(), &BuildCommand::command(), &OrderCommand::orderCommand(),
-        &OrderCommand::planCommand(), &FindCommand::command()};
+        &StatusCommand::command(),    &BuildCommand::command(), &OrderCommand::orderCommand(),
+        &OrderCommand::planCommand(), &FindCommand::command(),  &UnregisterCommand::command()};
     return all;
 }
 
