@@ -4,6 +4,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliHelp.h"
 #include "cli/CommandArguments.h"
+#include "cli/DoctorCommand.h"
 #include "cli/FindCommand.h"
 #include "cli/OrderCommand.h"
 #include "cli/StatusCommand.h"
@@ -20,7 +21,8 @@ const QList<const CliCommand*>& commands()
 {
     static const QList<const CliCommand*> all{
         &StatusCommand::command(),    &BuildCommand::command(), &OrderCommand::orderCommand(),
-        &OrderCommand::planCommand(), &FindCommand::command(),  &UnregisterCommand::command()};
+        &OrderCommand::planCommand(), &FindCommand::command(),  &UnregisterCommand::command(),
+        &DoctorCommand::command()};
     return all;
 }
 
