@@ -108,7 +108,8 @@ QList<MachineCheck::Finding> MachineCheck::run(const CompilerCommand& compiler, 
                   QStringLiteral("--wine checks a Wine prefix: there is none on Windows"));
     check.checkControls(registeredFiles());
 #else
-    if (wine || compiler.throughWine)
+    // Here VB6 runs only under Wine: the prefix is looked at unless another compiler is named.
+    if (wine || compiler.throughWine || qEnvironmentVariableIsEmpty("MARELDO_VB6"))
         check.checkWine();
 #endif
     return check.m_findings;

@@ -20,8 +20,9 @@ public:
         QString text;    // what was found, and what to do about it
     };
 
-    // The checks of the compiler as `compiler` finds it; with `wine` (or a compiler started
-    // through Wine) those of the Wine prefix too.
+    // The checks of the compiler as `compiler` finds it; elsewhere than Windows those of the Wine
+    // prefix too, unless MARELDO_VB6 names a compiler not started through Wine and `wine` is
+    // false.
     static QList<Finding> run(const CompilerCommand& compiler, bool wine);
 
     // "ok", "warning", "error".
