@@ -77,11 +77,14 @@ complete_line() {
 
 # command line|words offered
 cases=(
-    "mareldo-cli |--help --version build find order plan status "
+    "mareldo-cli |--help --version build doctor find order plan status unregister "
     "mareldo-cli st|status "
     "mareldo-cli status --|--cascade --exact --explain --help --json --log --state "
-    "mareldo-cli build --|--cascade --dialog-grace --exact --help --jobs --json --junit --level --log --order --selected --shard --state --timeout "
+    "mareldo-cli build --|--cascade --dialog-grace --exact --help --jobs --json --junit --level --log --order --register --selected --shard --state --timeout "
     "mareldo-cli build --order |list references "
+    "mareldo-cli build --register |always auto never "
+    "mareldo-cli unregister |a.vbc b.vbp d.vbg sub "
+    "mareldo-cli doctor --|--help --wine "
     "mareldo-cli status |a.vbc b.vbp d.vbg sub "
     "mareldo-cli build --json |a.vbc b.vbp d.vbg sub "
     "mareldo-cli build --log |a.vbc b.vbp c.txt d.vbg sub "
