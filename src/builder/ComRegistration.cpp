@@ -246,6 +246,7 @@ void ComRegistration::ended(int exitCode, QProcess::ExitStatus status)
 
 void ComRegistration::finishWith(const QString& failure)
 {
+    m_reason = failure;
     Q_EMIT finished(
         failure.isEmpty()
             ? QString()

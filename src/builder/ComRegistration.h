@@ -61,6 +61,8 @@ public:
 
     // What the last one was: its command as shown.
     const QString& lastShown() const { return m_shown; }
+    // Why the last one failed, without the file's name before it; empty when it was done.
+    const QString& lastReason() const { return m_reason; }
 
 Q_SIGNALS:
     // `failure` is empty when it was done, else why not, naming the file.
@@ -77,6 +79,7 @@ private:
     QString m_file;
     Action m_action = Action::Register;
     QString m_shown;
+    QString m_reason;
     bool m_regsvr32 = true;
     bool m_waiting = false;
 };

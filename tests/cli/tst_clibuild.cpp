@@ -244,8 +244,9 @@ static QHash<QString, QPair<QString, QString>> junitCases(const QString& path)
     return cases;
 }
 
-// The stand-in plays a compatibility failure and a build with a registry warning: --json names
-// each, with the class and member, and JUnit gives the failure's kind and the warning's text.
+// The stand-in plays a compatibility failure and a build with a registry warning (left
+// unregistered): --json names each, with the class and member, and JUnit gives the failure's kind
+// and the warning's text.
 void Tst_clibuild::buildNamesErrorsAndWarnings()
 {
     TestFixture fx;
@@ -261,8 +262,8 @@ void Tst_clibuild::buildNamesErrorsAndWarnings()
     fx.write("Reg/m.bas", "' STANDIN:LOG=" + registry + "\r\n", T);
     const QString junit = fx.path("junit.xml");
     const CliRun run = runWithCompiler(
-        VB6_STANDIN, {"build", "--json", "--junit", junit, "--log", fx.path("saida.txt"),
-                      fx.path("Compat/Compat.vbp"), fx.path("Reg/Reg.vbp")});
+        VB6_STANDIN, {"build", "--json", "--register", "never", "--junit", junit, "--log",
+                      fx.path("saida.txt"), fx.path("Compat/Compat.vbp"), fx.path("Reg/Reg.vbp")});
     QCOMPARE(run.code, 1);
     const QJsonArray projects =
         QJsonDocument::fromJson(run.out.toUtf8()).object()["projects"].toArray();
