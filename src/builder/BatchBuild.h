@@ -11,6 +11,7 @@
 #include <optional>
 
 class BatchHost;
+class BuildRegistration;
 struct BuildOutcome;
 class MareldoError;
 class ExactSession;
@@ -50,6 +51,10 @@ public:
     // each project after the projects it references; without it one project is built after
     // another. Building one row is always done alone. Stop ends it through its own cancel().
     void setAtOnce(ParallelBuild* parallel) { m_atOnce = parallel; }
+
+    // Given, a build that succeeded is followed by its registration when it asks for one, before
+    // the next row is built.
+    void setRegistration(BuildRegistration* registration) { m_registration = registration; }
 
     // "N built, M failed, K not decided" of the last batch; "N built, W with a warning, ..." when
     // some of those built had a warning.
@@ -123,6 +128,7 @@ private:
     FailedDependencies m_failures{[this](int row) { return dependenciesOf(row); }};
     ExactSession* m_exact = nullptr;
     ParallelBuild* m_atOnce = nullptr;
+    BuildRegistration* m_registration = nullptr;
     bool m_exactOpen = false;
     // The references between the rows as the analysis read them, for what a build is recorded
     // against.

@@ -4,8 +4,6 @@
 #include "builder/BuildErrors.h"
 #include "projectlist/ProjectListModel.h"
 
-#include <algorithm>
-
 BuildOutcome BuildOutcome::notBuilt(const QString& why)
 {
     BuildOutcome outcome;
@@ -24,22 +22,27 @@ QString BuildOutcome::dependencyFailedText(const QString& dependency)
     return QStringLiteral("Not built: %1 did not build").arg(dependency);
 }
 
-BuildOutcome BuildOutcome::dependencyUnusable(const QString& dependency, const BuildOutcome& its)
+BuildOutcome BuildOutcome::dependencyUnusable(const QString& dependency, const QString& why)
 {
-    for (const BuildError& warning : its.warnings) {
+    if (why.isEmpty())
+        return dependencyFailed(dependency);
+    return notBuilt(QStringLiteral("Not built: %1 is not registered (%2)").arg(dependency, why));
+}
+
+QString BuildOutcome::whyUnusable() const
+{
+    if (result != StatusKey::Ok)
+        return {};
+    for (const BuildError& warning : warnings) {
         if (warning.kind == BuildError::Kind::RegistrationFailed)
-            return notBuilt(QStringLiteral("Not built: %1 is not registered (%2)")
-                                .arg(dependency, warning.message));
+            return warning.message;
     }
-    return dependencyFailed(dependency);
+    return {};
 }
 
 bool BuildOutcome::usableByDependents() const
 {
-    return result == StatusKey::Ok &&
-           std::none_of(warnings.cbegin(), warnings.cend(), [](const BuildError& warning) {
-               return warning.kind == BuildError::Kind::RegistrationFailed;
-           });
+    return result == StatusKey::Ok && whyUnusable().isEmpty();
 }
 
 void BuildOutcome::nameFindings(const QString& projectFolder, const QList<BuildError>& told)

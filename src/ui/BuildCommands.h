@@ -13,6 +13,7 @@
 class MainWindowContext;
 class NameFailureReporter;
 class BatchBuild;
+class BuildRegistration;
 class ParallelBuild;
 class ProjectBuild;
 class QSettings;
@@ -88,4 +89,6 @@ private:
     const BatchBuild* m_batch = nullptr; // while one runs
     QList<ProjectError> m_lastErrors;    // of the last batch, for the last result
     ParallelBuild* m_atOnce = nullptr;   // while a batch runs several compilers
+    // While a batch runs: what follows its builds.
+    BuildRegistration* m_registration = nullptr;
 };

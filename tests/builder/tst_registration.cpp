@@ -241,7 +241,8 @@ void Tst_registration::theOutcomeSaysHowItWent()
         QCOMPARE(ended.message(), ended.warnings[0].message);
         QVERIFY(!ended.usableByDependents());
         QCOMPARE(lines.last(), ended.warnings[0].message);
-        const BuildOutcome dependent = BuildOutcome::dependencyUnusable("Lib.vbp", ended);
+        const BuildOutcome dependent =
+            BuildOutcome::dependencyUnusable("Lib.vbp", ended.whyUnusable());
         QCOMPARE(dependent.result, QString(StatusKey::Erro));
         QCOMPARE(dependent.failure,
                  "Not built: Lib.vbp is not registered (" + ended.warnings[0].message + ")");

@@ -1,4 +1,6 @@
 #include "FakeRegsvr32.h"
+#include "ui/CompilerCountSetting.h"
+#include "ui/UnattendedSetting.h"
 #include "WindowFixture.h"
 
 #include <QtTest>
@@ -24,6 +26,8 @@ private Q_SLOTS:
     void registersTheCurrentRowsFile_data();
     void registersTheCurrentRowsFile();
     void aFileThatIsNotThereIsNamed();
+    void batchesRegisterWhatTheCompilerCouldNot_data();
+    void batchesRegisterWhatTheCompilerCouldNot();
 };
 
 namespace {
@@ -134,6 +138,60 @@ void Tst_registrationmenu::aFileThatIsNotThereIsNamed()
     QCOMPARE(w.prompts.messages.size(), 1);
     QCOMPARE(w.prompts.messages[0].text, "The project's compiled file is not there: " +
                                              QDir::toNativeSeparators(w.fx.path("Lib/Lib.dll")));
+}
+
+void Tst_registrationmenu::batchesRegisterWhatTheCompilerCouldNot_data()
+{
+    QTest::addColumn<int>("compilers");
+    QTest::addColumn<int>("code");
+    QTest::newRow("one compiler") << 1 << 0;
+    QTest::newRow("one compiler, registration fails") << 1 << 5;
+    QTest::newRow("two compilers") << 2 << 0;
+    QTest::newRow("two compilers, registration fails") << 2 << 5;
+}
+
+// Build All: the library the compiler could not register is registered before the program that
+// references it is built; when that fails the library keeps its warning and the program is not
+// built, naming it.
+void Tst_registrationmenu::batchesRegisterWhatTheCompilerCouldNot()
+{
+    QFETCH(int, compilers);
+    QFETCH(int, code);
+    Window w;
+    CompilerCountSetting(w.settings).set(compilers);
+    {
+        const EnvironmentGuard vb6("MARELDO_VB6");
+        vb6.set(VB6_STANDIN);
+        w.window.Load(QString());
+    }
+    UnattendedSetting(w.settings).set(true);
+    const QString lib = writeTyped(w, "Lib", "OleDll", "Lib.dll");
+    w.fx.write("Lib/m.bas", "' STANDIN:LOG=Error accessing the system registry", T + 20);
+    w.fx.write("App/m.bas", "x", T + 20);
+    w.fx.write("App/App.vbp",
+               "Type=Exe\r\nReference=*\\A..\\Lib\\Lib.vbp\r\nModule=m; m.bas\r\n"
+               "ExeName32=\"App.exe\"\r\n",
+               T);
+    w.window.sl_AnalisaProjeto(lib);
+    w.window.sl_AnalisaProjeto(w.fx.path("App/App.vbp"));
+    const FakeRegsvr32 fake(w.fx, code);
+    w.window.sl_CompilaTudo();
+    QCOMPARE(fake.calls(), (QList<QStringList>{{"/s", w.fx.path("Lib/Lib.dll")}}));
+    const ProjectRow& library = w.window.model()->row(0);
+    const ProjectRow& program = w.window.model()->row(1);
+    QCOMPARE(library.statusKey, QString("ok"));
+    const QStringList log = w.window.outputLog().lines();
+    if (code == 0) {
+        QCOMPARE(library.error, QString());
+        QCOMPARE(program.statusKey, QString("ok"));
+        QVERIFY(log.contains("Registered: fake-regsvr32.sh /s " + w.fx.path("Lib/Lib.dll")));
+        return;
+    }
+    QVERIFY2(library.error.endsWith("exit code 5 (the registration failed)"),
+             qPrintable(library.error));
+    QCOMPARE(program.statusKey, QString("erro"));
+    QCOMPARE(program.error, "Not built: " + lib + " is not registered (" + library.error + ")");
+    QVERIFY(!QFileInfo::exists(w.fx.path("App/App.exe")));
 }
 
 QTEST_MAIN(Tst_registrationmenu)
