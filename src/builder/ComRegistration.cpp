@@ -21,11 +21,11 @@ bool isServerProgram(const QString& file)
 
 QString regsvr32Program()
 {
-    const QString named = qEnvironmentVariable("MARELDO_REGSVR32");
+    QString named = qEnvironmentVariable("MARELDO_REGSVR32");
     if (!named.isEmpty())
         return named;
 #ifdef Q_OS_WIN
-    const QString found = QStandardPaths::findExecutable(QStringLiteral("regsvr32"));
+    QString found = QStandardPaths::findExecutable(QStringLiteral("regsvr32"));
     if (!found.isEmpty())
         return found;
     const QString root = qEnvironmentVariable("SystemRoot", QStringLiteral("C:\\Windows"));

@@ -77,9 +77,10 @@ bool MachineCheck::outsideSystemFolder(const QString& registeredFile)
     if (file.startsWith(QLatin1Char('"')))
         file = file.mid(1).section(QLatin1Char('"'), 0, 0);
     file.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    for (const char* root : {"%SystemRoot%", "%windir%"}) {
-        if (file.startsWith(QLatin1String(root), Qt::CaseInsensitive))
-            file = QStringLiteral("C:\\windows") + file.mid(qstrlen(root));
+    for (const QLatin1StringView root :
+         {QLatin1StringView("%SystemRoot%"), QLatin1StringView("%windir%")}) {
+        if (file.startsWith(root, Qt::CaseInsensitive))
+            file = QStringLiteral("C:\\windows") + file.mid(root.size());
     }
 #ifdef Q_OS_WIN
     const QString windows = qEnvironmentVariable("SystemRoot", QStringLiteral("C:\\Windows"));

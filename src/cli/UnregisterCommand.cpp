@@ -45,7 +45,7 @@ QString compiledFileToUnregister(const QString& project, const OutputLog& notes,
         why = error.description();
         return {};
     }
-    const QString onDisk = PathLookup::locate(parser.PathArqCompilado);
+    QString onDisk = PathLookup::locate(parser.PathArqCompilado);
     if (parser.PathArqCompilado.isEmpty() || onDisk.isEmpty()) {
         why = QStringLiteral("its compiled file is not there: %1").arg(parser.PathArqCompilado);
         return {};

@@ -117,7 +117,8 @@ std::optional<QString> PeVersion::fromBytes(const QByteArray& bytes)
     // The data directories follow the fixed fields, longer in a 64-bit file; the resources are
     // the third.
     const qint64 directories = optional + (*magic == 0x10B ? 96 : 112);
-    const std::optional<quint32> resources = in.u32(directories + 2 * 8);
+    constexpr qint64 kResourceDirectory = 16; // the third; each an address and a size
+    const std::optional<quint32> resources = in.u32(directories + kResourceDirectory);
     if (!resources || *resources == 0)
         return std::nullopt;
     QList<Section> sections;

@@ -28,13 +28,6 @@ checks_name=dialog-tests
 # shellcheck source=tests/wine/checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
-# Writes lines ended by CRLF, as VB does.
-write_crlf() {
-    local file=$1
-    shift
-    mkdir -p "$(dirname "$file")"
-    printf '%s\r\n' "$@" >"$file"
-}
 show() { sed 's/^/       | /' "$1" 2>/dev/null | cat -A | sed 's/\$$//'; }
 
 # ---- What the test needs -------------------------------------------------------------------------

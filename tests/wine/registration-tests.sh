@@ -22,35 +22,13 @@ checks_name=registration-tests
 # shellcheck source=tests/wine/checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
-write_crlf() {
-    local file=$1
-    shift
-    mkdir -p "$(dirname "$file")"
-    printf '%s\r\n' "$@" >"$file"
-}
-
 if ! "$top/scripts/install-deps.sh" --wine >"/tmp/registration-apt.$$.log" 2>&1; then
     fail "installing Wine and the cross compiler" "$(tail -5 "/tmp/registration-apt.$$.log")"
     finish
 fi
 rm -f "/tmp/registration-apt.$$.log"
 
-tmp=$(mktemp -d /tmp/registration.XXXXXX)
-prefix="$tmp/prefixo wine"
-# shellcheck disable=SC2317 # run by the EXIT trap, unseen as the script ends in exit
-cleanup() {
-    WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1
-    if [[ ${WINE_E2E_KEEP:-} == 1 ]]; then
-        echo "kept: $tmp"
-    else
-        rm -rf "$tmp"
-    fi
-}
-trap cleanup EXIT
-
-export WINEPREFIX="$prefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+temporary_prefix registration
 export DISPLAY=
 export LC_ALL=C.UTF-8
 export MARELDO_VB6=$standin
