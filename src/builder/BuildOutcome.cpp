@@ -26,7 +26,7 @@ BuildOutcome BuildOutcome::dependencyUnusable(const QString& dependency, const Q
 {
     if (why.isEmpty())
         return dependencyFailed(dependency);
-    return notBuilt(QStringLiteral("Not built: %1 is not registered (%2)").arg(dependency, why));
+    return notBuilt(QStringLiteral("Not built: %1: %2").arg(dependency, why));
 }
 
 QString BuildOutcome::whyUnusable() const

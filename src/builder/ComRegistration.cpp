@@ -183,7 +183,6 @@ QString ComRegistration::exitCodeMeaning(int code)
 
 void ComRegistration::start(const QString& file, Action action)
 {
-    m_file = file;
     m_action = action;
     const Command command = commandFor(file, action);
     m_shown = command.shown;
@@ -247,8 +246,8 @@ void ComRegistration::ended(int exitCode, QProcess::ExitStatus status)
 void ComRegistration::finishWith(const QString& failure)
 {
     m_reason = failure;
-    Q_EMIT finished(
-        failure.isEmpty()
-            ? QString()
-            : QStringLiteral("%1 could not be %2: %3").arg(m_file, doneWord(m_action), failure));
+    // The command names the file.
+    Q_EMIT finished(failure.isEmpty()
+                        ? QString()
+                        : QStringLiteral("Not %1: %2").arg(doneWord(m_action), failure));
 }

@@ -65,7 +65,8 @@ public:
     const QString& lastReason() const { return m_reason; }
 
 Q_SIGNALS:
-    // `failure` is empty when it was done, else why not, naming the file.
+    // `failure` is empty when it was done, else why not: "Not registered: COMMAND ended with exit
+    // code 3 (the file could not be loaded)", the command naming the file.
     void finished(const QString& failure);
 
 private:
@@ -76,7 +77,6 @@ private:
     ProcessJob m_job;
     QTimer m_timer;
     std::chrono::milliseconds m_limit = kDefaultLimit;
-    QString m_file;
     Action m_action = Action::Register;
     QString m_shown;
     QString m_reason;

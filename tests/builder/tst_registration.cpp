@@ -72,8 +72,7 @@ void Tst_registration::exitCodesAreNamed()
         QCOMPARE(failure, QString());
         return;
     }
-    QVERIFY2(failure.startsWith(dll + " could not be registered: fake-regsvr32.sh /s " + dll),
-             qPrintable(failure));
+    QVERIFY2(failure.startsWith("Not registered: fake-regsvr32.sh /s " + dll), qPrintable(failure));
     QVERIFY2(failure.endsWith(" ended with " + meaning), qPrintable(failure));
 }
 
@@ -162,8 +161,7 @@ void Tst_registration::aProgramThatCannotStartIsAFailure()
     const QString dll = fx.write("Lib.dll", "MZ");
     ComRegistration registration;
     const QString failure = registration.run(dll, ComRegistration::Action::Register);
-    QVERIFY2(failure.startsWith(dll + " could not be registered: regsvr32 /s " + dll +
-                                " could not be started: "),
+    QVERIFY2(failure.startsWith("Not registered: regsvr32 /s " + dll + " could not be started: "),
              qPrintable(failure));
 }
 
@@ -244,8 +242,7 @@ void Tst_registration::theOutcomeSaysHowItWent()
         const BuildOutcome dependent =
             BuildOutcome::dependencyUnusable("Lib.vbp", ended.whyUnusable());
         QCOMPARE(dependent.result, QString(StatusKey::Erro));
-        QCOMPARE(dependent.failure,
-                 "Not built: Lib.vbp is not registered (" + ended.warnings[0].message + ")");
+        QCOMPARE(dependent.failure, "Not built: Lib.vbp: " + ended.warnings[0].message);
     }
 }
 

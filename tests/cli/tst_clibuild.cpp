@@ -834,9 +834,8 @@ void Tst_clibuild::buildRegistersAsAsked()
     if (fakeCode != 0) {
         QCOMPARE(warnings[0].toObject()["kind"].toString(), QString("registration-failed"));
         QVERIFY(base["error"].toString().endsWith("exit code 5 (the registration failed)"));
-        QCOMPARE(top["error"].toString(), "Not built: " + fx.path("Base/Base.vbp") +
-                                              " is not registered (" + base["error"].toString() +
-                                              ")");
+        QCOMPARE(top["error"].toString(),
+                 "Not built: " + fx.path("Base/Base.vbp") + ": " + base["error"].toString());
     } else if (policy != "never") {
         // Registered after all: the compiler's complaint no longer stands.
         QCOMPARE(warnings, QJsonArray());
@@ -884,7 +883,7 @@ void Tst_clibuild::unregisterGoesInReverseBuildOrder()
     const CliRun failing = runCli({"unregister", list});
     QCOMPARE(failing.code, 1);
     QCOMPARE(failing.out.count("\nfailed\t") + (failing.out.startsWith("failed\t") ? 1 : 0), 5);
-    QVERIFY(failing.out.contains("could not be unregistered: fake-regsvr32.sh /u /s "));
+    QVERIFY(failing.out.contains("\tNot unregistered: fake-regsvr32.sh /u /s "));
 }
 
 QTEST_GUILESS_MAIN(Tst_clibuild)

@@ -190,7 +190,7 @@ void Tst_registrationmenu::batchesRegisterWhatTheCompilerCouldNot()
     QVERIFY2(library.error.endsWith("exit code 5 (the registration failed)"),
              qPrintable(library.error));
     QCOMPARE(program.statusKey, QString("erro"));
-    QCOMPARE(program.error, "Not built: " + lib + " is not registered (" + library.error + ")");
+    QCOMPARE(program.error, "Not built: " + lib + ": " + library.error);
     QVERIFY(!QFileInfo::exists(w.fx.path("App/App.exe")));
 }
 

@@ -267,8 +267,10 @@ if [[ -x $bin/mareldo-cli ]]; then
     export MARELDO_RUNNER=$runner
     mkdir -p "$tmp/cli"
     cli_start=$(now)
+    # Aviso's registry warning is the compiler's own, kept: the stand-in's file is not registered.
     (cd "$tmp/cli" && exec timeout -k 5 180 "$bin/mareldo-cli" build --json --dialog-grace "$grace" \
-        --log "$tmp/cli/saida.txt" "$lista/Lista.vbc") >"$tmp/cli.json" 2>"$tmp/cli.err"
+        --register never --log "$tmp/cli/saida.txt" "$lista/Lista.vbc") >"$tmp/cli.json" \
+        2>"$tmp/cli.err"
     code=$?
     took=$(seconds_since "$cli_start")
     # The grace and a look for the one dialog, and Wine's start-up for each of the three builds.

@@ -126,7 +126,7 @@ else
 fi
 client_error=$(field error Client.vbp)
 if [[ $(field status Client.vbp) == erro &&
-    $client_error == 'Not built: C:\Fontes\Sem Registro\NoEntry.vbp is not registered ('* ]]; then
+    $client_error == 'Not built: C:\Fontes\Sem Registro\NoEntry.vbp: Not registered: wine regsvr32 /s '* ]]; then
     pass "build: Client is not built, naming NoEntry"
 else
     fail "build: Client is not built, naming NoEntry" "$client_error"
