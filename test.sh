@@ -3,8 +3,9 @@
 # errors, runs the static checks of .clang-tidy over src/, and runs every test: once in a normal
 # build and once under AddressSanitizer and UndefinedBehaviorSanitizer.
 #   ./test.sh          every test
-#   ./test.sh --wine   every test, then the end-to-end build through the real Wine, and builds held
-#                      up by a dialog (tests/wine/dialog-tests.sh)
+#   ./test.sh --wine   every test, then the end-to-end build through the real Wine, registration
+#                      through the real wine regsvr32 (tests/wine/registration-tests.sh), and builds
+#                      held up by a dialog (tests/wine/dialog-tests.sh)
 #   ./test.sh --fuzz   every test, then each fuzzer of fuzz/ for 60 seconds
 #   ./test.sh --windows  every test, then the Windows build with every test program under Wine and
 #                        the window under Wine (tests/wine/windows-tests.sh), then the Windows
@@ -132,6 +133,8 @@ run_suite asan
 if $wine; then
     stage "Building through the real Wine"
     bash tests/wine/wine-e2e.sh build/bin/mareldo-cli
+    stage "Registration through the real wine regsvr32"
+    bash tests/wine/registration-tests.sh build/bin/mareldo-cli build/bin/vb6-standin
     stage "Builds held up by a dialog, under Wine and Xvfb"
     bash tests/wine/dialog-tests.sh "" build/bin
 fi

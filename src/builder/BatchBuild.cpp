@@ -3,6 +3,7 @@
 #include "analysis/ProjectStatus.h"
 #include "builder/BatchHost.h"
 #include "builder/BuildOutcome.h"
+#include "builder/BuildRegistration.h"
 #include "builder/BuildResultRule.h"
 #include "builder/ExactSession.h"
 #include "builder/ParallelBuild.h"
@@ -83,7 +84,13 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
     if (row >= m_rows.count())
         return true;
     // The column shows why this build failed, not an older analysis's text.
-    const BuildOutcome outcome = m_builder.lastOutcome();
+    BuildOutcome outcome = m_builder.lastOutcome();
+    if (const QString file =
+            m_registration
+                ? m_registration->fileFor(projectPath, m_rows.row(row).compiledFile, outcome)
+                : QString();
+        !file.isEmpty())
+        outcome = m_registration->run(file, std::move(outcome), m_log.path());
     outcome.applyTo(m_rows, row);
     return settleBuilt(projectPath, row, resultado, outcome, projectThere,
                        m_builder.outputLog().path());
@@ -111,7 +118,8 @@ bool BatchBuild::settleBuilt(const QString& projectPath, int row, const QString&
         if (!m_unattended)
             m_host.tellProblem(projectPath + QStringLiteral(": ") + m_rows.row(row).error);
     }
-    m_failures.record(row, resultado == StatusKey::Ok);
+    m_failures.record(row, resultado == StatusKey::Ok && outcome.usableByDependents(),
+                      outcome.whyUnusable());
     if (resultado == StatusKey::Ok) {
         recordExact(row);
         ++m_builtCount;
@@ -214,7 +222,9 @@ void BatchBuild::startBuild(int row, int number)
 // build with several compilers does: built against the old library it would hide the failure.
 bool BatchBuild::notBuilt(int row, int failedDependency)
 {
-    BuildOutcome::dependencyFailed(m_rows.row(failedDependency).path).applyTo(m_rows, row);
+    BuildOutcome::dependencyUnusable(m_rows.row(failedDependency).path,
+                                     m_failures.whyUnusable(failedDependency))
+        .applyTo(m_rows, row);
     m_host.repaint(row);
     return settleFailed(row);
 }

@@ -12,6 +12,8 @@
 #include <optional>
 
 class BatchHost;
+class BuildRegistration;
+struct BuildOutcome;
 class MareldoError;
 class ExactSession;
 class ParallelBuild;
@@ -58,6 +60,9 @@ public:
     // row fails with that outcome, and what references it fails as after any failure.
     using Refusal = std::function<std::optional<BuildOutcome>(const ProjectRow& row)>;
     void setRefusal(Refusal refusal) { m_refusal = std::move(refusal); }
+    // Given, a build that succeeded is followed by its registration when it asks for one, before
+    // the next row is built.
+    void setRegistration(BuildRegistration* registration) { m_registration = registration; }
 
     // "N built, M failed, K not decided" of the last batch; "N built, W with a warning, ..." when
     // some of those built had a warning.
@@ -134,6 +139,7 @@ private:
     RunRecorder* m_recorder = nullptr;
     ParallelBuild* m_atOnce = nullptr;
     Refusal m_refusal;
+    BuildRegistration* m_registration = nullptr;
     bool m_exactOpen = false;
     // The references between the rows as the analysis read them, for what a build is recorded
     // against.

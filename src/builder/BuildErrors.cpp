@@ -199,6 +199,8 @@ QString BuildError::kindName(Kind kind)
         return QStringLiteral("preflight");
     case Kind::NotRegistered:
         return QStringLiteral("not-registered");
+    case Kind::RegistrationFailed:
+        return QStringLiteral("registration-failed");
     }
     return QStringLiteral("unknown");
 }

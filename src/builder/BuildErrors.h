@@ -24,6 +24,8 @@ struct BuildError
         Unknown,          // the build failed and the report says nothing this program reads
         Preflight,        // not built: a check before the build found it could not succeed
         NotRegistered,    // a warning: built, but the registry could not be written
+        // a warning: built, but registering the compiled file afterwards failed
+        RegistrationFailed,
     };
 
     Kind kind = Kind::Unknown;
@@ -38,11 +40,15 @@ struct BuildError
 
     // The kind's name on the command line, in JSON and JUnit: "compile", "compatibility",
     // "load", "codegen", "link", "toolchain-missing", "project-refused", "condcomp", "edition",
-    // "dialog", "timeout", "crash", "unknown", "preflight", "not-registered".
+    // "dialog", "timeout", "crash", "unknown", "preflight", "not-registered",
+    // "registration-failed".
     static QString kindName(Kind kind);
     QString kindName() const { return kindName(kind); }
     // Warnings leave a build that succeeded "ok".
-    bool isWarning() const { return kind == Kind::NotRegistered; }
+    bool isWarning() const
+    {
+        return kind == Kind::NotRegistered || kind == Kind::RegistrationFailed;
+    }
 
     // What a person acts on: "file:line: message" (the file's line when known, else the code
     // view's line, marked as such), or the message alone.

@@ -22,6 +22,29 @@ QString BuildOutcome::dependencyFailedText(const QString& dependency)
     return QStringLiteral("Not built: %1 did not build").arg(dependency);
 }
 
+BuildOutcome BuildOutcome::dependencyUnusable(const QString& dependency, const QString& why)
+{
+    if (why.isEmpty())
+        return dependencyFailed(dependency);
+    return notBuilt(QStringLiteral("Not built: %1: %2").arg(dependency, why));
+}
+
+QString BuildOutcome::whyUnusable() const
+{
+    if (result != StatusKey::Ok)
+        return {};
+    for (const BuildError& warning : warnings) {
+        if (warning.kind == BuildError::Kind::RegistrationFailed)
+            return warning.message;
+    }
+    return {};
+}
+
+bool BuildOutcome::usableByDependents() const
+{
+    return result == StatusKey::Ok && whyUnusable().isEmpty();
+}
+
 void BuildOutcome::nameFindings(const QString& projectFolder, const QList<BuildError>& told)
 {
     errors.clear();

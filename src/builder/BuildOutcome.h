@@ -39,6 +39,15 @@ struct BuildOutcome
     // Not built because `dependency` failed in the same run.
     static BuildOutcome dependencyFailed(const QString& dependency);
     static QString dependencyFailedText(const QString& dependency);
+    // Not built because `dependency` cannot be built against: `why` (see whyUnusable()), or, when
+    // empty, it did not build.
+    static BuildOutcome dependencyUnusable(const QString& dependency, const QString& why);
+    // Whether what references this project may be built against it: it built, and its compiled
+    // file was registered when registering it was tried.
+    bool usableByDependents() const;
+    // Why a build that stands "ok" is not usable by its dependents: its registration failed.
+    // Empty otherwise.
+    QString whyUnusable() const;
 
     // The row's error text: for a failed build the failure, else its first error, else that it
     // failed; for a build that stands "ok", its first warning.

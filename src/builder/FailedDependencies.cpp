@@ -5,12 +5,12 @@ FailedDependencies::FailedDependencies(DependenciesOf dependenciesOf)
 {
 }
 
-void FailedDependencies::record(int project, bool built)
+void FailedDependencies::record(int project, bool built, const QString& why)
 {
     if (built)
         m_failed.remove(project);
     else
-        m_failed.insert(project);
+        m_failed.insert(project, why);
 }
 
 int FailedDependencies::firstFailed(int project) const

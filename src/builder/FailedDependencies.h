@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
-#include <QSet>
+#include <QString>
 
 #include <functional>
 
@@ -16,13 +17,17 @@ public:
 
     explicit FailedDependencies(DependenciesOf dependenciesOf);
 
-    // How a project of this run ended: built, or not (failed, undecided, or not built).
-    void record(int project, bool built);
+    // How a project of this run ended: built, or not (failed, undecided, or not built). A project
+    // built but not usable (its registration failed) counts as not built, `why` saying so.
+    void record(int project, bool built, const QString& why = {});
     // The first project that `project` references and that did not build in this run; -1 when
     // there is none.
     int firstFailed(int project) const;
+    // Why a project that did not build cannot be built against, when it built after all; empty
+    // when it simply failed.
+    QString whyUnusable(int project) const { return m_failed.value(project); }
 
 private:
     DependenciesOf m_dependenciesOf;
-    QSet<int> m_failed;
+    QHash<int, QString> m_failed; // the projects that failed, each with why when it built
 };

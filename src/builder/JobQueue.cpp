@@ -44,7 +44,7 @@ void JobQueue::settle(int job, ParallelBuild::Outcome outcome)
     while (!work.empty()) {
         auto [ended, how] = std::move(work.back());
         work.pop_back();
-        m_failures.record(ended, how.result == StatusKey::Ok);
+        m_failures.record(ended, how.usableByDependents(), how.whyUnusable());
         m_outcomes[ended] = std::move(how);
         ++m_settled;
         for (const int dependent : m_dependents[ended]) {
@@ -53,7 +53,9 @@ void JobQueue::settle(int job, ParallelBuild::Outcome outcome)
             if (const int failed = m_failures.firstFailed(dependent); failed < 0)
                 m_free.insert(dependent);
             else
-                work.emplace_back(dependent, BuildOutcome::dependencyFailed(m_jobs[failed].path));
+                work.emplace_back(dependent,
+                                  BuildOutcome::dependencyUnusable(m_jobs[failed].path,
+                                                                   m_failures.whyUnusable(failed)));
         }
     }
 }

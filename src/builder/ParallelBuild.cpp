@@ -3,6 +3,7 @@
 
 #include "analysis/BuildOrder.h"
 #include "analysis/NameFailureReporter.h"
+#include "builder/BuildRegistration.h"
 #include "builder/BuildResultRule.h"
 #include "builder/JobQueue.h"
 #include "builder/ProjectBuild.h"
@@ -179,23 +180,40 @@ void ParallelBuild::run(const QList<Job>& jobs,
         if (running == 0 && queue.allGiven())
             loop.quit();
     };
+    const auto settleJob = [&](int job, Outcome outcome) {
+        --running;
+        if (m_cancelled) {
+            if (running == 0)
+                loop.quit();
+            return;
+        }
+        if (m_finished)
+            m_finished(job, outcome);
+        queue.settle(job, std::move(outcome));
+        tell();
+        startFree();
+    };
     for (const std::unique_ptr<Compiler>& compiler : compilers) {
         Compiler* self = compiler.get();
         QObject::connect(self->build.get(), &ProjectBuild::finished, &loop,
                          [&, self](const QString&, const QString& failure) {
                              const int job = self->job;
                              Outcome outcome = self->ended(failure);
-                             --running;
-                             if (m_cancelled) {
-                                 if (running == 0)
-                                     loop.quit();
+                             const QString file =
+                                 m_registration && !m_cancelled
+                                     ? m_registration->fileFor(jobs[job].path,
+                                                               jobs[job].compiledFile, outcome)
+                                     : QString();
+                             if (file.isEmpty()) {
+                                 settleJob(job, std::move(outcome));
                                  return;
                              }
-                             if (m_finished)
-                                 m_finished(job, outcome);
-                             queue.settle(job, std::move(outcome));
-                             tell();
-                             startFree();
+                             // The job runs on until its file is registered.
+                             const QString report = outcome.reportFile;
+                             m_registration->start(file, std::move(outcome), report,
+                                                   [&, job](Outcome registered) {
+                                                       settleJob(job, std::move(registered));
+                                                   });
                          });
     }
     m_cancelled = false;
@@ -204,6 +222,8 @@ void ParallelBuild::run(const QList<Job>& jobs,
             if (compiler->job >= 0)
                 compiler->build->cancel();
         }
+        if (m_registration)
+            m_registration->cancel();
         if (running == 0)
             loop.quit();
     };
@@ -225,7 +245,9 @@ QList<ParallelBuild::Job> ParallelBuild::jobsFor(const QList<int>& sequence,
     QList<Job> jobs;
     for (const int i : sequence) {
         const int job = static_cast<int>(jobs.size());
-        Job built{rows[i].path, {}, outputKey(rows[i].compiledFile)};
+        Job built{.path = rows[i].path,
+                  .output = outputKey(rows[i].compiledFile),
+                  .compiledFile = rows[i].compiledFile};
         // A dependency that is not built in this run is taken as it is.
         for (const int dependency : graph.dependencies(i)) {
             const int waitsFor = jobOfRow.value(dependency, -1);

@@ -14,6 +14,7 @@
 #include <optional>
 
 class BuildOrder;
+class BuildRegistration;
 struct ProjectRow;
 
 // Builds projects with up to N compilers at once, never a project before the ones it waits for.
@@ -25,13 +26,14 @@ class ParallelBuild
 public:
     struct Job
     {
-        QString path;
-        QList<int> waitsFor; // positions of the jobs it waits for
+        QString path{};
+        QList<int> waitsFor{}; // positions of the jobs it waits for
         // The compiled file it writes, as outputKey() gives it: two jobs that write the same
         // file never run at once. Empty when unknown.
-        QString output;
+        QString output{};
         // Given, no compiler is started: the job ends so once what it waits for has ended.
         std::optional<BuildOutcome> refused{};
+        QString compiledFile{}; // as the analysis found it, for its registration
     };
 
     using Outcome = BuildOutcome;
@@ -69,6 +71,10 @@ public:
         m_finished = std::move(finished);
     }
 
+    // Given, a build that succeeded is followed by its registration when it asks for one, and
+    // what waits for it starts only after that.
+    void setRegistration(BuildRegistration* registration) { m_registration = registration; }
+
     // Runs every job and returns when all have ended; `ended` is called in the jobs' order. A
     // job whose report cannot reach the output log (a full disk) fails with the reason. Throws
     // BuildCancelled after cancel().
@@ -87,6 +93,7 @@ private:
     NameFailure m_nameFailure;
     std::function<void(int)> m_started;
     std::function<void(int, const Outcome&)> m_finished;
+    BuildRegistration* m_registration = nullptr;
     bool m_cancelled = false;
     std::function<void()> m_endRunning; // set while run() runs
 };

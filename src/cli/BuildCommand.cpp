@@ -4,7 +4,9 @@
 #include "analysis/OverrideScope.h"
 #include "analysis/ProjectStatus.h"
 #include "builder/BuildErrors.h"
+#include "builder/BuildRegistration.h"
 #include "builder/CompilerCommand.h"
+#include "builder/ComRegistration.h"
 #include "builder/ParallelBuild.h"
 #include "builder/ProjectBuild.h"
 #include "cli/AnalysedTargets.h"
@@ -59,6 +61,7 @@ struct BuildOptions
     bool preflight = true;
     bool promoteCompat = false;
     OverrideSetup settings;
+    ComRegistration::Policy registration = ComRegistration::Policy::Auto;
 };
 
 std::optional<BuildOptions> parseOptions(const CommandArguments& parser, QTextStream& err)
@@ -114,6 +117,12 @@ std::optional<BuildOptions> parseOptions(const CommandArguments& parser, QTextSt
         options.jobs = parser.value("jobs").toInt(&ok);
         if (!ok || options.jobs < 1 || options.jobs > 64)
             return fail(QStringLiteral("--jobs takes a number of compilers from 1 to 64"));
+    }
+    if (parser.isSet("register")) {
+        const auto policy = ComRegistration::policyNamed(parser.value("register"));
+        if (!policy)
+            return fail(QStringLiteral("--register takes auto, always or never"));
+        options.registration = *policy;
     }
     if (options.cascade && !options.selected)
         return fail(QStringLiteral("--cascade goes with --selected"));
@@ -193,6 +202,8 @@ void buildJobs(const BuildOptions& options, const QList<int>& sequence,
     ParallelBuild parallel(CompilerCommand::configured(), log, options.jobs, options.timeout);
     parallel.setDialogGrace(options.dialogGrace);
     parallel.setOverrides(options.settings.overrides(), options.settings.keepTemp());
+    BuildRegistration registration(options.registration);
+    parallel.setRegistration(&registration);
     parallel.setNameFailureHandler([&reporter](const QString& project, const QString& description) {
         reporter.setProject(project);
         reporter.nameResolutionFailed(description);
@@ -229,7 +240,8 @@ const CliCommand& command()
         QStringLiteral("build"),
         {QStringLiteral("[--selected [--cascade]] [--json] [--junit FILE] [--log FILE]"),
          QStringLiteral("[--timeout SECONDS] [--dialog-grace SECONDS] [--order list|references]"),
-         QStringLiteral("[--jobs N] [--preflight|--no-preflight] [--promote-compat]"),
+         QStringLiteral("[--jobs N] [--register auto|always|never]"),
+         QStringLiteral("[--preflight|--no-preflight] [--promote-compat]"),
          QStringLiteral("[--level K [--shard I/N] [--timings FILE]] [--exact [--state FILE]]"),
          BuildReports::synopsis(), QStringLiteral("[--history FILE]"),
          QStringLiteral("[--profile NAME] [--define NAME=VALUE]... [--outdir DIR]"),
@@ -239,7 +251,10 @@ const CliCommand& command()
                        "the analysis checked) one after another, printing each result as it ends. "
                        "With --jobs N up to N compilers run at once, each project after the "
                        "projects it references; a project whose dependency failed is not built. "
-                       "The compiler is MARELDO_VB6 when set."),
+                       "An ActiveX project's compiled file is registered as --register says "
+                       "before any project that references it starts (regsvr32, under Wine "
+                       "through wine; MARELDO_REGSVR32 when set). The compiler is MARELDO_VB6 "
+                       "when set."),
         QList<CliOption>{
             option("selected", "", "Build only the projects the analysis checked."),
             option("cascade", "", "With --selected, add what a dependency makes stale."),
@@ -262,7 +277,10 @@ const CliCommand& command()
             option("no-preflight", "", "Build without checking first."),
             option("promote-compat", "",
                    "Copy each successful build's compiled file over its binary compatibility "
-                   "file.")} +
+                   "file."),
+            option("register", "auto|always|never",
+                   "Register an ActiveX project's compiled file after its build: when the "
+                   "compiler could not (auto, the default), always, or never.")} +
             ExactSetup::options() + BuildReports::options() + OverrideSetup::options(true),
         &run};
     return build;

@@ -5,10 +5,12 @@
 #include "cli/CliCommand.h"
 #include "cli/CliHelp.h"
 #include "cli/CommandArguments.h"
+#include "cli/DoctorCommand.h"
 #include "cli/FindCommand.h"
 #include "cli/OrderCommand.h"
 #include "cli/ReportCommand.h"
 #include "cli/StatusCommand.h"
+#include "cli/UnregisterCommand.h"
 
 #include <QTextStream>
 
@@ -20,9 +22,9 @@ namespace {
 const QList<const CliCommand*>& commands()
 {
     static const QList<const CliCommand*> all{
-        &StatusCommand::command(),     &BuildCommand::command(),     &CheckCommand::command(),
-        &OrderCommand::orderCommand(), &OrderCommand::planCommand(), &FindCommand::command(),
-        &ReportCommand::command()};
+        &StatusCommand::command(),     &BuildCommand::command(),      &CheckCommand::command(),
+        &OrderCommand::orderCommand(), &OrderCommand::planCommand(),  &FindCommand::command(),
+        &ReportCommand::command(),     &UnregisterCommand::command(), &DoctorCommand::command()};
     return all;
 }
 

@@ -2,6 +2,7 @@
 
 #include "analysis/NameFailureReporter.h"
 #include "builder/BatchBuild.h"
+#include "builder/BuildRegistration.h"
 #include "builder/ExactSession.h"
 #include "builder/HtmlReport.h"
 #include "builder/ParallelBuild.h"
@@ -97,8 +98,17 @@ template <typename Command> void BuildCommands::run(Command command)
             });
         batch.setAtOnce(atOnce.get());
     }
+    // What the compiler could not register is registered before what references it is built.
+    BuildRegistration registration(ComRegistration::Policy::Auto);
+    batch.setRegistration(&registration);
+    if (atOnce)
+        atOnce->setRegistration(&registration);
+    m_registration = &registration;
     m_atOnce = atOnce.get();
-    const auto forget = qScopeGuard([this] { m_atOnce = nullptr; });
+    const auto forget = qScopeGuard([this] {
+        m_atOnce = nullptr;
+        m_registration = nullptr;
+    });
     m_summaryLeft.clear();
     if (!m_historyFile.isEmpty()) {
         QJsonObject settings = RunRecorder::commonSettings(m_compilerCommand.program);
@@ -144,6 +154,8 @@ void BuildCommands::cancel()
         m_running->cancel();
     if (m_atOnce)
         m_atOnce->cancel(); // every compiler it runs
+    if (m_registration)
+        m_registration->cancel();
 }
 
 void BuildCommands::openInVisualBasic()

@@ -15,6 +15,7 @@
 class MainWindowContext;
 class NameFailureReporter;
 class BatchBuild;
+class BuildRegistration;
 class ParallelBuild;
 class ProjectBuild;
 class RunRecorder;
@@ -104,4 +105,6 @@ private:
     QString m_historyFile;                   // empty: no history is kept
     std::unique_ptr<RunRecorder> m_recorder; // while a batch runs, until its history is kept
     QString m_profileName;                   // of the last batch
+    // While a batch runs: what follows its builds.
+    BuildRegistration* m_registration = nullptr;
 };

@@ -175,6 +175,16 @@ enum TextId : int {
     CompatBinarySameAsOutput = 1415,
     NotBuiltFinding = 1416,
     FindingFirstCode = 1418,
+    // Registering an ActiveX project's compiled file from the list's context menu.
+    Register = 1380,
+    Unregister = 1381,
+    Registered = 1382,
+    Unregistered = 1383,
+    Registering = 1384,
+    Unregistering = 1385,
+    CompiledFileMissing = 1386,
+    RegistrationFailed = 1387,
+    UnregistrationFailed = 1388,
 };
 
 // Throws MareldoError when the table has no such entry.

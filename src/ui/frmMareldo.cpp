@@ -109,7 +109,13 @@ frmMareldo::frmMareldo(QSettings* settings, QWidget* parent)
     m_ui.progressPanel->installEventFilter(this);
     // "Why?" is disabled only while the menu is open on a row with nothing to tell; its key works
     // on whatever row is current, and tells nothing of a row without reasons.
-    connect(m_ui.mnpOp, &QMenu::aboutToHide, this, [this] { m_ui.whyItem->setEnabled(true); });
+    // Register and Unregister are shown only on an ActiveX row; their keys work on any row, and do
+    // nothing on another.
+    connect(m_ui.mnpOp, &QMenu::aboutToHide, this, [this] {
+        m_ui.whyItem->setEnabled(true);
+        m_ui.registerItem->setVisible(true);
+        m_ui.unregisterItem->setVisible(true);
+    });
     // The frame and the list follow the client area, whatever changes it: the window's size, the
     // toolbar growing to its pictures, the menu bar taking a second line.
     centralWidget()->installEventFilter(this);
@@ -334,6 +340,7 @@ void frmMareldo::closeEvent(QCloseEvent* event)
     // A long command still running ends at its next step.
     m_closing = true;
     m_build.cancel();
+    m_registration.cancel();
     savePosition();
     saveColumnWidths();
     event->accept();
@@ -396,6 +403,9 @@ void frmMareldo::showContextMenu(QPoint naLista)
         m_ui.lstProjetos->selectionModel()->setCurrentIndex(under, QItemSelectionModel::NoUpdate);
     const int row = currentRow();
     m_ui.whyItem->setEnabled(row >= 0 && !m_model->row(row).reasons.isEmpty());
+    const bool activeX = row >= 0 && RegistrationCommands::offeredFor(m_model->row(row));
+    m_ui.registerItem->setVisible(activeX);
+    m_ui.unregisterItem->setVisible(activeX);
     m_ui.mnpOp->popup(mapToGlobal(contextMenuPosition(naLista)));
 }
 

@@ -12,6 +12,7 @@
 #include "ui/MainWindowContext.h"
 #include "ui/MainWindowLayout.h"
 #include "ui/OuterPlacement.h"
+#include "ui/RegistrationCommands.h"
 #include "ui/UnsavedChanges.h"
 
 #include <QMainWindow>
@@ -107,6 +108,9 @@ public:
     void sl_Bloqueia() { m_build.sl_Bloqueia(); }
     void sl_Desbloqueia() { m_build.sl_Desbloqueia(); }
     void openInVisualBasic() { m_build.openInVisualBasic(); }
+    // The current row's compiled file registered or unregistered (ActiveX projects only).
+    void registerCurrent() { m_registration.registerCurrent(); }
+    void unregisterCurrent() { m_registration.unregisterCurrent(); }
     void setProgramStart(BuildCommands::ProgramStart start)
     {
         m_build.setProgramStart(std::move(start));
@@ -216,4 +220,5 @@ private:
     ListFileCommands m_listFile{*this};
     ListEditCommands m_listEdit{*this};
     BuildCommands m_build{*this, m_ui, *this};
+    RegistrationCommands m_registration{*this, m_ui};
 };

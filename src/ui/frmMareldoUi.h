@@ -56,6 +56,9 @@ struct frmMareldoUi
     QAction* mnpAbrirVB = nullptr;
     QAction* mnpSelTudo = nullptr;
     QAction* whyItem = nullptr; // enabled when the row the menu is for has reasons
+    // Shown when the row the menu is for is an ActiveX project.
+    QAction* registerItem = nullptr;
+    QAction* unregisterItem = nullptr;
     QAction* mnpMarcaTodos = nullptr;
     QAction* mnpDesmarcaTodos = nullptr;
     QAction* mnpMarcaDesatualizados = nullptr;

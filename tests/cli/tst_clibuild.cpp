@@ -43,6 +43,9 @@ private Q_SLOTS:
     void parallelBuildGoesOnWhenTheLogIsFull();
     void planLevelsAndShards();
     void countedRevisionLeavesTheExactCheckCurrent();
+    void buildRegistersAsAsked_data();
+    void buildRegistersAsAsked();
+    void unregisterGoesInReverseBuildOrder();
 };
 
 void Tst_clibuild::buildPrintsEachResultAndWritesJUnit()
@@ -241,8 +244,9 @@ static QHash<QString, QPair<QString, QString>> junitCases(const QString& path)
     return cases;
 }
 
-// The stand-in plays a compatibility failure and a build with a registry warning: --json names
-// each, with the class and member, and JUnit gives the failure's kind and the warning's text.
+// The stand-in plays a compatibility failure and a build with a registry warning (left
+// unregistered): --json names each, with the class and member, and JUnit gives the failure's kind
+// and the warning's text.
 void Tst_clibuild::buildNamesErrorsAndWarnings()
 {
     TestFixture fx;
@@ -258,8 +262,8 @@ void Tst_clibuild::buildNamesErrorsAndWarnings()
     fx.write("Reg/m.bas", "' STANDIN:LOG=" + registry + "\r\n", T);
     const QString junit = fx.path("junit.xml");
     const CliRun run = runWithCompiler(
-        VB6_STANDIN, {"build", "--json", "--junit", junit, "--log", fx.path("saida.txt"),
-                      fx.path("Compat/Compat.vbp"), fx.path("Reg/Reg.vbp")});
+        VB6_STANDIN, {"build", "--json", "--register", "never", "--junit", junit, "--log",
+                      fx.path("saida.txt"), fx.path("Compat/Compat.vbp"), fx.path("Reg/Reg.vbp")});
     QCOMPARE(run.code, 1);
     const QJsonArray projects =
         QJsonDocument::fromJson(run.out.toUtf8()).object()["projects"].toArray();
@@ -736,6 +740,155 @@ void Tst_clibuild::countedRevisionLeavesTheExactCheckCurrent()
     fx.setTime("A/A.exe", T + 10);
     QCOMPARE(exactStatus(fx.path("fresh-state")),
              (QStringList{"compilavel", "project-file-newer"}));
+}
+
+namespace {
+
+// The lines of a call record that the fake regsvr32 and the stand-in's starts share: "regsvr32"
+// and its arguments, or the project a compiler was started on ("build PATH").
+QStringList callsAndStarts(const QString& record)
+{
+    QStringList seen;
+    for (const QString& line :
+         QString::fromUtf8(fileBytes(record)).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split('\t');
+        if (fields[0] == "regsvr32")
+            seen.append(fields.join(' '));
+        else if (fields.contains("/make"))
+            seen.append("build " + QFileInfo(fields[fields.indexOf("/make") + 1]).fileName());
+    }
+    return seen;
+}
+
+} // namespace
+
+void Tst_clibuild::buildRegistersAsAsked_data()
+{
+    QTest::addColumn<QString>("policy");
+    QTest::addColumn<bool>("complained"); // the compiler could not register Base.dll
+    QTest::addColumn<int>("fakeCode");
+    QTest::addColumn<QString>("jobs");
+    QTest::addColumn<QStringList>("seen"); // registrations and compiler starts, in order
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("topStatus");
+    const QStringList builds{"build Base.vbp", "build Top.vbp"};
+    const QString base = "regsvr32 /s %1/Base/Base.dll";
+    const QString top = "regsvr32 /s %1/Top/Top.dll";
+    QTest::newRow("auto, complained")
+        << "auto" << true << 0 << "1" << QStringList{builds[0], base, builds[1]} << 0 << "ok";
+    QTest::newRow("auto, complained, two compilers")
+        << "auto" << true << 0 << "2" << QStringList{builds[0], base, builds[1]} << 0 << "ok";
+    QTest::newRow("auto, registration fails")
+        << "auto" << true << 5 << "2" << QStringList{builds[0], base} << 1 << "erro";
+    QTest::newRow("auto, nothing to register")
+        << "auto" << false << 0 << "1" << builds << 0 << "ok";
+    QTest::newRow("always") << "always" << false << 0 << "1"
+                            << QStringList{builds[0], base, builds[1], top} << 0 << "ok";
+    QTest::newRow("never") << "never" << true << 0 << "1" << builds << 0 << "ok";
+}
+
+// Base is built first and registered as the policy says before Top, which references it, starts;
+// a registration that fails leaves Base built with its warning and Top not built.
+void Tst_clibuild::buildRegistersAsAsked()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the fake regsvr32 is a shell script");
+#endif
+    QFETCH(QString, policy);
+    QFETCH(bool, complained);
+    QFETCH(int, fakeCode);
+    QFETCH(QString, jobs);
+    QFETCH(QStringList, seen);
+    QFETCH(int, code);
+    QFETCH(QString, topStatus);
+    TestFixture fx;
+    writeLinked(fx, "Base");
+    if (complained)
+        fx.write("Base/m.bas", "' STANDIN:LOG=Error accessing the system registry", T + 20);
+    writeLinked(fx, "Top", {"Reference=*\\A..\\Base\\Base.vbp"});
+    const QString record = fx.path("calls.txt");
+    const EnvironmentGuard regsvr32("MARELDO_REGSVR32");
+    regsvr32.set(FAKE_REGSVR32);
+    const EnvironmentGuard calls("FAKE_REGSVR32_CALLS");
+    calls.set(record);
+    const EnvironmentGuard starts("STANDIN_STARTS");
+    starts.set(record);
+    const EnvironmentGuard exitCode("FAKE_REGSVR32_CODE");
+    exitCode.set(QString::number(fakeCode));
+    const CliRun run =
+        runWithCompiler(VB6_STANDIN, {"build", "--json", "--order", "references", "--register",
+                                      policy, "--jobs", jobs, "--log", fx.path("saida.txt"),
+                                      fx.path("Top/Top.vbp"), fx.path("Base/Base.vbp")});
+    QCOMPARE(run.code, code);
+    QStringList expected;
+    for (const QString& line : seen)
+        expected.append(line.contains("%1") ? line.arg(fx.root()) : line);
+    QCOMPARE(callsAndStarts(record), expected);
+    const QJsonArray projects =
+        QJsonDocument::fromJson(run.out.toUtf8()).object()["projects"].toArray();
+    QCOMPARE(projects.size(), 2);
+    const QJsonObject top = projects[1].toObject()["path"].toString().endsWith("Top.vbp")
+                                ? projects[1].toObject()
+                                : projects[0].toObject();
+    const QJsonObject base = projects[1].toObject()["path"].toString().endsWith("Base.vbp")
+                                 ? projects[1].toObject()
+                                 : projects[0].toObject();
+    QCOMPARE(top["status"].toString(), topStatus);
+    QCOMPARE(base["status"].toString(), QString("ok"));
+    const QJsonArray warnings = base["warnings"].toArray();
+    if (fakeCode != 0) {
+        QCOMPARE(warnings[0].toObject()["kind"].toString(), QString("registration-failed"));
+        QVERIFY(base["error"].toString().endsWith("exit code 5 (the registration failed)"));
+        QCOMPARE(top["error"].toString(),
+                 "Not built: " + fx.path("Base/Base.vbp") + ": " + base["error"].toString());
+    } else if (policy != "never") {
+        // Registered after all: the compiler's complaint no longer stands.
+        QCOMPARE(warnings, QJsonArray());
+    } else {
+        QCOMPARE(warnings.size(), complained ? 1 : 0);
+    }
+}
+
+// The unregistrations run in the reverse of the build order, as `order` prints it.
+void Tst_clibuild::unregisterGoesInReverseBuildOrder()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the fake regsvr32 is a shell script");
+#endif
+    TestFixture fx;
+    const QString list = writeDiamond(fx);
+    fx.write("App/App.vbp", "Type=Exe\r\nModule=M; m.bas\r\nExeName32=\"App.exe\"\r\n", T);
+    fx.write("App/App.exe", "MZ", T);
+    const QString record = fx.path("calls.txt");
+    const EnvironmentGuard regsvr32("MARELDO_REGSVR32");
+    regsvr32.set(FAKE_REGSVR32);
+    const EnvironmentGuard calls("FAKE_REGSVR32_CALLS");
+    calls.set(record);
+    const CliRun order = runCli({"order", list});
+    QCOMPARE(order.code, 0);
+    QStringList expected;
+    for (const QString& line : order.out.split('\n', Qt::SkipEmptyParts)) {
+        const QString project = line.split('\t')[0];
+        expected.prepend("regsvr32 /u /s " + QFileInfo(project).absolutePath() + "/" +
+                         QFileInfo(project).completeBaseName() + ".dll");
+    }
+    const CliRun run = runCli({"unregister", list, fx.path("App/App.vbp")});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(callsAndStarts(record), expected);
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 6);
+    // The one that is not ActiveX comes last in the build order, first here.
+    QCOMPARE(lines[0],
+             "skipped\t" + fx.path("App/App.vbp") + "\tnot an ActiveX project (Type=Exe)");
+    QVERIFY(lines[1].startsWith("unregistered\t"));
+
+    // A failure is told, and the rest are still unregistered.
+    const EnvironmentGuard exitCode("FAKE_REGSVR32_CODE");
+    exitCode.set("3");
+    const CliRun failing = runCli({"unregister", list});
+    QCOMPARE(failing.code, 1);
+    QCOMPARE(failing.out.count("\nfailed\t") + (failing.out.startsWith("failed\t") ? 1 : 0), 5);
+    QVERIFY(failing.out.contains("\tNot unregistered: fake-regsvr32.sh /u /s "));
 }
 
 QTEST_GUILESS_MAIN(Tst_clibuild)

@@ -77,13 +77,16 @@ complete_line() {
 
 # command line|words offered
 cases=(
-    "mareldo-cli |--help --version build check find order plan report status "
+    "mareldo-cli |--help --version build check doctor find order plan report status unregister "
     "mareldo-cli st|status "
     "mareldo-cli status --|--cascade --define --exact --explain --help --json --log --outdir --profile --set --set-version --state "
-    "mareldo-cli build --|--annotations --cascade --codequality --define --dialog-grace --exact --help --history --jobs --json --junit --keep-temp --level --log --no-preflight --order --outdir --preflight --profile --promote-compat --selected --set --set-version --shard --state --timeout --timings "
+    "mareldo-cli build --|--annotations --cascade --codequality --define --dialog-grace --exact --help --history --jobs --json --junit --keep-temp --level --log --no-preflight --order --outdir --preflight --profile --promote-compat --register --selected --set --set-version --shard --state --timeout --timings "
     "mareldo-cli build --order |list references "
     "mareldo-cli build --annotations |github gitlab msbuild "
+    "mareldo-cli build --register |always auto never "
     "mareldo-cli plan --|--gitlab-ci --help --json --shards --timings "
+    "mareldo-cli unregister |a.vbc b.vbp d.vbg sub "
+    "mareldo-cli doctor --|--help --wine "
     "mareldo-cli status |a.vbc b.vbp d.vbg sub "
     "mareldo-cli build --json |a.vbc b.vbp d.vbg sub "
     "mareldo-cli build --log |a.vbc b.vbp c.txt d.vbg sub "

@@ -315,15 +315,16 @@ void Tst_commands::entriesAsLaidOutAndLockedByABatch_data()
     QTest::newRow("Help") << "mnAjuda"
                           << "mnHP mnsep3 mnLegenda mnsep2 mnsobre"
                           << "mnHP mnsep3 mnLegenda mnsep2 mnsobre";
-    const QString contextMenu = "-mnop mnpAbrirVB mnpSelTudo mnpCompilar whyItem mnpSep1 "
-                                "mnpMarcaTodos mnpDesmarcaTodos mnpMarcaDesatualizados mnpSep2 "
-                                "mnpApagar mnpAtualizar";
+    const QString contextMenu = "-mnop mnpAbrirVB mnpSelTudo mnpCompilar whyItem registerItem "
+                                "unregisterItem mnpSep1 mnpMarcaTodos mnpDesmarcaTodos "
+                                "mnpMarcaDesatualizados mnpSep2 mnpApagar mnpAtualizar";
     // What the batch would refuse is disabled, as in the menu bar; opening, selecting and asking
     // why stay.
     QTest::newRow("context menu")
         << "mnpOp" << contextMenu
-        << "-mnop mnpAbrirVB mnpSelTudo -mnpCompilar whyItem -mnpSep1 -mnpMarcaTodos "
-           "-mnpDesmarcaTodos -mnpMarcaDesatualizados -mnpSep2 -mnpApagar -mnpAtualizar";
+        << "-mnop mnpAbrirVB mnpSelTudo -mnpCompilar whyItem -registerItem -unregisterItem "
+           "-mnpSep1 -mnpMarcaTodos -mnpDesmarcaTodos -mnpMarcaDesatualizados -mnpSep2 "
+           "-mnpApagar -mnpAtualizar";
     QTest::newRow("main toolbar")
         << "Toolbar"
         << "novo abrir salvar | compilaatual compilatudo -parar | sair | profileBox editProfiles"

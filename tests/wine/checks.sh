@@ -93,3 +93,32 @@ window_named() {
     echo "$id"
 }
 visible_window_named() { window_named "$1" --onlyvisible; }
+
+# Writes lines ended by CRLF, as VB does.
+write_crlf() {
+    local file=$1
+    shift
+    mkdir -p "$(dirname "$file")"
+    printf '%s\r\n' "$@" >"$file"
+}
+
+# A temporary folder (sets tmp) holding a Wine prefix not yet made, whose path has a space, as a
+# home folder named after its user has (sets and exports prefix and WINEPREFIX); both go when the
+# script ends, but with WINE_E2E_KEEP=1. Wine is quiet and offers to install nothing.
+temporary_prefix() {
+    tmp=$(mktemp -d "/tmp/$1.XXXXXX")
+    prefix="$tmp/prefixo wine"
+    trap temporary_prefix_cleanup EXIT
+    export WINEPREFIX="$prefix"
+    export WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml=" # no dialogs offering to install Mono or Gecko
+}
+# shellcheck disable=SC2317 # run by the EXIT trap that temporary_prefix sets
+temporary_prefix_cleanup() {
+    WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1
+    if [[ ${WINE_E2E_KEEP:-} == 1 ]]; then
+        echo "kept: $tmp"
+    else
+        rm -rf "$tmp"
+    fi
+}

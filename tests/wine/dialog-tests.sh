@@ -28,13 +28,6 @@ checks_name=dialog-tests
 # shellcheck source=tests/wine/checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
-# Writes lines ended by CRLF, as VB does.
-write_crlf() {
-    local file=$1
-    shift
-    mkdir -p "$(dirname "$file")"
-    printf '%s\r\n' "$@" >"$file"
-}
 show() { sed 's/^/       | /' "$1" 2>/dev/null | cat -A | sed 's/\$$//'; }
 
 # ---- What the test needs -------------------------------------------------------------------------
@@ -274,8 +267,10 @@ if [[ -x $bin/mareldo-cli ]]; then
     export MARELDO_RUNNER=$runner
     mkdir -p "$tmp/cli"
     cli_start=$(now)
+    # Aviso's registry warning is the compiler's own, kept: the stand-in's file is not registered.
     (cd "$tmp/cli" && exec timeout -k 5 180 "$bin/mareldo-cli" build --json --dialog-grace "$grace" \
-        --log "$tmp/cli/saida.txt" "$lista/Lista.vbc") >"$tmp/cli.json" 2>"$tmp/cli.err"
+        --register never --log "$tmp/cli/saida.txt" "$lista/Lista.vbc") >"$tmp/cli.json" \
+        2>"$tmp/cli.err"
     code=$?
     took=$(seconds_since "$cli_start")
     # The grace and a look for the one dialog, and Wine's start-up for each of the three builds.

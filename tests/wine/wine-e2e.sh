@@ -30,13 +30,6 @@ has_exactly() {
 # A file written by the Windows stand-in, not by anything else.
 # shellcheck disable=SC2317 # run through `check`, unseen as the script ends in exit
 built_by_windows_standin() { [[ -f $1 ]] && cmp -s "$1" <(printf 'MZ stand-in build for Windows\r\n'); }
-# Writes lines ended by CRLF, as VB does.
-write_crlf() {
-    local file=$1
-    shift
-    mkdir -p "$(dirname "$file")"
-    printf '%s\r\n' "$@" >"$file"
-}
 show_file() {
     [[ -f $1 ]] || {
         echo "       ($1 does not exist)"
@@ -58,23 +51,7 @@ echo "time: installing what is missing $(seconds_since "$install_start") s"
 
 # ---- A fresh prefix with the stand-in as VB6 -------------------------------------------------------
 
-tmp=$(mktemp -d /tmp/wine-e2e.XXXXXX)
-# A space in the prefix's own path, as in a home folder named after its user.
-prefix="$tmp/prefixo wine"
-# shellcheck disable=SC2317 # run by the EXIT trap, unseen as the script ends in exit
-cleanup() {
-    WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1
-    if [[ ${WINE_E2E_KEEP:-} == 1 ]]; then
-        echo "kept: $tmp"
-    else
-        rm -rf "$tmp"
-    fi
-}
-trap cleanup EXIT
-
-export WINEPREFIX="$prefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=" # no dialogs offering to install Mono or Gecko
+temporary_prefix wine-e2e
 export DISPLAY=
 unset WAYLAND_DISPLAY MARELDO_VB6
 # Wine reads non-ASCII arguments right only under a UTF-8 locale that the system has.

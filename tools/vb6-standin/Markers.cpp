@@ -17,6 +17,7 @@ constexpr std::string_view kSleep = "STANDIN:SLEEP=";
 constexpr std::string_view kLog = "STANDIN:LOG=";
 constexpr std::string_view kExit = "STANDIN:EXIT=";
 constexpr std::string_view kNoLast = "STANDIN:NOLAST";
+constexpr std::string_view kOutput = "STANDIN:OUTPUT=";
 
 constexpr std::string_view kBlanks = " \t\v\f";
 
@@ -141,6 +142,10 @@ ReportMarkers reportMarkersOf(const std::vector<std::string>& sources)
             marked.exitCode = exitMarked(steering);
         if (steering.find(kNoLast) != std::string::npos)
             marked.noLastLine = true;
+        const std::size_t output = steering.find(kOutput);
+        if (output != std::string::npos && marked.compiledFrom.empty())
+            marked.compiledFrom =
+                trimmed(std::string_view(steering).substr(output + kOutput.size()));
     }
     return marked;
 }

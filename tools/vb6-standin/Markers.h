@@ -28,6 +28,7 @@ struct ReportMarkers
     std::vector<std::string> lines; // of each STANDIN:LOG=, in the sources' order (UTF-8)
     std::optional<int> exitCode;    // of the first STANDIN:EXIT=N
     bool noLastLine = false;        // STANDIN:NOLAST
+    std::string compiledFrom;       // of the first STANDIN:OUTPUT=FILE
 };
 
 ReportMarkers reportMarkersOf(const std::vector<std::string>& sources);

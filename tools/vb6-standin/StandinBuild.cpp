@@ -130,7 +130,10 @@ int StandinBuild::run()
     if (m_marked.exitCode.value_or(0) != 0)
         return fail(name, {});
 
-    if (!FileBytes::replace(compiled, kCompiledBytes))
+    std::string compiledBytes = kCompiledBytes;
+    if (!m_marked.compiledFrom.empty() && !FileBytes::read(m_marked.compiledFrom, compiledBytes))
+        return fail(name, "File not found: '" + m_marked.compiledFrom + "'");
+    if (!FileBytes::replace(compiled, compiledBytes))
         return fail(name, "Permission denied: '" + compiled + "'");
     if (project->countsRevisions())
         countRevisionUp();

@@ -35,6 +35,8 @@
 //   STANDIN:EXIT=N            the exit code: N=0 builds as without it; any other N fails the build
 //                             after its checks (no compiled file, "Build of '...' failed." last)
 //                             with exit code N, and a failure found otherwise ends with N too
+//   STANDIN:OUTPUT=FILE       the compiled file is a copy of FILE (a real program or library of a
+//                             test's own) instead of the stand-in's few bytes
 //   STANDIN:NOLAST            no last line, neither "succeeded" nor "failed"; the exit code stays.
 //                             With LOG and EXIT every line the compiler writes can be played:
 //                             "Error accessing the system registry" and EXIT=0 is a build with a
