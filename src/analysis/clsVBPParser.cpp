@@ -11,7 +11,6 @@
 #include "platform/WinPath.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStringTokenizer>
 
 #include <algorithm>
@@ -197,7 +196,7 @@ void clsVBPParser::addSource(const QString& arquivo)
     if (const std::optional<FileVersion> data = FileTimes::fileVersion(companion)) {
         m_versionsRead.insert(colArquivos.size(), *data);
         colArquivos.append(companion);
-    } else if (QFileInfo(WinPath::absolute(companion)).isSymLink()) {
+    } else if (PathLookup::isBrokenLink(companion)) {
         // A link there that leads nowhere is not an absent companion: the dates' step reports it
         // as it reports a source it cannot read.
         colArquivos.append(companion);

@@ -1,5 +1,6 @@
 #include "platform/WinPath.h"
 
+#include "platform/LookupScope.h"
 #include "platform/WinePrefix.h"
 
 #include <QDir>
@@ -120,7 +121,7 @@ QString absolute(const QString& text, const QString& base)
         return joinedCollapsed(QStringLiteral("/"), text);
     QString start = toNative(base);
     if (QDir::isRelativePath(start))
-        start = QDir::current().absoluteFilePath(start);
+        start = QDir(LookupScope::currentFolder()).absoluteFilePath(start);
     if (hasDriveLetter(start)) // the current folder on Windows
         return absolute(text, start);
     return joinedCollapsed(QStringLiteral("/"), start + QLatin1Char('/') + text);
@@ -131,7 +132,7 @@ QString absolute(const QString& text)
     // The current folder is asked for only when the text needs it.
     if (hasDriveLetter(text) || startsWithSeparator(text))
         return absolute(text, QStringLiteral("/"));
-    return absolute(text, QDir::currentPath());
+    return absolute(text, LookupScope::currentFolder());
 }
 
 QString sameFileKey(const QString& text)

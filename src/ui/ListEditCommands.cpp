@@ -3,6 +3,7 @@
 #include "analysis/BuildOrder.h"
 #include "analysis/clsVBPParser.h"
 #include "analysis/ProjectStatus.h"
+#include "platform/LookupScope.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
 #include "platform/PathLookup.h"
@@ -238,6 +239,8 @@ void ListEditCommands::sl_AtualizaLista()
     if (!running.ownsLog())
         return;
     const ExactCheckScope exact(m_window);
+    // One refresh looks at each file and folder once; the next one looks again.
+    const LookupScope scope;
     // The same paths come back in the same order: emptied and filled again, the list is as
     // saved as it was.
     const UnsavedChanges::Pause refreshing(m_window.unsavedChanges());
