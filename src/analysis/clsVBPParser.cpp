@@ -396,7 +396,7 @@ void clsVBPParser::CarregaColProjetos(const QString& path)
 void clsVBPParser::sl_ProcuraVBPs(const QStringList& arquivos)
 {
     for (const QString& arquivo : arquivos) {
-        if (WinPath::extension(arquivo).toLower() == QLatin1String("vbp"))
+        if (WinPath::extension(arquivo).compare(QLatin1String("vbp"), Qt::CaseInsensitive) == 0)
             colProjetos.append(arquivo);
     }
 }

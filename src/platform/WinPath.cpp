@@ -159,9 +159,15 @@ QString fileNamePart(const QString& text)
 
 QString extension(const QString& text)
 {
-    const QString name = fileNamePart(text);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot + 1);
+    // From the end, the name's last "." before any separator: the name is not copied out, as a
+    // search of 200,000 files asks for each one's extension.
+    for (qsizetype i = text.size(); i > 0; --i) {
+        if (text[i - 1] == QLatin1Char('.'))
+            return text.mid(i);
+        if (isSeparator(text[i - 1]))
+            break;
+    }
+    return {};
 }
 
 } // namespace WinPath
