@@ -132,6 +132,7 @@ void ListEditCommands::addMany(const QStringList& arquivos)
 void ListEditCommands::analyseWithProgress(const QStringList& caminhos, bool progressoAntes)
 {
     QProgressBar* progresso = m_window.pbCompilacao();
+    m_window.readingStarts();
     for (qsizetype i = 0; i < caminhos.size() && !m_window.closing(); ++i) {
         const int posicao = static_cast<int>(i + 1);
         if (progressoAntes) {
@@ -254,6 +255,7 @@ void ListEditCommands::sl_AtualizaLista()
     rows.clear();
     QTreeView* lista = m_window.lstProjetos();
     lista->hide();
+    m_window.readingStarts();
     for (qsizetype i = 0; i < caminhos.size(); ++i) {
         const QString& caminho = caminhos[i];
         if (m_window.closing())
