@@ -512,7 +512,8 @@ class Bench:
 
     def case_growth(self):
         """status (and its floor) and find on trees of 1, 2, 4 and 8 times a size: the time at 8
-        times over the time at 1 time, over 8, must stay within 10% of 1."""
+        times over the time at 1 time, over 8, must not pass linear by more than 10%. Below
+        linear is the start-up's fixed cost, which the floors show too."""
         for case, tree_names, command_of, floor_of in (
                 ("status", ["growth-status-%d" % k for k in GROWTH],
                  lambda summary: [self.tool("mareldo-cli"), "status", summary["list"]],
@@ -552,11 +553,10 @@ class Bench:
             scale = last[0] / first[0]
             for side, index in (("ours", 1), ("floor", 2)):
                 linear = last[index] / first[index] / scale
-                met = None if side == "floor" else abs(linear - 1) <= 0.10
+                met = None if side == "floor" else linear <= 1.10
                 self.rows.append(("growth of %s, %s: x%d over x%d, against linear"
                                   % (case, side, last[0], first[0]), [linear], [],
-                                  "0.9 to 1.1" if side == "ours" else "reported", linear, met,
-                                  "x"))
+                                  "<= 1.1x" if side == "ours" else "reported", linear, met, "x"))
 
     def table(self):
         header = ("case", "ours", "floor", "ours/floor", "target", "result")
@@ -621,7 +621,7 @@ def main():
              ("jobs", ">= 1.7x faster", bench.case_jobs),
              ("memory", "< 150 MB", bench.case_memory),
              ("exact", "<= 1.3x", bench.case_exact),
-             ("growth", "0.9 to 1.1", bench.case_growth)]
+             ("growth", "<= 1.1x", bench.case_growth)]
     for name, target, case in cases:
         if args.only and name not in args.only:
             continue
