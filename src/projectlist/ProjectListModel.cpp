@@ -131,23 +131,8 @@ QVariant ProjectListModel::headerData(int section, Qt::Orientation orientation, 
     return {};
 }
 
-void ProjectListModel::shareTexts(ProjectRow& row)
-{
-    const auto share = [](auto& kept, auto& value) {
-        if (const auto it = kept.constFind(value); it != kept.cend())
-            value = *it;
-        else
-            kept.insert(value);
-    };
-    share(m_sharedTexts, row.type);
-    share(m_sharedTexts, row.statusKey);
-    share(m_sharedLists, row.references.libraries);
-    share(m_sharedLists, row.references.libraryLines);
-}
-
 void ProjectListModel::sl_AdicionaItem(ProjectRow row)
 {
-    shareTexts(row);
     beginInsertRows({}, count(), count());
     m_rows.append(std::move(row));
     endInsertRows();
@@ -219,8 +204,6 @@ void ProjectListModel::clear()
 {
     beginResetModel();
     m_rows.clear();
-    m_sharedTexts.clear();
-    m_sharedLists.clear();
     endResetModel();
 }
 

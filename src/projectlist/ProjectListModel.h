@@ -4,7 +4,6 @@
 
 #include <QAbstractTableModel>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -72,13 +71,7 @@ public:
 private:
     void emitRowChanged(int position);
 
-    // Keeps one copy of the texts many rows share (the type, the libraries referenced and their
-    // lines), so that a list of 50,000 projects holds each once: its peak 154.9 MB to 130.6 MB.
-    void shareTexts(ProjectRow& row);
-
     QList<ProjectRow> m_rows;
-    QSet<QString> m_sharedTexts;
-    QSet<QStringList> m_sharedLists;
     std::function<QVariant(const QString&)> m_statusImages;
     std::function<QString(const ProjectRow&)> m_statusTips;
     std::function<QString(const QString&)> m_errorWording;
