@@ -395,25 +395,19 @@ class Bench:
                  "<= 0.59x (1.7x faster)", 1 / 1.7)
 
     def case_memory(self):
-        summary = self.summary("memory")
-        peaks = []
-        progress("memory: opening %d projects, %d times" % (summary["projects"],
-                                                              max(3, self.runs // 2)))
-        for _ in range(max(3, self.runs // 2)):
-            fields = self.window("memory", summary["list"])
-            self.check_rows(fields, summary, "window memory")
-            peaks.append(int(fields["peak_kb"]) * 1024 / 1e6)
         # The largest of the runs: the target is a ceiling.
-        self.rows.append(("peak memory, window with %s rows" % format(summary["projects"], ","),
-                          peaks, [], "< 150 MB", max(peaks), max(peaks) < 150, "MB"))
-        large = self.summary("large")
-        peaks = []
-        for _ in range(max(3, self.runs // 2)):
-            fields = self.window("memory", large["list"])
-            self.check_rows(fields, large, "window memory")
-            peaks.append(int(fields["peak_kb"]) * 1024 / 1e6)
-        self.rows.append(("peak memory, window with %s rows" % format(large["projects"], ","),
-                          peaks, [], "< 100 MB", max(peaks), max(peaks) < 100, "MB"))
+        for tree, limit in (("memory", 150), ("large", 100)):
+            summary = self.summary(tree)
+            peaks = []
+            progress("memory: opening %d projects, %d times" % (summary["projects"],
+                                                                  max(3, self.runs // 2)))
+            for _ in range(max(3, self.runs // 2)):
+                fields = self.window("memory", summary["list"])
+                self.check_rows(fields, summary, "window memory")
+                peaks.append(int(fields["peak_kb"]) * 1024 / 1e6)
+            self.rows.append(("peak memory, window with %s rows"
+                              % format(summary["projects"], ","), peaks, [], "< %d MB" % limit,
+                              max(peaks), max(peaks) < limit, "MB"))
 
     def case_exact(self):
         summary = self.summary("exact")
