@@ -3,10 +3,11 @@
 
   measure.py --bin BUILD/bin --trees DIR [--runs N]
 
-DIR holds the trees gen_tree.py made: status/ (the list of the status and open cases), files/
-(the folder search's tree), build/ (Build All's projects), memory/ (the list held in the
-window) and exact/ (the status tree again, which the exact check's case builds and touches),
-each with its summary.json. Every case runs once untimed to warm the file cache, then
+DIR holds the trees gen_tree.py made: status/ (the list of the status case), files/ (the folder
+search's tree), large/ (the 50,000 projects the window opens and refreshes and holds), build/
+(Build All's projects), memory/ (the list held in the window), exact/ (the status tree again,
+which the exact check's case builds and touches) and growth-status-K/ and growth-files-K/ (1, 2,
+4 and 8 times a tree), each with its summary.json. Every case runs once untimed to warm the file cache, then
 N times with ours and the floor interleaved (the one that goes first alternates); the ratio is
 of the medians. Every run's output is checked against what the tree holds, so that a fast run
 that skipped the work cannot pass. Progress goes to standard error, the table to standard
@@ -21,6 +22,7 @@ import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 
@@ -31,6 +33,9 @@ STARTED = time.monotonic() - float(os.environ.get("BENCH_ELAPSED", "0"))
 def progress(text):
     print("bench: [%4.0f s] %s" % (time.monotonic() - STARTED, text), file=sys.stderr, flush=True)
 
+
+# How many times the growth case's smallest tree each of its trees is.
+GROWTH = (1, 2, 4, 8)
 
 # The processor time the stand-in spends on each source in the parallel case: a compiler at work,
 # so that the figure measures compilers side by side rather than process starts.
@@ -74,6 +79,30 @@ def read(path):
         return f.read()
 
 
+# The system calls the status case counts, as the look-ups make them.
+COUNTED_CALLS = ("newfstatat", "statx", "getdents64", "openat", "read", "write", "getcwd")
+
+
+def system_calls(command, env):
+    """strace -c -f of one run: {call: (calls, errors)} and the total, or None where strace is
+    missing or may not trace here."""
+    if not shutil.which("strace"):
+        return None
+    with tempfile.NamedTemporaryFile(suffix=".strace") as table:
+        result = subprocess.run(["strace", "-c", "-f", "-o", table.name] + command,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
+        if result.returncode != 0:
+            return None
+        counts = {}
+        for line in read(table.name).splitlines():
+            words = line.split()
+            # "% time seconds usecs/call calls [errors] syscall", and "100.00 ... total".
+            if len(words) >= 5 and words[0].replace(".", "", 1).isdigit():
+                errors = int(words[4]) if len(words) == 6 else 0
+                counts[words[-1]] = (int(words[3]), errors)
+        return counts
+
+
 def interleaved(name, runs, ours, floor):
     """Runs ours and the floor once untimed, then `runs` times each, alternating which goes first.
     Each callable does one run, checks it and returns its time in seconds."""
@@ -110,6 +139,8 @@ class Bench:
         self.env["MARELDO_VB6"] = self.tool("vb6-standin")
         self.rows = []
         self.failures = []
+        self.calls = []  # (what, {call: (calls, errors)}) of the status case's strace runs
+        self.growth = []  # (case, [(times the tree, ours s, floor s)], limit)
 
     def tool(self, name):
         return os.path.join(self.bin, name)
@@ -206,6 +237,14 @@ class Bench:
         self.add("status, %s projects x %d sources" % (format(summary["projects"], ","),
                                                         summary["sources"]),
                  times["ours"], times["floor"], "<= 1.5x", 1.5)
+        progress("status: counting system calls with strace")
+        for what, command in (("mareldo-cli status", [self.tool("mareldo-cli"), "status", lst]),
+                              ("floor_status", [self.tool("floor_status"), lst])):
+            counts = system_calls(command, self.env)
+            if counts is None:
+                progress("status: strace is not there or may not trace: no counts")
+                break
+            self.calls.append((what, counts))
 
     def case_find(self):
         summary = self.summary("files")
@@ -234,29 +273,36 @@ class Bench:
         check(found(self.out("find-ours.txt")) == found(self.out("find-floor.txt")),
               "mareldo-cli find and find name different files")
         self.add("find, %s files" % format(summary["files"], ","), times["ours"], times["floor"],
-                 "<= 1.5x", 1.5)
+                 "<= 1.0x", 1.0)
 
     def case_open(self):
-        summary = self.summary("status")
+        summary = self.summary("large")
         lst = summary["list"]
+        for mode in ("open", "refresh"):
+            cpu = []
+            gaps = []
 
-        cpu = []
+            def ours(mode=mode, cpu=cpu, gaps=gaps):
+                fields = self.window(mode, lst)
+                self.check_rows(fields, summary, "window %s" % mode)
+                cpu.append(float(fields["cpu_ms"]) / 1000)
+                gaps.append(float(fields["gap_ms"]))
+                return float(fields["ms"]) / 1000
 
-        def ours():
-            fields = self.window("open", lst)
-            self.check_rows(fields, summary, "window open")
-            cpu.append(float(fields["cpu_ms"]) / 1000)
-            return float(fields["ms"]) / 1000
+            def floor():
+                return run([self.tool("mareldo-cli"), "status", lst],
+                           self.out("%s-floor.txt" % mode), self.env)
 
-        def floor():
-            return run([self.tool("mareldo-cli"), "status", lst], self.out("open-floor.txt"),
-                       self.env)
-
-        times = interleaved("open", self.runs, ours, floor)
-        progress("open: the window's own processor time, median %.3f s" % statistics.median(cpu))
-        self.add("open list in the window, %s projects (vs status)"
-                 % format(summary["projects"], ","),
-                 times["ours"], times["floor"], "<= 2x", 2.0)
+            times = interleaved(mode, self.runs, ours, floor)
+            progress("%s: the window's own processor time, median %.3f s"
+                     % (mode, statistics.median(cpu)))
+            what = "open list" if mode == "open" else "refresh"
+            self.add("%s in the window, %s projects (vs status)"
+                     % (what, format(summary["projects"], ",")),
+                     times["ours"], times["floor"], "<= 1.5x", 1.5)
+            # The longest of every run's longest wait: the target is a ceiling.
+            self.rows.append(("%s: longest gap between event-loop turns" % what, gaps, [],
+                              "<= 100 ms", max(gaps), max(gaps) <= 100, "ms"))
 
     def case_build(self):
         summary = self.summary("build")
@@ -349,17 +395,19 @@ class Bench:
                  "<= 0.59x (1.7x faster)", 1 / 1.7)
 
     def case_memory(self):
-        summary = self.summary("memory")
-        peaks = []
-        progress("memory: opening %d projects, %d times" % (summary["projects"],
-                                                              max(3, self.runs // 2)))
-        for _ in range(max(3, self.runs // 2)):
-            fields = self.window("memory", summary["list"])
-            self.check_rows(fields, summary, "window memory")
-            peaks.append(int(fields["peak_kb"]) * 1024 / 1e6)
         # The largest of the runs: the target is a ceiling.
-        self.rows.append(("peak memory, window with %s rows" % format(summary["projects"], ","),
-                          peaks, [], "< 150 MB", max(peaks), max(peaks) < 150, False))
+        for tree, limit in (("memory", 150), ("large", 100)):
+            summary = self.summary(tree)
+            peaks = []
+            progress("memory: opening %d projects, %d times" % (summary["projects"],
+                                                                  max(3, self.runs // 2)))
+            for _ in range(max(3, self.runs // 2)):
+                fields = self.window("memory", summary["list"])
+                self.check_rows(fields, summary, "window memory")
+                peaks.append(int(fields["peak_kb"]) * 1024 / 1e6)
+            self.rows.append(("peak memory, window with %s rows"
+                              % format(summary["projects"], ","), peaks, [], "< %d MB" % limit,
+                              max(peaks), max(peaks) < limit, "MB"))
 
     def case_exact(self):
         summary = self.summary("exact")
@@ -456,27 +504,94 @@ class Bench:
         self.add("%s: every source touched, content unchanged (vs status)" % name,
                  touched["ours"], touched["floor"], "reported", None)
 
+    def case_growth(self):
+        """status (and its floor) and find on trees of 1, 2, 4 and 8 times a size: the time at 8
+        times over the time at 1 time, over 8, must not pass linear by more than 10%. Below
+        linear is the start-up's fixed cost, which the floors show too."""
+        for case, tree_names, command_of, floor_of in (
+                ("status", ["growth-status-%d" % k for k in GROWTH],
+                 lambda summary: [self.tool("mareldo-cli"), "status", summary["list"]],
+                 lambda summary: [self.tool("floor_status"), summary["list"]]),
+                ("find", ["growth-files-%d" % k for k in GROWTH],
+                 lambda summary: [self.tool("mareldo-cli"), "find", summary["root"]],
+                 lambda summary: ["find", summary["root"], "-iname", "*.vbp"])):
+            points = []
+            for times_tree, tree in zip(GROWTH, tree_names):
+                summary = self.summary(tree)
+
+                def checked(command, name, summary=summary):
+                    """One run; its output must name every project (status: a line each, the
+                    floor: its counts; find: each project file)."""
+                    path = self.out(name)
+                    elapsed = run(command, path, self.env)
+                    text = read(path)
+                    if "project_files" in summary:
+                        got = len(text.splitlines())
+                        want = summary["project_files"]
+                    elif text.startswith("projects "):
+                        got = int(pairs(text)["projects"])
+                        want = summary["projects"]
+                    else:
+                        got = len(text.splitlines())
+                        want = summary["projects"]
+                    check(got == want, "%s: %d, %d expected" % (" ".join(command[:2]), got, want))
+                    return elapsed
+
+                times = interleaved("growth, %s x%d" % (case, times_tree), self.runs,
+                                    lambda: checked(command_of(summary), "growth.txt"),
+                                    lambda: checked(floor_of(summary), "growth-floor.txt"))
+                points.append((times_tree, statistics.median(times["ours"]),
+                               statistics.median(times["floor"])))
+            self.growth.append((case, points))
+            first, last = points[0], points[-1]
+            scale = last[0] / first[0]
+            for side, index in (("ours", 1), ("floor", 2)):
+                linear = last[index] / first[index] / scale
+                met = None if side == "floor" else linear <= 1.10
+                self.rows.append(("growth of %s, %s: x%d over x%d, against linear"
+                                  % (case, side, last[0], first[0]), [linear], [],
+                                  "<= 1.1x" if side == "ours" else "reported", linear, met, "x"))
+
     def table(self):
         header = ("case", "ours", "floor", "ours/floor", "target", "result")
         lines = []
         for case, ours, floor, target, value, met, ratio in self.rows:
             if value is None:
                 lines.append((case, "-", "-", "-", target, "FAIL"))
-            elif ratio:
+            elif ratio is True:
                 lines.append((case, "%.3f s" % statistics.median(ours),
                               "%.3f s" % statistics.median(floor), "%.2fx" % value, target,
                               "-" if met is None else "PASS" if met else "MISS"))
             else:
-                lines.append((case, "%.1f MB" % value, "-", "-", target,
-                              "PASS" if met else "MISS"))
+                shown = "%.2fx" % value if ratio == "x" else "%.1f %s" % (value, ratio)
+                lines.append((case, shown, "-", "-", target,
+                              "-" if met is None else "PASS" if met else "MISS"))
         widths = [max(len(row[i]) for row in [header] + lines) for i in range(len(header))]
         fmt = "  ".join("%%-%ds" % w for w in widths)
         print(fmt % header)
         print(fmt % tuple("-" * w for w in widths))
         for row in lines:
             print(fmt % row)
-        print("times are medians of %d runs each, ours and the floor interleaved; peak memory is "
-              "the largest of its runs" % self.runs)
+        print("times are medians of %d runs each, ours and the floor interleaved; peak memory and "
+              "gaps are the largest of their runs" % self.runs)
+        for case, points in self.growth:
+            print("growth of %s: %s" % (case, "  ".join(
+                "x%d ours %.3f s floor %.3f s" % point for point in points)))
+        if self.calls:
+            print()
+            names = [name for name in COUNTED_CALLS
+                     if any(name in counts for _, counts in self.calls)] + ["total"]
+            header = ["system call"] + [what for what, _ in self.calls]
+            body = [[name] + ["%d%s" % (counts.get(name, (0, 0))[0],
+                                        " (%d failing)" % counts[name][1]
+                                        if counts.get(name, (0, 0))[1] else "")
+                              for _, counts in self.calls] for name in names]
+            widths = [max(len(row[i]) for row in [header] + body) for i in range(len(header))]
+            fmt = "  ".join("%%-%ds" % w for w in widths)
+            print("strace -c -f of one status run:")
+            print(fmt % tuple(header))
+            for row in body:
+                print(fmt % tuple(row))
         for case, error in self.failures:
             print("FAILED %s: %s" % (case, error))
         return all(row[5] is not False for row in self.rows)
@@ -490,7 +605,7 @@ def main():
     parser.add_argument("--checks-only", action="store_true",
                         help="judge each case on its checks alone, not its target")
     parser.add_argument("--only", nargs="*", default=[],
-                        help="cases to run: status find open build jobs memory exact (all)")
+                        help="cases to run: status find open build jobs memory exact growth (all)")
     args = parser.parse_args()
     if args.runs < 1:
         sys.exit("measure.py: --runs must be at least 1")
@@ -499,7 +614,8 @@ def main():
              ("open", "<= 2x", bench.case_open), ("build", "<= 1.25x", bench.case_build),
              ("jobs", ">= 1.7x faster", bench.case_jobs),
              ("memory", "< 150 MB", bench.case_memory),
-             ("exact", "<= 1.3x", bench.case_exact)]
+             ("exact", "<= 1.3x", bench.case_exact),
+             ("growth", "<= 1.1x", bench.case_growth)]
     for name, target, case in cases:
         if args.only and name not in args.only:
             continue

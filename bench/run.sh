@@ -5,7 +5,7 @@
 #   bench/run.sh --smoke BIN
 #     --runs N     timed runs of each side (default 5; at least 5 for figures worth quoting)
 #     --keep       keep the temporary folder (its path is printed)
-#     --only ...   some of: status find open build jobs memory exact
+#     --only ...   some of: status find open build jobs memory exact growth
 #     --smoke BIN  every case once on small trees with the programs already built in BIN, judged
 #                  on its checks alone: a test that the bench still builds and does its work
 # BENCH_BUILD_DIR names the build folder (default build-bench/ at the top of the repository).
@@ -64,8 +64,12 @@ gen() {
     python3 "$here/gen_tree.py" "$kind" "$@" "$option" "$count" >/dev/null || exit 2
 }
 # Fixed seeds: every run times the same trees.
-if wants status || wants open; then
+if wants status; then
     gen "projects x 30 sources" projects --projects 2000 40 "$trees/status" --sources 30 --seed 1
+fi
+if wants open || wants memory; then
+    gen "projects x 3 sources for the window" projects --projects 50000 60 "$trees/large" \
+        --sources 3 --seed 5
 fi
 if wants find; then
     gen "files" files --files 200000 2000 "$trees/files" --seed 2
@@ -75,6 +79,14 @@ if wants build || wants jobs; then
 fi
 if wants memory; then
     gen "projects x 3 sources" projects --projects 10000 100 "$trees/memory" --sources 3 --seed 4
+fi
+if wants growth; then
+    # 1, 2, 4 and 8 times a tree, for the growth of status and find.
+    for k in 1 2 4 8; do
+        gen "projects x 30 sources, x$k" projects --projects $((400 * k)) $((4 * k)) \
+            "$trees/growth-status-$k" --sources 30 --seed 6
+        gen "files, x$k" files --files $((25000 * k)) $((200 * k)) "$trees/growth-files-$k" --seed 7
+    done
 fi
 if wants exact; then
     # The status tree again: the exact check's case builds it and touches its sources.

@@ -1,15 +1,17 @@
 // The main window driven without a display, for bench/run.sh.
 //
-//   window_bench open   LIST [--log FILE]   time opening the list (sl_AbreLista, call to return)
-//   window_bench build  LIST [--log FILE]   open the list untimed, then time Build All
-//   window_bench memory LIST [--log FILE]   open the list, then report the peak resident memory
+//   window_bench open    LIST [--log FILE]  time opening the list (sl_AbreLista, call to return)
+//   window_bench refresh LIST [--log FILE]  open the list untimed, then time a refresh
+//   window_bench build   LIST [--log FILE]  open the list untimed, then time Build All
+//   window_bench memory  LIST [--log FILE]  open the list, then report the peak resident memory
 //
 // Run with QT_QPA_PLATFORM=offscreen. Builds use the compiler MARELDO_VB6 names (the stand-in).
 // Every dialog answers at once and the result window is never shown. Prints one line of
 // "key value" pairs on standard output (cpu_ms: this process's own processor time, the compiler's
-// not included):
-//   mode open ms 812.4 cpu_ms 640.2 rows 2000 compilavel 300 nao_prec_compilar 1500 nao_verificado
-//   200 ...
+// not included; gap_ms: the longest the event loop went without a turn during the timed command,
+// which a timer that fires at every turn measures):
+//   mode open ms 812.4 cpu_ms 640.2 gap_ms 31.0 rows 2000 compilavel 300 nao_prec_compilar 1500
+//   nao_verificado 200 ...
 // Exit code 0 when the run went through, 2 on bad usage, 1 when the window showed an error.
 
 #include "platform/OutputLog.h"
@@ -25,9 +27,11 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -105,7 +109,7 @@ double msSince(std::chrono::steady_clock::time_point start)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: window_bench open|build|memory LIST [--log FILE]\n");
+    std::fprintf(stderr, "usage: window_bench open|refresh|build|memory LIST [--log FILE]\n");
     return 2;
 }
 
@@ -126,8 +130,9 @@ int main(int argc, char* argv[])
         return usage();
     const QString mode = args[0];
     const QString list = QDir::current().absoluteFilePath(args[1]);
-    if (mode != QLatin1String("open") && mode != QLatin1String("build") &&
-        mode != QLatin1String("memory"))
+    const QStringList modes = {QStringLiteral("open"), QStringLiteral("refresh"),
+                               QStringLiteral("build"), QStringLiteral("memory")};
+    if (!modes.contains(mode))
         return usage();
 
     // The window keeps its place in settings of its own, never the user's.
@@ -145,15 +150,32 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     out << "mode " << mode;
     const auto timed = [&out](const std::function<void()>& command) {
+        // A timer of no interval fires at every turn of the event loop.
+        auto lastTurn = std::chrono::steady_clock::now();
+        double gapMs = 0;
+        QTimer turns;
+        turns.setInterval(0);
+        QObject::connect(&turns, &QTimer::timeout, [&] {
+            gapMs = std::max(gapMs, msSince(lastTurn));
+            lastTurn = std::chrono::steady_clock::now();
+        });
+        turns.start();
         const double cpuStart = ownCpuMs();
         const auto start = std::chrono::steady_clock::now();
+        lastTurn = start;
         command();
         const double ms = msSince(start);
+        gapMs = std::max(gapMs, msSince(lastTurn)); // from the last turn to the command's end
         out << " ms " << QString::number(ms, 'f', 1) << " cpu_ms "
-            << QString::number(ownCpuMs() - cpuStart, 'f', 1);
+            << QString::number(ownCpuMs() - cpuStart, 'f', 1) << " gap_ms "
+            << QString::number(gapMs, 'f', 1);
     };
     if (mode == QLatin1String("open")) {
         timed([&] { window.sl_AbreLista(list); });
+    } else if (mode == QLatin1String("refresh")) {
+        window.sl_AbreLista(list);
+        QApplication::processEvents();
+        timed([&] { window.sl_AtualizaLista(); });
     } else if (mode == QLatin1String("build")) {
         window.sl_AbreLista(list);
         QApplication::processEvents();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Mareldo needs on Debian.
 #   scripts/install-deps.sh          the build, the window, the tests and the checks
-#                                    (clang-format, clang-tidy, shellcheck; python3 for the bench
-#                                    smoke test; chromium for the HTML report test)
+#                                    (clang-format, clang-tidy, shellcheck; python3 and strace
+#                                    for the bench and its smoke test; qt6ct for the dark-theme
+#                                    window test; chromium for the HTML report test)
 #   scripts/install-deps.sh --wine   also Wine and the cross compiler for the Wine end-to-end test
 #                                    and the dialog tests (xdotool and imagemagick drive and
 #                                    photograph the window there)
@@ -24,7 +25,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
-  xvfb xauth openbox x11-utils bash-completion clang-format clang-tidy shellcheck python3
+  xvfb xauth openbox x11-utils bash-completion clang-format clang-tidy shellcheck python3 strace
   qt6ct chromium
 )
 farm=false

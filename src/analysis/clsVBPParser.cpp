@@ -11,7 +11,6 @@
 #include "platform/WinPath.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStringTokenizer>
 
 #include <algorithm>
@@ -199,7 +198,7 @@ void clsVBPParser::addSource(const QString& arquivo)
     if (const std::optional<FileVersion> data = FileTimes::fileVersion(companion)) {
         m_versionsRead.insert(colArquivos.size(), *data);
         colArquivos.append(companion);
-    } else if (QFileInfo(WinPath::absolute(companion)).isSymLink()) {
+    } else if (PathLookup::isBrokenLink(companion)) {
         // A link there that leads nowhere is not an absent companion: the dates' step reports it
         // as it reports a source it cannot read.
         colArquivos.append(companion);
@@ -399,7 +398,7 @@ void clsVBPParser::CarregaColProjetos(const QString& path)
 void clsVBPParser::sl_ProcuraVBPs(const QStringList& arquivos)
 {
     for (const QString& arquivo : arquivos) {
-        if (WinPath::extension(arquivo).toLower() == QLatin1String("vbp"))
+        if (WinPath::extension(arquivo).compare(QLatin1String("vbp"), Qt::CaseInsensitive) == 0)
             colProjetos.append(arquivo);
     }
 }

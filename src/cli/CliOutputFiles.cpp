@@ -2,6 +2,7 @@
 
 #include "cli/CliTargets.h"
 #include "cli/FileIdentity.h"
+#include "platform/LookupScope.h"
 #include "platform/PathLookup.h"
 
 #include <QFileInfo>
@@ -16,6 +17,8 @@ OutputLog chosenLog(const QString& option)
 
 QString sameFileProblem(const QList<WrittenFile>& written, const QList<CliTarget>& targets)
 {
+    // Each file is looked at once, the written ones included, however many projects there are.
+    const LookupScope scope;
     const auto sameFile = [](const QString& one, const QString& other) {
         return QStringLiteral("%1 and %2 are the same file").arg(one, other);
     };

@@ -4,6 +4,7 @@
 #include "analysis/StaleCascade.h"
 #include "cli/OrderCommand.h"
 #include "cli/StderrNameReporter.h"
+#include "platform/LookupScope.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
 #include "platform/PathLookup.h"
@@ -88,6 +89,8 @@ std::optional<QList<CliTarget>> read(const QStringList& paths, QTextStream& err,
 QStringList projectPaths(const QList<CliTarget>& targets)
 {
     QStringList paths;
+    // The list is looked at once for all its projects.
+    const LookupScope scope;
     const clsINIParser ini;
     for (const CliTarget& target : targets) {
         if (target.isGroup) {
@@ -128,6 +131,8 @@ bool analyse(const QList<CliTarget>& targets, const OutputLog& log, StderrNameRe
         reporter.setProject(path);
     };
     try {
+        // One run looks at each file once (see ProjectListWalk::walk).
+        const LookupScope scope;
         log.remove();
         if (!how.stateLine.isEmpty())
             log.append(how.stateLine);

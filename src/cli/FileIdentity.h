@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/FileStamp.h"
+
 #include <QString>
+
+#include <optional>
 
 // Where a path leads as the program finds files: looked up without regard to letter case, "."
 // and ".." resolved, links followed. Two paths that lead to one file are the same file whatever
@@ -16,4 +20,7 @@ public:
 private:
     QString m_onDisk; // the file as the system stores it, or the new name in its folder
     bool m_exists = false;
+    // Its device and inode, from the stat that found it (the scope in force keeps it): a list's
+    // projects are told from the log with no further look at either.
+    std::optional<FileStamp> m_stamp;
 };

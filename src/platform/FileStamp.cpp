@@ -1,6 +1,6 @@
 #include "platform/FileStamp.h"
 
-#include "platform/FsPath.h"
+#include "platform/LookupScope.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -8,23 +8,16 @@
 
 #include <chrono>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
-
 namespace FileStamps {
 
 std::optional<FileStamp> of(const QString& path)
 {
 #ifdef Q_OS_UNIX
-    struct stat info
-    {
-    };
-    if (::stat(FsPath::bytes(path).constData(), &info) != 0)
+    // The stat a look-up of the same path made in the scope in force answers.
+    const LookupScope::Look seen = LookupScope::look(path);
+    if (seen.kind == LookupScope::Kind::Missing)
         return std::nullopt;
-    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
-    return FileStamp{qint64(info.st_size), ns(info.st_mtim), ns(info.st_ctim), quint64(info.st_dev),
-                     quint64(info.st_ino)};
+    return seen.stamp;
 #else
     const QFileInfo info(path);
     if (!info.exists())

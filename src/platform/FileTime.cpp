@@ -1,6 +1,7 @@
 #include "platform/FileTime.h"
 
 #include "platform/FsPath.h"
+#include "platform/LookupScope.h"
 #include "platform/MareldoError.h"
 #include "platform/PathLookup.h"
 #include "platform/WinPath.h"
@@ -11,9 +12,6 @@
 #include <chrono>
 #include <optional>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 #ifdef Q_OS_WIN
 #include <QDir>
 
@@ -52,24 +50,23 @@ QString locateAgain(const QString& text)
 
 std::optional<Stat> statAt(const QString& path, int& error)
 {
-    struct stat info
-    {
-    };
-    if (::stat(FsPath::bytes(path).constData(), &info) != 0) {
-        error = errno;
+    // The stat a look-up of the same path made in the scope in force answers; a source's own
+    // look is not kept, as no other step asks for it again.
+    const LookupScope::Look seen = LookupScope::peek(path);
+    if (seen.kind == LookupScope::Kind::Missing) {
+        error = seen.error;
         return std::nullopt;
     }
     // The file clock's count, so that these times compare with the other functions' ones.
     const auto system = std::chrono::system_clock::time_point(
         std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::seconds(info.st_mtim.tv_sec) +
-            std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+            std::chrono::nanoseconds(seen.stamp.modifiedNs)));
     const auto file = FileClock::from_sys(system);
     return Stat{
         {FileTime{
              std::chrono::duration_cast<std::chrono::nanoseconds>(file.time_since_epoch()).count()},
-         qint64(info.st_size)},
-        S_ISDIR(info.st_mode)};
+         seen.stamp.size},
+        seen.kind == LookupScope::Kind::Folder};
 }
 
 } // namespace

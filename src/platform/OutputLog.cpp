@@ -1,5 +1,6 @@
 #include "platform/OutputLog.h"
 
+#include "platform/LookupScope.h"
 #include "platform/MareldoError.h"
 #include "platform/PathLookup.h"
 #include "platform/TextFile.h"
@@ -61,6 +62,7 @@ void OutputLog::appendFileContents(const QString& path) const
     QFile from(path);
     if (!from.open(QIODevice::ReadOnly))
         throw MareldoError(ErrorNumber::PathFileAccess, source, from.errorString());
+    const LookupScope::Writing writing;
     QFile to(PathLookup::writeTarget(m_path));
     if (!to.open(QIODevice::WriteOnly | QIODevice::Append))
         throw MareldoError(ErrorNumber::PathFileAccess, source, to.errorString());
@@ -83,6 +85,7 @@ void OutputLog::remove() const
     const QString onDisk = PathLookup::locate(m_path);
     if (onDisk.isEmpty())
         return;
+    const LookupScope::Writing writing;
     QFile file(onDisk);
     if (!file.remove())
         throw MareldoError(ErrorNumber::PathFileAccess, QStringLiteral("OutputLog"),

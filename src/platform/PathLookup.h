@@ -26,6 +26,9 @@ QString locateFolder(const QString& text);
 bool fileExists(const QString& text);
 bool folderExists(const QString& text);
 
+// Whether the text names a link that leads nowhere (a name there, but no file or folder).
+bool isBrokenLink(const QString& text);
+
 // The name of the file at the path as the file system stores it, without its folder; empty when
 // no file is there, the path names a folder, or the file is hidden.
 QString storedFileName(const QString& text);

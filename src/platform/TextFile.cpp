@@ -1,5 +1,6 @@
 #include "platform/TextFile.h"
 
+#include "platform/LookupScope.h"
 #include "platform/MareldoError.h"
 #include "platform/PathLookup.h"
 #include "platform/TextCodec.h"
@@ -187,6 +188,7 @@ QStringList readLines(const QString& path, const QString& source)
 
 void appendLine(const QString& path, const QString& text, const QString& source)
 {
+    const LookupScope::Writing writing;
     QFile file(PathLookup::writeTarget(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         throw MareldoError(ErrorNumber::PathFileAccess, source, file.errorString());

@@ -1,5 +1,6 @@
 #include "platform/WholeFile.h"
 
+#include "platform/LookupScope.h"
 #include "platform/MareldoError.h"
 
 #include <QFileInfo>
@@ -21,6 +22,7 @@ namespace WholeFile {
 
 void replace(const QString& path, const QByteArray& bytes, const QString& source, Fallback fallback)
 {
+    const LookupScope::Writing writing;
     const QFileInfo before(path);
     const bool existed = before.exists();
     const QFileDevice::Permissions permissions =

@@ -1,5 +1,6 @@
 #include "platform/WinPath.h"
 
+#include "platform/LookupScope.h"
 #include "platform/WinePrefix.h"
 
 #include <QDir>
@@ -120,7 +121,7 @@ QString absolute(const QString& text, const QString& base)
         return joinedCollapsed(QStringLiteral("/"), text);
     QString start = toNative(base);
     if (QDir::isRelativePath(start))
-        start = QDir::current().absoluteFilePath(start);
+        start = QDir(LookupScope::currentFolder()).absoluteFilePath(start);
     if (hasDriveLetter(start)) // the current folder on Windows
         return absolute(text, start);
     return joinedCollapsed(QStringLiteral("/"), start + QLatin1Char('/') + text);
@@ -131,7 +132,7 @@ QString absolute(const QString& text)
     // The current folder is asked for only when the text needs it.
     if (hasDriveLetter(text) || startsWithSeparator(text))
         return absolute(text, QStringLiteral("/"));
-    return absolute(text, QDir::currentPath());
+    return absolute(text, LookupScope::currentFolder());
 }
 
 QString sameFileKey(const QString& text)
@@ -158,9 +159,15 @@ QString fileNamePart(const QString& text)
 
 QString extension(const QString& text)
 {
-    const QString name = fileNamePart(text);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot + 1);
+    // From the end, the name's last "." before any separator: the name is not copied out, as a
+    // search of 200,000 files asks for each one's extension.
+    for (qsizetype i = text.size(); i > 0; --i) {
+        if (text[i - 1] == QLatin1Char('.'))
+            return text.mid(i);
+        if (isSeparator(text[i - 1]))
+            break;
+    }
+    return {};
 }
 
 } // namespace WinPath

@@ -1,6 +1,7 @@
 #include "projectlist/ProjectListWalk.h"
 
 #include "analysis/ProjectStatus.h"
+#include "platform/LookupScope.h"
 #include "platform/OutputLog.h"
 #include "platform/PathLookup.h"
 #include "platform/WinPath.h"
@@ -43,6 +44,9 @@ QString besideTheList(const QString& path, const QString& listFile, const Output
 void walk(const clsINIParser& ini, const QString& file, int count, const OutputLog& log,
           NameFailureReporter* reporter, const Passos& passos, ExactCheck* exact)
 {
+    // One walk is one look at the disk: the list, each folder and each file are looked at once,
+    // and the current folder asked for once; the next walk (a refresh) looks again.
+    const LookupScope scope;
     for (int i = 1; i <= count; ++i) {
         const QString listed = ProjectListFile::readProjectPath(ini, i, file);
         const QString path = besideTheList(listed, file.isEmpty() ? ini.ArquivoINI : file, log);

@@ -3,6 +3,7 @@
 #include "analysis/BuildOrder.h"
 #include "analysis/clsVBPParser.h"
 #include "analysis/ProjectStatus.h"
+#include "platform/LookupScope.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
 #include "platform/PathLookup.h"
@@ -131,6 +132,7 @@ void ListEditCommands::addMany(const QStringList& arquivos)
 void ListEditCommands::analyseWithProgress(const QStringList& caminhos, bool progressoAntes)
 {
     QProgressBar* progresso = m_window.pbCompilacao();
+    m_window.readingStarts();
     for (qsizetype i = 0; i < caminhos.size() && !m_window.closing(); ++i) {
         const int posicao = static_cast<int>(i + 1);
         if (progressoAntes) {
@@ -238,6 +240,8 @@ void ListEditCommands::sl_AtualizaLista()
     if (!running.ownsLog())
         return;
     const ExactCheckScope exact(m_window);
+    // One refresh looks at each file and folder once; the next one looks again.
+    const LookupScope scope;
     // The same paths come back in the same order: emptied and filled again, the list is as
     // saved as it was.
     const UnsavedChanges::Pause refreshing(m_window.unsavedChanges());
@@ -251,6 +255,7 @@ void ListEditCommands::sl_AtualizaLista()
     rows.clear();
     QTreeView* lista = m_window.lstProjetos();
     lista->hide();
+    m_window.readingStarts();
     for (qsizetype i = 0; i < caminhos.size(); ++i) {
         const QString& caminho = caminhos[i];
         if (m_window.closing())

@@ -181,12 +181,14 @@ void ListFileCommands::analyseList(int count, QString& projetoAtual, ExactCheck*
     if (count < 1 || m_window.closing())
         return;
     const OverrideScope profile(m_window.profileChoice().chosenOverrides());
+    m_window.readingStarts();
     ProjectListWalk::walk(m_window.ini(), QString(), count, m_window.log(), m_window.nameReporter(),
                           {[&projetoAtual](const QString& path) { projetoAtual = path; },
                            [this](int position, const ProjectRow& row) {
-                               m_window.addAnalysed(row);
+                               // The progress shows at the next turn of the event loop, which
+                               // the row's addition lets run.
                                m_window.pbCompilacao()->setValue(position);
-                               QCoreApplication::processEvents();
+                               m_window.addAnalysed(row);
                            },
                            [this] { return m_window.closing(); }},
                           exact);

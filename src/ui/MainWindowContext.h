@@ -45,8 +45,10 @@ public:
 
     // Classifies the project and adds its row, letting pending events run.
     virtual void sl_AnalisaProjeto(const QString& path) = 0;
-    // Adds a row the analysis made, letting pending events run.
+    // Adds a row the analysis made, letting pending events run when they have waited a while.
     virtual void addAnalysed(const ProjectRow& row) = 0;
+    // A reading of many rows begins: its first row lets pending events run at once.
+    virtual void readingStarts() = 0;
     // Where a name that cannot be resolved is told.
     virtual NameFailureReporter* nameReporter() = 0;
 

@@ -16,7 +16,21 @@ StatusPanel::StatusPanel(QLabel* panel, ProjectListModel& rows, QObject* parent)
             showCounts();
     };
     connect(&m_rows, &QAbstractItemModel::dataChanged, this, counts);
-    connect(&m_rows, &QAbstractItemModel::rowsInserted, this, counts);
+    connect(&m_rows, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                if (m_running)
+                    return; // counted whole when the batch ends
+                countRows(first, last);
+                // Shown at the next turn of the event loop: the label lays its text out anew
+                // each time, which a list read row by row would pay for every row.
+                m_showSoon.start();
+            });
+    m_showSoon.setSingleShot(true);
+    m_showSoon.setInterval(0);
+    connect(&m_showSoon, &QTimer::timeout, this, [this] {
+        if (!m_running)
+            showKeptCounts();
+    });
     connect(&m_rows, &QAbstractItemModel::rowsRemoved, this, counts);
     connect(&m_rows, &QAbstractItemModel::modelReset, this, counts);
     connect(&m_rows, &QAbstractItemModel::layoutChanged, this, counts);
@@ -54,19 +68,29 @@ void StatusPanel::batchEnded()
 
 void StatusPanel::showCounts()
 {
-    int checked = 0;
-    int stale = 0;
-    int failed = 0;
-    for (const ProjectRow& row : m_rows.rows()) {
-        checked += row.checked ? 1 : 0;
-        stale += row.statusKey == StatusKey::Compilavel ? 1 : 0;
-        failed += row.statusKey == StatusKey::Erro ? 1 : 0;
+    m_showSoon.stop();
+    m_counts = {};
+    countRows(0, m_rows.count() - 1);
+    showKeptCounts();
+}
+
+void StatusPanel::countRows(int first, int last)
+{
+    for (int i = first; i <= last; ++i) {
+        const ProjectRow& row = m_rows.row(i);
+        m_counts.checked += row.checked ? 1 : 0;
+        m_counts.stale += row.statusKey == StatusKey::Compilavel ? 1 : 0;
+        m_counts.failed += row.statusKey == StatusKey::Erro ? 1 : 0;
     }
+}
+
+void StatusPanel::showKeptCounts()
+{
     show(LocalizedTexts::text(LocalizedTexts::ListCounts)
              .arg(m_rows.count())
-             .arg(checked)
-             .arg(stale)
-             .arg(failed));
+             .arg(m_counts.checked)
+             .arg(m_counts.stale)
+             .arg(m_counts.failed));
 }
 
 void StatusPanel::showProgress()

@@ -521,7 +521,7 @@ bool frmMareldo::unattended() const
 void frmMareldo::addAnalysed(const ProjectRow& row)
 {
     m_model->sl_AdicionaItem(row);
-    QCoreApplication::processEvents();
+    m_eventPump.turn();
 }
 
 QString frmMareldo::statusText() const

@@ -5,6 +5,7 @@
 #include "projectlist/clsINIParser.h"
 #include "ui/BuildCommands.h"
 #include "ui/DeletedRows.h"
+#include "ui/EventPump.h"
 #include "ui/frmMareldoUi.h"
 #include "ui/ImageList.h"
 #include "ui/ListEditCommands.h"
@@ -66,6 +67,7 @@ public:
 
     void sl_AnalisaProjeto(const QString& path) override;
     void addAnalysed(const ProjectRow& row) override;
+    void readingStarts() override { m_eventPump.startAfresh(); }
     NameFailureReporter* nameReporter() override { return this; }
     std::unique_ptr<ExactSession> exactSession() override;
     std::chrono::milliseconds dialogGrace() const override;
@@ -192,6 +194,7 @@ private:
 
     frmMareldoUi m_ui;
     ProjectListModel* m_model;
+    EventPump m_eventPump;               // turned once a row while a list is read
     ListFilter* m_filter = nullptr;      // owned by the filter box
     ProfileChoice* m_profiles = nullptr; // a child of the window, from its set-up on
     ImageList m_imgLstToolBar;

@@ -7,6 +7,7 @@
 #include "platform/LookupScope.h"
 #include "platform/MareldoError.h"
 #include "platform/PathLookup.h"
+#include "platform/WholeFile.h"
 #include "platform/WinePrefix.h"
 #include "platform/WinPath.h"
 #include "TestFixture.h"
@@ -87,6 +88,7 @@ private Q_SLOTS:
     void locate_data();
     void locate();
     void lookupScopeSeesTheDiskOnce();
+    void lookupScopeGivesOneStatToEveryAsker();
     void storedFileName_data();
     void storedFileName();
     void nameParts_data();
@@ -323,6 +325,35 @@ void Tst_paths::lookupScopeSeesTheDiskOnce()
     }
     QCOMPARE(PathLookup::locate(other), fx.path(QStringLiteral("Proj/b.bas")));
     QVERIFY(PathLookup::fileExists(added));
+}
+
+// Inside a scope, the stat a look-up made answers the time, size and stamp of the same file; a
+// file the program writes is seen as written; after the scope a change by anyone is seen.
+void Tst_paths::lookupScopeGivesOneStatToEveryAsker()
+{
+    TestFixture fx;
+    const QString file = fx.write(QStringLiteral("Proj/a.bas"), "one", 100);
+    const QString source = QStringLiteral("test");
+    {
+        const LookupScope scope;
+        QVERIFY(PathLookup::fileExists(file));
+        QCOMPARE(FileTimes::version(file, source).size, 3);
+        QCOMPARE(FileStamps::of(file)->size, 3);
+        QCOMPARE(FileTimes::fileVersion(file)->time,
+                 FileTimes::fromUnixNanoseconds(100'000'000'000));
+
+        WholeFile::replace(file, "three", source, WholeFile::Fallback::DirectWrite);
+        QCOMPARE(FileStamps::of(file)->size, 5);
+        QCOMPARE(FileTimes::version(file, source).size, 5);
+        QVERIFY(FileStamps::of(file)->modifiedNs > 100'000'000'000);
+    }
+    fx.write(QStringLiteral("Proj/a.bas"), "another", 200);
+    QCOMPARE(FileStamps::of(file)->size, 7);
+    QCOMPARE(FileTimes::version(file, source).time,
+             FileTimes::fromUnixNanoseconds(200'000'000'000));
+    QVERIFY(QFile::remove(file));
+    QVERIFY(!FileStamps::of(file));
+    QVERIFY(!PathLookup::fileExists(file));
 }
 
 void Tst_paths::storedFileName_data()

@@ -1,7 +1,10 @@
+#include "ListText.h"
+#include "platform/LookupScope.h"
 #include "platform/MareldoError.h"
 #include "projectlist/clsINIParser.h"
 #include "projectlist/ProjectGroupFile.h"
 #include "projectlist/ProjectListFile.h"
+#include "projectlist/ProjectListWalk.h"
 #include "TestFixture.h"
 
 #include <QCryptographicHash>
@@ -125,6 +128,7 @@ private Q_SLOTS:
     void readOfNoFileGivesDefaultAndCreatesNothing_data();
     void readOfNoFileGivesDefaultAndCreatesNothing();
     void everyCallSeesTheFileOnDisk();
+    void oneLookAtTheDiskSeesItsOwnWrites();
     void fileArgumentWinsOverArquivoIni_data();
     void fileArgumentWinsOverArquivoIni();
 
@@ -157,6 +161,7 @@ private Q_SLOTS:
     void parseCountRejects();
     void readCountAndProjectPath();
     void listFileLayout();
+    void eachWalkSeesWhatChangedSinceTheLast();
 
     // The project group file.
     void groupFile_data();
@@ -287,6 +292,31 @@ void Tst_projectlist::everyCallSeesTheFileOnDisk()
 
     QVERIFY(QFile::remove(ini.ArquivoINI));
     QCOMPARE(ini.Le(u"S"_s, u"k"_s, kErro), kErro);
+}
+
+// One operation looks at the list once (a LookupScope); what it writes to the list itself, and
+// the log it appends to, it must still see.
+void Tst_projectlist::oneLookAtTheDiskSeesItsOwnWrites()
+{
+    TestFixture fixture;
+    clsINIParser ini;
+    ini.ArquivoINI = fixture.write(u"lista.vbc"_s, "[S]\r\nk=1\r\n");
+    const OutputLog log = fixture.log();
+    const LookupScope scope;
+    QCOMPARE(ini.Le(u"S"_s, u"k"_s), u"1"_s);
+    ini.Grava(u"S"_s, u"k"_s, u"2"_s);
+    QCOMPARE(ini.Le(u"S"_s, u"k"_s), u"2"_s);
+    QVERIFY(ini.hasKey(u"S"_s, u"k"_s));
+
+    QVERIFY(!log.exists());
+    log.append(u"first"_s);
+    QVERIFY(log.exists());
+    QCOMPARE(log.lines(), QStringList{u"first"_s});
+    log.remove();
+    QVERIFY(!log.exists());
+    QCOMPARE(log.lines(), QStringList());
+    log.append(u"again"_s);
+    QCOMPARE(log.lines(), QStringList{u"again"_s});
 }
 
 void Tst_projectlist::fileArgumentWinsOverArquivoIni_data()
@@ -749,6 +779,36 @@ void Tst_projectlist::listFileLayout()
     QCOMPARE(readCount(ini), 3);
     for (int i = 0; i < projects.size(); ++i)
         QCOMPARE(readProjectPath(ini, i + 1), projects.at(i));
+}
+
+// A walk looks at each file once, and the next walk (the window's refresh, the next status run)
+// looks again: a source touched between two walks makes its project stale in the second.
+void Tst_projectlist::eachWalkSeesWhatChangedSinceTheLast()
+{
+    TestFixture fixture;
+    const QString project = fixture.write(
+        u"P/P.vbp"_s, "Type=Exe\r\nModule=M; M.bas\r\nForm=F.frm\r\nExeName32=\"P.exe\"\r\n", 100);
+    fixture.write(u"P/M.bas"_s, "x", 100);
+    fixture.write(u"P/F.frm"_s, "x", 100);
+    fixture.write(u"P/P.exe"_s, "x", 200);
+    const QString list = fixture.write(u"lista.vbc"_s, listFile(1, {project}));
+    const OutputLog log = fixture.log();
+    const auto walk = [&] {
+        QStringList statuses;
+        const clsINIParser ini;
+        ProjectListWalk::walk(
+            ini, list, 1, log, nullptr,
+            {{}, [&](int, const ProjectRow& row) { statuses.append(row.statusKey); }, {}});
+        return statuses;
+    };
+    QCOMPARE(walk(), QStringList{u"nao_prec_compilar"_s});
+    fixture.setTime(u"P/M.bas"_s, 300);
+    QCOMPARE(walk(), QStringList{u"compilavel"_s});
+    // The form's companion, absent at the first look, counts once it is there.
+    fixture.setTime(u"P/M.bas"_s, 100);
+    QCOMPARE(walk(), QStringList{u"nao_prec_compilar"_s});
+    fixture.write(u"P/F.frx"_s, "x", 300);
+    QCOMPARE(walk(), QStringList{u"compilavel"_s});
 }
 
 void Tst_projectlist::groupFile_data()

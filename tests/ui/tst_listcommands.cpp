@@ -83,6 +83,7 @@ private Q_SLOTS:
     void addSeveralProjects();
     void addGroup();
     void refresh();
+    void refreshSeesChangesAndCountsItsRows();
     void refreshKeepsAProjectItCannotRead();
     void openRefusesWhatIsNotAList_data();
     void openRefusesWhatIsNotAList();
@@ -532,6 +533,36 @@ void Tst_listcommands::refresh()
     QCOMPARE(m.row(1).statusKey, QString("compilavel"));
     QVERIFY(m.row(1).checked);
     QVERIFY(w.window.ui().lstProjetos->isVisibleTo(&w.window));
+}
+
+// A refresh looks at the disk again (what one refresh learnt is not kept for the next), and the
+// status bar counts the rows it adds, as it counts rows a user adds one by one.
+void Tst_listcommands::refreshSeesChangesAndCountsItsRows()
+{
+    Window w;
+    writeProjects(w.fx);
+    w.window.sl_AnalisaProjeto(w.fx.path("Up/Up.vbp"));
+    w.window.sl_AnalisaProjeto(w.fx.path("Stale/Stale.vbp"));
+    QCoreApplication::processEvents();
+    QCOMPARE(w.window.batchStatusText(), QString("2 projects, 1 checked, 1 stale, 0 failed"));
+
+    w.window.sl_AtualizaLista();
+    QCoreApplication::processEvents();
+    QCOMPARE(w.window.batchStatusText(), QString("2 projects, 1 checked, 1 stale, 0 failed"));
+
+    w.fx.setTime("Up/m.bas", T + 30); // now newer than its compiled file
+    w.window.sl_AtualizaLista();
+    QCoreApplication::processEvents();
+    QCOMPARE(w.window.model()->row(0).statusKey, QString("compilavel"));
+    QCOMPARE(w.window.batchStatusText(), QString("2 projects, 2 checked, 2 stale, 0 failed"));
+
+    w.fx.setTime("Up/m.bas", T);
+    w.window.model()->setChecked(1, false);
+    QCOMPARE(w.window.batchStatusText(), QString("2 projects, 1 checked, 2 stale, 0 failed"));
+    w.window.sl_AtualizaLista();
+    QCoreApplication::processEvents();
+    QCOMPARE(w.window.model()->row(0).statusKey, QString("nao_prec_compilar"));
+    QCOMPARE(w.window.batchStatusText(), QString("2 projects, 1 checked, 1 stale, 0 failed"));
 }
 
 void Tst_listcommands::refreshKeepsAProjectItCannotRead()
