@@ -110,14 +110,19 @@ void frmConfig::layOutBuildSettings(int top)
     m_compilerOverridden->setObjectName(QStringLiteral("lblCompilerOverridden"));
     m_compilerOverridden->setGeometry(px(120), px(top + 1305), px(6345), px(210));
     const QString overridden = CompilerPathSetting::overriddenBy();
-    // A long path loses its middle, not the sentence nor the program's name at its end; the tip
-    // has it whole.
+    // A long path loses its middle, not the sentence nor the program's name at its end; where
+    // even the sentence does not fit (large fonts), the whole line loses its middle. The tip has
+    // the path whole.
     const QString sentence = LocalizedTexts::text(LocalizedTexts::CompilerPathOverridden);
+    m_compilerOverridden->ensurePolished(); // the font it is shown with, not the one before
     const QFontMetrics metrics = m_compilerOverridden->fontMetrics();
-    const int room =
-        m_compilerOverridden->width() - metrics.horizontalAdvance(sentence.arg(QString()));
+    const int width = m_compilerOverridden->width();
+    const int room = width - metrics.horizontalAdvance(sentence.arg(QString()));
+    const QString path = metrics.elidedText(overridden, Qt::ElideMiddle, std::max(room, 0));
     m_compilerOverridden->setText(
-        sentence.arg(metrics.elidedText(overridden, Qt::ElideMiddle, std::max(room, 0))));
+        room >= metrics.horizontalAdvance(QStringLiteral("\u2026vb6.exe"))
+            ? sentence.arg(path)
+            : metrics.elidedText(sentence.arg(overridden), Qt::ElideMiddle, width));
     m_compilerOverridden->setToolTip(overridden);
     m_compilerOverridden->setVisible(!overridden.isEmpty());
 

@@ -338,6 +338,9 @@ void Tst_cliplan::planUsage()
 // The pipeline of a list whose name a shell and YAML would both misread, unquoted.
 void Tst_cliplan::gitLabPipeline()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the pipeline's jobs run a POSIX shell, and its list's name holds a double quote");
+#endif
     TestFixture fx;
     const CurrentFolder top(fx.root());
     writeLinked(fx, "Base", {"Path32=\"..\\bin\""});

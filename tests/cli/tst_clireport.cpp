@@ -73,7 +73,7 @@ QString writeAnnotatedTree(const TestFixture& fx)
 
 QString golden(const QString& name)
 {
-    return QString::fromUtf8(fileBytes(QStringLiteral(GOLDEN_DIR "/") + name));
+    return QString::fromUtf8(fileBytes(QStringLiteral(":/golden/") + name));
 }
 
 QList<QJsonObject> historyLines(const QString& path)

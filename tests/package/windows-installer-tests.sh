@@ -148,8 +148,9 @@ for row in "${modes[@]}"; do
         rm -f "$folder/saida.txt" # the status run's
         wine start /unix "$list" >"$tmp/start.txt" 2>&1
         result=$(window_named '^Result$')
+        # To the window that has the focus, as a user's key goes (see windows-tests.sh).
         [[ -n $result ]] && xdotool windowactivate --sync "$result" >/dev/null 2>&1 &&
-            xdotool key --window "$result" Return 2>/dev/null
+            xdotool key Return 2>/dev/null
         window=$(window_named ' - Lista de projetos\.vbc$')
         sleep 2
         mkdir -p "$artefacts"

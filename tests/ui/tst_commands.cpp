@@ -1207,15 +1207,26 @@ void Tst_commands::configSavesTheBuildSettings()
         const QLabel* said = config.compilerOverridden();
         QVERIFY(said->isVisible());
         QCOMPARE(said->toolTip(), overriding);
-        QVERIFY(said->fontMetrics().horizontalAdvance(said->text()) <= said->width());
-        if (overriding == shortPath) {
-            QCOMPARE(said->text(), "MARELDO_VB6 is set and is used instead: " + shortPath);
+        const QFontMetrics metrics = said->fontMetrics();
+        QVERIFY2(metrics.horizontalAdvance(said->text()) <= said->width(),
+                 qPrintable(QStringLiteral("%1 wide in %2: %3")
+                                .arg(metrics.horizontalAdvance(said->text()))
+                                .arg(said->width())
+                                .arg(said->text())));
+        const QString whole = "MARELDO_VB6 is set and is used instead: " + overriding;
+        if (metrics.horizontalAdvance(whole) <= said->width()) {
+            QCOMPARE(said->text(), whole);
             continue;
         }
-        QVERIFY2(said->text().startsWith("MARELDO_VB6 is set and is used instead: /"),
-                 qPrintable(said->text()));
-        QVERIFY2(said->text().endsWith("/vb6.exe") && said->text().contains(QChar(0x2026)),
-                 qPrintable(said->text()));
+        // Cut in the middle: the program's name stays, and the sentence where it fits.
+        QVERIFY2(said->text().contains(QChar(0x2026)), qPrintable(said->text()));
+        QVERIFY2(said->text().endsWith(overriding.right(7)), qPrintable(said->text()));
+        if (metrics.horizontalAdvance(
+                "MARELDO_VB6 is set and is used instead: " + overriding.left(2) + QChar(0x2026) +
+                "vb6.exe") <= said->width())
+            QVERIFY2(said->text().startsWith("MARELDO_VB6 is set and is used instead: " +
+                                             overriding.left(2)),
+                     qPrintable(said->text()));
     }
     // A value edited by hand that the box could not show is not taken.
     for (const char* stored : {"0", "100000", "soon"}) {

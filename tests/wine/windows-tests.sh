@@ -136,10 +136,11 @@ MARELDO_OUTPUT_DIR=$(winepath -w "$out_dir")
 export MARELDO_VB6 MARELDO_OUTPUT_DIR
 log=$out_dir/saida.txt
 
-# Return pressed in a window, as its user would.
+# Return pressed in a window, as its user would: to the window that has the focus. One sent to a
+# window that closes on the press lands where the focus goes next, the list, where Enter builds.
 press_return_in() {
     xdotool windowactivate --sync "$1" >/dev/null 2>&1
-    xdotool key --window "$1" Return
+    xdotool key Return
 }
 shot() { import -window root "$artefacts/$1.png"; }
 
