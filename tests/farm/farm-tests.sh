@@ -31,13 +31,7 @@ if ! command -v node >/dev/null; then
     exit 0
 fi
 if [[ ! -x $runner ]] || ! command -v rsync >/dev/null; then
-    install_start=$(now)
-    if ! "$top/scripts/install-deps.sh" --farm >"/tmp/farm-tests-install.$$.log" 2>&1; then
-        fail "installing gitlab-ci-local and rsync" "$(tail -5 "/tmp/farm-tests-install.$$.log")"
-        finish
-    fi
-    rm -f "/tmp/farm-tests-install.$$.log"
-    echo "time: installing what is missing $(seconds_since "$install_start") s"
+    install_missing "gitlab-ci-local and rsync" --farm
 fi
 for program in "$bin/mareldo-cli" "$bin/vb6-standin" "$runner"; do
     [[ -x $program ]] || {

@@ -6,6 +6,22 @@
 
 now() { date +%s.%N; }
 seconds_since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }'; }
+# What the script needs, through the project's one install list: `install_missing WHAT OPTION...`
+# (WHAT names it in the failure, which ends the script); its time is said.
+install_missing() {
+    local what=$1 start log
+    shift
+    start=$(now)
+    log=$(mktemp)
+    # shellcheck disable=SC2154 # top, the repository, is set by the script that sources this
+    if ! "$top/scripts/install-deps.sh" "$@" >"$log" 2>&1; then
+        fail "installing $what" "$(tail -5 "$log")"
+        rm -f "$log"
+        finish
+    fi
+    rm -f "$log"
+    echo "time: installing what is missing $(seconds_since "$start") s"
+}
 script_start=$(now)
 
 passed=0

@@ -32,13 +32,7 @@ show() { sed 's/^/       | /' "$1" 2>/dev/null | cat -A | sed 's/\$$//'; }
 
 # ---- What the test needs -------------------------------------------------------------------------
 
-install_start=$(now)
-if ! "$top/scripts/install-deps.sh" --wine >"/tmp/dialog-tests-apt.$$.log" 2>&1; then
-    fail "installing Wine and the cross compiler" "$(tail -5 "/tmp/dialog-tests-apt.$$.log")"
-    finish
-fi
-rm -f "/tmp/dialog-tests-apt.$$.log"
-echo "time: installing what is missing $(seconds_since "$install_start") s"
+install_missing "Wine and the cross compiler" --wine
 
 tmp=$(mktemp -d /tmp/dialog-tests.XXXXXX)
 prefix="$tmp/prefix"

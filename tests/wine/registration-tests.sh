@@ -22,11 +22,7 @@ checks_name=registration-tests
 # shellcheck source=tests/wine/checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
-if ! "$top/scripts/install-deps.sh" --wine >"/tmp/registration-apt.$$.log" 2>&1; then
-    fail "installing Wine and the cross compiler" "$(tail -5 "/tmp/registration-apt.$$.log")"
-    finish
-fi
-rm -f "/tmp/registration-apt.$$.log"
+install_missing "Wine and the cross compiler" --wine
 
 temporary_prefix registration
 export DISPLAY=

@@ -41,13 +41,7 @@ show_file() {
 # ---- What the test needs -------------------------------------------------------------------------
 
 # The project's one install list holds Wine and the cross compiler too.
-install_start=$(now)
-if ! "$top/scripts/install-deps.sh" --wine >"/tmp/wine-e2e-apt.$$.log" 2>&1; then
-    fail "installing Wine and the cross compiler" "$(tail -5 "/tmp/wine-e2e-apt.$$.log")"
-    finish
-fi
-rm -f "/tmp/wine-e2e-apt.$$.log"
-echo "time: installing what is missing $(seconds_since "$install_start") s"
+install_missing "Wine and the cross compiler" --wine
 
 # ---- A fresh prefix with the stand-in as VB6 -------------------------------------------------------
 
