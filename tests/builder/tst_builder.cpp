@@ -1403,7 +1403,9 @@ void Tst_build::parallelJobsThatWaitForEachOther()
     QStringList results;
     parallel.run(jobs, [&](int job, const ParallelBuild::Outcome& outcome) {
         order.append(job);
-        results.append(outcome.result + (outcome.built ? "" : " " + outcome.failure));
+        // What a failure says, whether or not a compiler ran.
+        results.append(outcome.result +
+                       (outcome.result == StatusKey::Ok ? "" : " " + outcome.failure));
     });
     QCOMPARE(order, (QList<int>{0, 1, 2, 3}));
     const QString never = "erro " + ParallelBuild::waitsForItselfText();
