@@ -131,9 +131,9 @@ void clsVBPParser::openContents(const QString& projeto, const QByteArray& conteu
     const QString pastaProjeto = retPath(projeto);
     ProjectNames names;
     // The lines are read as views into one decoded text: a project file has many of them.
-    const QString texto = TextCodec::decodeLines(conteudo);
-    Propriedades.reserve(Propriedades.size() + texto.count(QLatin1Char('\n')) + 1);
-    for (const QStringView linha : QStringTokenizer(texto, QLatin1Char('\n'))) {
+    text = TextCodec::decodeLines(conteudo);
+    Propriedades.reserve(Propriedades.size() + text.count(QLatin1Char('\n')) + 1);
+    for (const QStringView linha : QStringTokenizer(text, QLatin1Char('\n'))) {
         readLine(linha, pastaProjeto, names);
         references.readLine(linha, projeto, names.referenceFolder);
         PopulaPropriedades(linha);

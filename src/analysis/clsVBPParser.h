@@ -40,6 +40,9 @@ public:
     QList<std::optional<FileVersion>> sourceVersions;
     std::optional<FileVersion> compiledVersion;
     QList<StaleReason> reasons;
+    // The project file's text as read, decoded: the exact check hashes it without decoding the
+    // bytes again.
+    QString text;
 
     // Throws MareldoError when the project file cannot be read, or the output log not written.
     void AbreProjeto(const QString& projeto);
