@@ -1,5 +1,6 @@
 #include "analysis/BuildOrder.h"
 #include "analysis/BuildState.h"
+#include "analysis/BuildStateText.h"
 #include "analysis/ExactCheck.h"
 #include "analysis/ProjectStatus.h"
 #include "analysis/StaleCascade.h"
@@ -141,6 +142,8 @@ private Q_SLOTS:
     void cascadeFollowsContent();
     void projectHashIsThatOfTheMeaningfulLines();
     void keysAreRelativeUpToTwoFoldersUp();
+    void stateFileNumbersReadAsWritten_data();
+    void stateFileNumbersReadAsWritten();
 };
 
 void Tst_exactcheck::withoutRecordTheTimesOfEveryInputDecide_data()
@@ -494,6 +497,56 @@ void Tst_exactcheck::keysAreRelativeUpToTwoFoldersUp()
     // The folder and those above it, as QDir names them.
     for (const QString& above : {folder, root + "/a/b", root + "/a"})
         QCOMPARE(state.keyOf(above), QDir(folder).relativeFilePath(above));
+}
+
+void Tst_exactcheck::stateFileNumbersReadAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("size");
+    QTest::addColumn<QByteArray>("time");
+    QTest::addColumn<bool>("sound");
+    QTest::addColumn<qint64>("sizeRead");
+    QTest::addColumn<qint64>("nanosecondsRead");
+
+    QTest::newRow("plain") << QByteArray("1524") << QByteArray("1704173341000000000") << true
+                           << qint64(1524) << qint64(1704173341000000000);
+    QTest::newRow("before 1970") << QByteArray("0") << QByteArray("-5000000000") << true
+                                 << qint64(0) << qint64(-5000000000);
+    QTest::newRow("largest") << QByteArray("007") << QByteArray("9223372036854775807") << true
+                             << qint64(7) << std::numeric_limits<qint64>::max();
+    QTest::newRow("a sign") << QByteArray("+12") << QByteArray("1") << true << qint64(12)
+                            << qint64(1);
+    QTest::newRow("too large") << QByteArray("1") << QByteArray("9223372036854775808") << false
+                               << qint64(0) << qint64(0);
+    QTest::newRow("not a number") << QByteArray("12a") << QByteArray("1") << false << qint64(0)
+                                  << qint64(0);
+    QTest::newRow("no digits") << QByteArray("-") << QByteArray("1") << false << qint64(0)
+                               << qint64(0);
+    QTest::newRow("a field more") << QByteArray("1") << QByteArray("1\textra") << false << qint64(0)
+                                  << qint64(0);
+}
+
+// Sizes and times come back as written; a field that is no number leaves the file unused.
+void Tst_exactcheck::stateFileNumbersReadAsWritten()
+{
+    QFETCH(QByteArray, size);
+    QFETCH(QByteArray, time);
+    QFETCH(bool, sound);
+    QFETCH(qint64, sizeRead);
+    QFETCH(qint64, nanosecondsRead);
+
+    const QByteArray text = "mareldo-state 2\nproject\tp.vbp\th\ninput\tm.bas\t" + size + '\t' +
+                            time + "\tabc\nend\t1\n";
+    const BuildStateText::Read read = BuildStateText::read(text);
+    QCOMPARE(read.problem.isEmpty(), sound);
+    if (!sound) {
+        QVERIFY(read.records.isEmpty());
+        return;
+    }
+    const RecordedFile* input = read.records.value("p.vbp").input("m.bas");
+    QVERIFY(input);
+    QCOMPARE(input->version.size, sizeRead);
+    QCOMPARE(FileTimes::toUnixNanoseconds(input->version.time), nanosecondsRead);
+    QCOMPARE(input->hash, QByteArray("abc"));
 }
 
 QTEST_GUILESS_MAIN(Tst_exactcheck)
