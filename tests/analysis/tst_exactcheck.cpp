@@ -488,6 +488,7 @@ void Tst_exactcheck::keysAreRelativeUpToTwoFoldersUp()
     const QString folder = root + "/a/b/state";
     const BuildState state(folder + "/s.mareldo-state");
     QCOMPARE(state.keyOf(folder + "/x/y.bas"), QString("x/y.bas"));
+    QCOMPARE(state.keyOf(folder + "/./x//z/../y.bas/"), QString("x/y.bas"));
     QCOMPARE(state.keyOf(root + "/a/b/tree/m.bas"), QString("../tree/m.bas"));
     QCOMPARE(state.keyOf(root + "\\a\\b\\tree\\sub\\..\\m.bas"), QString("../tree/m.bas"));
     QCOMPARE(state.keyOf(root + "/a/b/stateful/m.bas"), QString("../stateful/m.bas"));
