@@ -33,6 +33,22 @@ QString systemPrefix()
     return system.isEmpty() ? QString() : folded(system) + QLatin1Char('/');
 }
 
+// The parent and grandparent of a clean absolute folder, each with a separator after; the root
+// is none (relative names from there are left to QDir).
+QStringList ancestorPrefixesOf(const QString& folder)
+{
+    QStringList prefixes;
+    QString current = folder;
+    for (int level = 0; level < 2; ++level) {
+        const QString parent = QFileInfo(current).path();
+        if (parent == current || QDir(parent).isRoot() || !QDir::isAbsolutePath(parent))
+            break;
+        prefixes.append(parent + QLatin1Char('/'));
+        current = parent;
+    }
+    return prefixes;
+}
+
 } // namespace
 
 QString BuildRecord::foldedKey(const QString& key)
@@ -52,7 +68,9 @@ const RecordedFile* BuildRecord::input(const QString& key) const
 
 BuildState::BuildState(const QString& path)
     : m_path(WinPath::absolute(path)), m_folder(QFileInfo(m_path).absolutePath()),
-      m_folderPrefix(QDir::cleanPath(m_folder) + QLatin1Char('/')), m_systemPrefix(systemPrefix())
+      m_folderPrefix(QDir::cleanPath(m_folder) + QLatin1Char('/')),
+      m_ancestorPrefixes(ancestorPrefixesOf(QDir::cleanPath(m_folder))),
+      m_systemPrefix(systemPrefix())
 {
 }
 
@@ -146,10 +164,25 @@ QString BuildState::keyOf(const QString& localPath) const
     // folder or two beside the list's; the system's files (the Wine prefix, the Windows folder)
     // and those far outside it stay where they are. Most paths lie under the state's folder and
     // are plain already: they take the short way.
-    const QString absolute = QDir::cleanPath(WinPath::absolute(localPath));
-    if (absolute.startsWith(m_folderPrefix, kNameCase) &&
-        (m_systemPrefix.isEmpty() || !absolute.startsWith(m_systemPrefix, kNameCase)))
+    // Made absolute, the path is clean already: "." and ".." collapsed, one separator (a second
+    // cleaning took status --exact of 2,000 projects from 1,558 to 1,434 million instructions).
+    const QString absolute = WinPath::absolute(localPath);
+    const bool system = !m_systemPrefix.isEmpty() && absolute.startsWith(m_systemPrefix, kNameCase);
+    if (!system && absolute.startsWith(m_folderPrefix, kNameCase))
         return absolute.mid(m_folderPrefix.size());
+    // A folder or two up, the key is what QDir would make of it, without its cost (a state beside
+    // the tree, as the bench keeps it: status --exact of 2,000 projects, 2,428 to 1,753 million
+    // instructions). The folder itself and those above it are not among these.
+    const bool above = absolute.size() < m_folderPrefix.size() &&
+                       m_folderPrefix.startsWith(absolute + QLatin1Char('/'), kNameCase);
+    QString up = QStringLiteral("../");
+    for (const QString& prefix : m_ancestorPrefixes) {
+        if (system || above)
+            break;
+        if (absolute.startsWith(prefix, kNameCase))
+            return up.append(QStringView(absolute).sliced(prefix.size()));
+        up += QStringLiteral("../");
+    }
     const QString relative = QDir(m_folder).relativeFilePath(absolute);
     const bool far = relative.startsWith(QLatin1String("../../../")) ||
                      QDir::isAbsolutePath(relative) ||

@@ -76,7 +76,10 @@ private:
     QString m_path;
     QString m_folder;
     QString m_folderPrefix; // the folder with its separator: most keys are what follows it
-    QString m_systemPrefix; // the system's own folder, likewise
+    // Its parent's and grandparent's, where there are such below the root: a key of a file under
+    // them is "../" or "../../" and what follows.
+    QStringList m_ancestorPrefixes;
+    QString m_systemPrefix;                // the system's own folder, likewise
     QHash<QString, BuildRecord> m_records; // by keyOf() of the project file
     std::unique_ptr<QLockFile> m_lock;
     bool m_dirty = false;

@@ -139,6 +139,11 @@ QString LibraryReference::hintFile(const QString& projectFolder) const
     return {};
 }
 
+bool mayHaveHint(QStringView line)
+{
+    return line.startsWith(kTypeLibLine) && hintSpan(line.sliced(kTypeLibLine.size()));
+}
+
 QString lineWithoutHint(QStringView line)
 {
     if (!line.startsWith(kTypeLibLine))

@@ -42,3 +42,5 @@ struct LibraryReference
 // The line with the hint path of a "Reference=*\G" line left empty, since it differs from machine
 // to machine; any other line as it is.
 QString lineWithoutHint(QStringView line);
+// Whether lineWithoutHint() may make another text of the line.
+bool mayHaveHint(QStringView line);

@@ -1,6 +1,7 @@
 #include "analysis/ProjectReferences.h"
 
 #include "analysis/clsVBPParser.h"
+#include "analysis/LinePrefix.h"
 #include "analysis/ProjectStatus.h"
 #include "platform/MareldoError.h"
 #include "platform/TextCodec.h"
@@ -25,10 +26,10 @@ QString projectFolder(const QString& projectPath)
 
 void ProjectReferences::readLine(QStringView line, const QString& projectPath, QString& folder)
 {
-    if (!line.startsWith(kReference) && !line.startsWith(kObject))
+    const bool reference = LinePrefix::startsWith(line, kReference);
+    if (!reference && !LinePrefix::startsWith(line, kObject))
         return;
-    const QStringView value =
-        line.sliced(line.startsWith(kReference) ? kReference.size() : kObject.size());
+    const QStringView value = line.sliced(reference ? kReference.size() : kObject.size());
     if (value.startsWith(kProjectMark)) {
         // A control project of the same group is an "Object=" line of this form too.
         if (folder.isEmpty())
@@ -47,7 +48,7 @@ void ProjectReferences::readLine(QStringView line, const QString& projectPath, Q
         if (fields.size() < 4)
             return;
         library = fields[3];
-    } else if (line.startsWith(kObject)) {
+    } else if (!reference) {
         // {LIBID}#version#lcid; FILE
         const qsizetype semicolon = value.lastIndexOf(QLatin1Char(';'));
         if (semicolon < 0)

@@ -72,7 +72,7 @@ ProjectRow classify(const QString& path, const OutputLog& log, NameFailureReport
             CompatibilitySetting::of(parser.Propriedades, path, parser.PathArqCompilado);
         bool stale = parser.PrecisaRecompilar();
         if (exact) {
-            row.reasons = exact->check(parser, path, *bytes, log, row.exactInputs);
+            row.reasons = exact->check(parser, path, log, row.exactInputs);
             stale = StaleReasons::anyStale(row.reasons);
         } else {
             row.reasons = parser.reasons;

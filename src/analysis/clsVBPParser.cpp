@@ -1,5 +1,6 @@
 #include "analysis/clsVBPParser.h"
 
+#include "analysis/LinePrefix.h"
 #include "analysis/NameFailureReporter.h"
 #include "platform/FolderListing.h"
 #include "platform/LookupScope.h"
@@ -130,9 +131,9 @@ void clsVBPParser::openContents(const QString& projeto, const QByteArray& conteu
     const QString pastaProjeto = retPath(projeto);
     ProjectNames names;
     // The lines are read as views into one decoded text: a project file has many of them.
-    const QString texto = TextCodec::decodeLines(conteudo);
-    Propriedades.reserve(Propriedades.size() + texto.count(QLatin1Char('\n')) + 1);
-    for (const QStringView linha : QStringTokenizer(texto, QLatin1Char('\n'))) {
+    text = TextCodec::decodeLines(conteudo);
+    Propriedades.reserve(Propriedades.size() + text.count(QLatin1Char('\n')) + 1);
+    for (const QStringView linha : QStringTokenizer(text, QLatin1Char('\n'))) {
         readLine(linha, pastaProjeto, names);
         references.readLine(linha, projeto, names.referenceFolder);
         PopulaPropriedades(linha);
@@ -146,18 +147,18 @@ void clsVBPParser::openContents(const QString& projeto, const QByteArray& conteu
 void clsVBPParser::readLine(QStringView linha, const QString& pastaProjeto, ProjectNames& names)
 {
     for (const SourcePrefix& source : kResolvedSourcePrefixes) {
-        if (!linha.startsWith(source.prefix))
+        if (!LinePrefix::startsWith(linha, source.prefix))
             continue;
         const QStringView valor =
             source.afterSemicolon ? afterLastSemicolon(linha) : linha.sliced(source.prefix.size());
         const QString arquivo =
             source.removeQuotes ? trimSpaces(fl_RetiraAspas(valor)) : trimSpaces(valor);
-        addSource(fl_CorrigePath(pastaProjeto, arquivo, pastaProjeto));
+        addSource(fl_CorrigePath(pastaProjeto, arquivo, pastaProjeto), true);
         return;
     }
     constexpr QLatin1StringView form("Form=");
-    if (linha.startsWith(form)) // a form's name is neither trimmed nor resolved
-        addSource(QString(pastaProjeto).append(linha.sliced(form.size())));
+    if (LinePrefix::startsWith(linha, form)) // a form's name is neither trimmed nor resolved
+        addSource(QString(pastaProjeto).append(linha.sliced(form.size())), false);
     else
         readName(linha, names);
 }
@@ -166,9 +167,9 @@ bool clsVBPParser::readName(QStringView linha, ProjectNames& names)
 {
     constexpr QLatin1StringView exeName("ExeName32=");
     constexpr QLatin1StringView path32("Path32=");
-    if (linha.startsWith(exeName))
+    if (LinePrefix::startsWith(linha, exeName))
         names.exeName = fl_RetiraAspas(linha.sliced(exeName.size()));
-    else if (linha.startsWith(path32))
+    else if (LinePrefix::startsWith(linha, path32))
         names.path32 = fl_RetiraAspas(linha.sliced(path32.size()));
     else
         return false;
@@ -188,20 +189,28 @@ ProjectReferences clsVBPParser::referencesOf(const QString& projeto, QStringView
     return found;
 }
 
-void clsVBPParser::addSource(const QString& arquivo)
+void clsVBPParser::addSource(const QString& arquivo, bool resolved)
 {
     colArquivos.append(arquivo);
+    m_resolved.append(resolved);
     const QString companion = companionOf(arquivo);
     if (companion.isEmpty())
         return;
-    // The look that finds the companion also gives its time, kept for the dates' step.
-    if (const std::optional<FileVersion> data = FileTimes::fileVersion(companion)) {
+    // The look that finds the companion also gives its time, kept for the dates' step. A name
+    // fl_CorrigePath() made is absolute already, and so is its companion's: they are not made so
+    // again (a status run of 2,000 projects: 887 to 836 million instructions, with the names
+    // joined by "/").
+    if (const std::optional<FileVersion> data = resolved
+                                                    ? FileTimes::fileVersionOfAbsolute(companion)
+                                                    : FileTimes::fileVersion(companion)) {
         m_versionsRead.insert(colArquivos.size(), *data);
         colArquivos.append(companion);
+        m_resolved.append(resolved);
     } else if (PathLookup::isBrokenLink(companion)) {
         // A link there that leads nowhere is not an absent companion: the dates' step reports it
         // as it reports a source it cannot read.
         colArquivos.append(companion);
+        m_resolved.append(resolved);
     }
 }
 
@@ -256,8 +265,8 @@ QString clsVBPParser::fl_CorrigePath(const QString& caminho, const QString& arq,
         candidato = arq;
     else if (WinPath::isSeparator(caminho.back()))
         candidato = caminho + arq;
-    else
-        candidato = caminho + QLatin1Char('\\') + arq;
+    else // either separator means the same to absolute(); "/" spares it a replacing
+        candidato = caminho + QLatin1Char('/') + arq;
 
     // A leading separator starts at the root of the project's drive; anything else is taken
     // under the folder just entered.
@@ -312,8 +321,10 @@ void clsVBPParser::sl_LeDatas()
         QString falha;
         try {
             const auto lida = m_versionsRead.constFind(i);
-            const FileVersion data =
-                lida != m_versionsRead.cend() ? *lida : FileTimes::version(arquivo, origem);
+            const FileVersion data = lida != m_versionsRead.cend() ? *lida
+                                     : i < m_resolved.size() && m_resolved[i]
+                                         ? FileTimes::versionOfAbsolute(arquivo, origem)
+                                         : FileTimes::version(arquivo, origem);
             sourceVersions.append(data);
             if (data.time > DataUltAquivoModificado) {
                 DataUltAquivoModificado = data.time;
@@ -351,7 +362,8 @@ void clsVBPParser::explainTimes(qsizetype newest)
 void clsVBPParser::readCompiledFileTime()
 {
     // One look serves both questions: is the compiled file there, and when was it written.
-    compiledVersion = FileTimes::fileVersion(PathArqCompilado);
+    // A path fl_CorrigePath() made (or none).
+    compiledVersion = FileTimes::fileVersionOfAbsolute(PathArqCompilado);
     if (!compiledVersion) {
         ErroLeitura = true;
         const QString nome =

@@ -40,6 +40,9 @@ public:
     QList<std::optional<FileVersion>> sourceVersions;
     std::optional<FileVersion> compiledVersion;
     QList<StaleReason> reasons;
+    // The project file's text as read, decoded: the exact check hashes it without decoding the
+    // bytes again.
+    QString text;
 
     // Throws MareldoError when the project file cannot be read, or the output log not written.
     void AbreProjeto(const QString& projeto);
@@ -68,7 +71,8 @@ private:
     // Whether the line names the compiled file's name or folder: they go into `names`.
     static bool readName(QStringView linha, ProjectNames& names);
     void readLine(QStringView linha, const QString& pastaProjeto, ProjectNames& names);
-    void addSource(const QString& arquivo);
+    // `resolved`: the name is one fl_CorrigePath() made absolute.
+    void addSource(const QString& arquivo, bool resolved);
     void setCompiledFile(const QString& projeto, const QString& pastaProjeto,
                          const ProjectNames& names);
     void sl_LeDatas();
@@ -87,5 +91,6 @@ private:
     OutputLog m_log;
     LookupFolder m_lookupFolder;                  // the last folder names were resolved against
     QHash<qsizetype, FileVersion> m_versionsRead; // already read, by place in colArquivos
+    QList<bool> m_resolved; // by place in colArquivos: made absolute already, not made so again
     NameFailureReporter* m_reporter;
 };

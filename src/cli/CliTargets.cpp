@@ -7,6 +7,7 @@
 #include "platform/LookupScope.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
+#include "platform/OutputLogBatch.h"
 #include "platform/PathLookup.h"
 #include "platform/WinPath.h"
 #include "projectlist/clsINIParser.h"
@@ -133,6 +134,7 @@ bool analyse(const QList<CliTarget>& targets, const OutputLog& log, StderrNameRe
     try {
         // One run looks at each file once (see ProjectListWalk::walk).
         const LookupScope scope;
+        OutputLogBatch lines(log);
         log.remove();
         if (!how.stateLine.isEmpty())
             log.append(how.stateLine);
@@ -152,6 +154,7 @@ bool analyse(const QList<CliTarget>& targets, const OutputLog& log, StderrNameRe
                                   {starting, [&](int, const ProjectRow& row) { onRow(row); }, {}},
                                   how.exact);
         }
+        lines.finish();
     } catch (const MareldoError& error) {
         err << "mareldo-cli " << command << ": " << error.description();
         if (!current.isEmpty())

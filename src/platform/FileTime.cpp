@@ -122,11 +122,12 @@ QString locateAgain(const QString& text)
 namespace {
 
 // Most names are spelled as stored: one look. Only a name that misses is looked up again.
-// `error` tells why there is nothing.
-std::optional<Stat> statOf(const QString& text, SystemError& error)
+// `error` tells why there is nothing. A text known to be absolute already is not made so again.
+std::optional<Stat> statOf(const QString& text, SystemError& error, bool isAbsolute = false)
 {
     error = kMissing;
-    if (const QString path = WinPath::absolute(text); !text.isEmpty() && !path.isEmpty()) {
+    if (const QString path = isAbsolute ? text : WinPath::absolute(text);
+        !text.isEmpty() && !path.isEmpty()) {
         if (const auto found = statAt(path, error))
             return found;
     }
@@ -140,6 +141,28 @@ std::optional<Stat> statOf(const QString& text, SystemError& error)
     return statAt(onDisk, error);
 }
 
+FileVersion versionOrThrow(const std::optional<Stat>& found, SystemError error,
+                           const QString& source)
+{
+    if (found)
+        return found->version;
+#ifdef Q_OS_UNIX
+    throw MareldoError::fromSystem(std::error_code(error, std::generic_category()), source);
+#else
+    if (isMissing(error))
+        throw MareldoError::fromSystem(std::make_error_code(std::errc::no_such_file_or_directory),
+                                       source);
+    throw MareldoError::fromSystem(std::error_code(int(error), std::system_category()), source);
+#endif
+}
+
+std::optional<FileVersion> fileOnly(const std::optional<Stat>& found)
+{
+    if (!found || found->folder)
+        return std::nullopt;
+    return found->version;
+}
+
 } // namespace
 
 namespace FileTimes {
@@ -151,20 +174,16 @@ FileTime lastModified(const QString& text, const QString& source)
 
 FileVersion version(const QString& text, const QString& source)
 {
-#ifdef Q_OS_UNIX
-    int error = 0;
-    if (const auto found = statOf(text, error))
-        return found->version;
-    throw MareldoError::fromSystem(std::error_code(error, std::generic_category()), source);
-#else
-    DWORD error = 0;
-    if (const auto found = statOf(text, error))
-        return found->version;
-    if (isMissing(error))
-        throw MareldoError::fromSystem(std::make_error_code(std::errc::no_such_file_or_directory),
-                                       source);
-    throw MareldoError::fromSystem(std::error_code(int(error), std::system_category()), source);
-#endif
+    SystemError error = 0;
+    const auto found = statOf(text, error);
+    return versionOrThrow(found, error, source);
+}
+
+FileVersion versionOfAbsolute(const QString& path, const QString& source)
+{
+    SystemError error = 0;
+    const auto found = statOf(path, error, true);
+    return versionOrThrow(found, error, source);
 }
 
 std::optional<FileTime> fileLastModified(const QString& text)
@@ -177,10 +196,13 @@ std::optional<FileTime> fileLastModified(const QString& text)
 std::optional<FileVersion> fileVersion(const QString& text)
 {
     SystemError error = 0;
-    const auto found = statOf(text, error);
-    if (!found || found->folder)
-        return std::nullopt;
-    return found->version;
+    return fileOnly(statOf(text, error));
+}
+
+std::optional<FileVersion> fileVersionOfAbsolute(const QString& path)
+{
+    SystemError error = 0;
+    return fileOnly(statOf(path, error, true));
 }
 
 qint64 toUnixNanoseconds(FileTime time)

@@ -43,6 +43,10 @@ FileVersion version(const QString& text, const QString& source);
 // be had.
 std::optional<FileTime> fileLastModified(const QString& text);
 std::optional<FileVersion> fileVersion(const QString& text);
+// The same two for a path WinPath::absolute() made, in either separator: it is not made absolute
+// again (a project's sources, each looked at once).
+FileVersion versionOfAbsolute(const QString& path, const QString& source);
+std::optional<FileVersion> fileVersionOfAbsolute(const QString& path);
 
 // Nanoseconds since the Unix epoch, for setting and showing times.
 qint64 toUnixNanoseconds(FileTime time);

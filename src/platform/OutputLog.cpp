@@ -2,6 +2,7 @@
 
 #include "platform/LookupScope.h"
 #include "platform/MareldoError.h"
+#include "platform/OutputLogBatch.h"
 #include "platform/PathLookup.h"
 #include "platform/TextFile.h"
 
@@ -48,16 +49,22 @@ OutputLog OutputLog::standardBeside(const QString& programFolder)
 // backslashes names the same file for every operation.
 bool OutputLog::exists() const
 {
+    OutputLogBatch::flushInForce();
     return !PathLookup::locate(m_path).isEmpty();
 }
 
 void OutputLog::append(const QString& line) const
 {
+    if (OutputLogBatch::take(m_path, line))
+        return;
+    // Another spelling of the log, maybe: what was gathered goes first.
+    OutputLogBatch::flushInForce();
     TextFile::appendLine(m_path, line, QStringLiteral("OutputLog"));
 }
 
 void OutputLog::appendFileContents(const QString& path) const
 {
+    OutputLogBatch::flushInForce();
     const QString source = QStringLiteral("OutputLog");
     QFile from(path);
     if (!from.open(QIODevice::ReadOnly))
@@ -82,6 +89,7 @@ void OutputLog::appendFileContents(const QString& path) const
 
 void OutputLog::remove() const
 {
+    OutputLogBatch::flushInForce();
     const QString onDisk = PathLookup::locate(m_path);
     if (onDisk.isEmpty())
         return;

@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // The output log, saida.txt: the analysis appends its error lines there and the compiler its
-// report. Each append opens, writes one line ended by CRLF and closes the file again.
+// report. Each append opens, writes one line ended by CRLF and closes the file again, unless an
+// OutputLogBatch gathers the lines; every other operation writes what a batch gathered first.
 class OutputLog
 {
 public:

@@ -188,11 +188,20 @@ QStringList readLines(const QString& path, const QString& source)
 
 void appendLine(const QString& path, const QString& text, const QString& source)
 {
+    appendBytes(path, encodedLine(text), source);
+}
+
+QByteArray encodedLine(const QString& text)
+{
+    return TextCodec::encodeLine(text) + "\r\n";
+}
+
+void appendBytes(const QString& path, const QByteArray& bytes, const QString& source)
+{
     const LookupScope::Writing writing;
     QFile file(PathLookup::writeTarget(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         throw MareldoError(ErrorNumber::PathFileAccess, source, file.errorString());
-    const QByteArray bytes = TextCodec::encodeLine(text) + "\r\n";
     if (file.write(bytes) != bytes.size() || !file.flush())
         throw MareldoError(ErrorNumber::DiskFull, source, file.errorString());
 }

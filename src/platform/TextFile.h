@@ -23,5 +23,9 @@ QStringList readLines(const QString& path, const QString& source);
 
 // Opens the file for appending (creating it), writes the text and CRLF, and closes it again.
 void appendLine(const QString& path, const QString& text, const QString& source);
+// The same for lines already encoded and ended.
+void appendBytes(const QString& path, const QByteArray& bytes, const QString& source);
+// A line as appendLine() writes it: encoded and ended by CRLF.
+QByteArray encodedLine(const QString& text);
 
 } // namespace TextFile

@@ -3,6 +3,7 @@
 #include "analysis/ProjectStatus.h"
 #include "platform/LookupScope.h"
 #include "platform/OutputLog.h"
+#include "platform/OutputLogBatch.h"
 #include "platform/PathLookup.h"
 #include "platform/WinPath.h"
 #include "projectlist/clsINIParser.h"
@@ -47,6 +48,7 @@ void walk(const clsINIParser& ini, const QString& file, int count, const OutputL
     // One walk is one look at the disk: the list, each folder and each file are looked at once,
     // and the current folder asked for once; the next walk (a refresh) looks again.
     const LookupScope scope;
+    OutputLogBatch lines(log);
     for (int i = 1; i <= count; ++i) {
         const QString listed = ProjectListFile::readProjectPath(ini, i, file);
         const QString path = besideTheList(listed, file.isEmpty() ? ini.ArquivoINI : file, log);
@@ -57,8 +59,9 @@ void walk(const clsINIParser& ini, const QString& file, int count, const OutputL
             row.listedPath = listed;
         passos.classified(i, row);
         if (passos.stop && passos.stop())
-            return;
+            break;
     }
+    lines.finish();
 }
 
 } // namespace ProjectListWalk

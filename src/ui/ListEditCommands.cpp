@@ -6,6 +6,7 @@
 #include "platform/LookupScope.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
+#include "platform/OutputLogBatch.h"
 #include "platform/PathLookup.h"
 #include "platform/WinPath.h"
 #include "projectlist/KnownProjects.h"
@@ -242,6 +243,7 @@ void ListEditCommands::sl_AtualizaLista()
     const ExactCheckScope exact(m_window);
     // One refresh looks at each file and folder once; the next one looks again.
     const LookupScope scope;
+    OutputLogBatch lines(m_window.log());
     // The same paths come back in the same order: emptied and filled again, the list is as
     // saved as it was.
     const UnsavedChanges::Pause refreshing(m_window.unsavedChanges());
@@ -274,6 +276,11 @@ void ListEditCommands::sl_AtualizaLista()
         }
     }
     lista->show();
+    try {
+        lines.finish();
+    } catch (const MareldoError& error) {
+        m_window.prompts().message(error.description(), Prompts::Icon::Error);
+    }
 }
 
 void ListEditCommands::sl_AdicionaVBPsPasta()

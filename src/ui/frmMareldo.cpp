@@ -5,6 +5,7 @@
 #include "analysis/ProjectStatus.h"
 #include "builder/ExactSession.h"
 #include "platform/MareldoError.h"
+#include "platform/OutputLogBatch.h"
 #include "platform/PathLookup.h"
 #include "platform/UserSettings.h"
 #include "platform/WinPath.h"
@@ -487,6 +488,8 @@ void frmMareldo::sl_AplicaIdioma()
 
 void frmMareldo::nameResolutionFailed(const QString& description)
 {
+    // The log so far is on disk while the message waits (the log pane reads it meanwhile).
+    OutputLogBatch::flushInForce();
     m_prompts->message(description, Prompts::Icon::None);
 }
 

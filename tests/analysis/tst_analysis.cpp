@@ -2,6 +2,7 @@
 #include "analysis/NameFailureReporter.h"
 #include "analysis/ProjectStatus.h"
 #include "EnvironmentGuard.h"
+#include "platform/FileTime.h"
 #include "platform/MareldoError.h"
 #include "platform/TextFile.h"
 #include "SpecialFiles.h"
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void mendedSourcesCount_data();
     void mendedSourcesCount();
     void companionFollowsItsSource();
+    void resolvedNamesFindTheirFilesInAnyCase();
     void badInputGivesAClearResult_data();
     void badInputGivesAClearResult();
     void unreadableProjectIsARow_data();
@@ -478,6 +480,41 @@ void Tst_analysis::companionFollowsItsSource()
     QCOMPARE(parser.colArquivos,
              QStringList({dir + "frmA.frm", dir + "frmA.frx", dir + "frmB.FRM", dir + "frmC.frm",
                           dir + "frmC.frx", dir + "ctlD.Ctl", dir + "ctlD.ctx", dir + "m.bas"}));
+}
+
+// Names a project resolves (climbing with "..", in other letter case than on disk, a companion
+// and the compiled file among them) are read for their times like any other.
+void Tst_analysis::resolvedNamesFindTheirFilesInAnyCase()
+{
+    TestFixture fx;
+    const QString vbp =
+        fx.write(QStringLiteral("proj/App.vbp"),
+                 crlf({"Class=C; ..\\Shared\\LISTA.cls", "UserControl=Ctl\\grade.ctl",
+                       "ExeName32=\"app.EXE\"", "Path32=\"..\\Bin\""}));
+    fx.write(QStringLiteral("shared/Lista.cls"), "x", T + 30);
+    fx.write(QStringLiteral("proj/ctl/Grade.ctl"), "x", T + 10);
+    fx.write(QStringLiteral("proj/ctl/GRADE.CTX"), "x", T + 40);
+    fx.write(QStringLiteral("bin/App.exe"), "MZ", T + 35);
+
+    clsVBPParser parser(fx.log());
+    parser.AbreProjeto(vbp);
+    QVERIFY2(!parser.ErroLeitura, qPrintable(parser.UltimoErro));
+    QCOMPARE(parser.colArquivos.size(), 3); // the control's companion too
+    QCOMPARE(parser.DataUltCompilacao,
+             FileTimes::lastModified(fx.path(QStringLiteral("bin/App.exe")), QString()));
+    QCOMPARE(parser.DataUltAquivoModificado,
+             FileTimes::lastModified(fx.path(QStringLiteral("proj/ctl/GRADE.CTX")), QString()));
+    QVERIFY(parser.PrecisaRecompilar());
+    QVERIFY(!fx.log().exists());
+
+    // Older than the compiled file, nothing is to be rebuilt.
+    fx.write(QStringLiteral("proj/ctl/GRADE.CTX"), "x", T + 20);
+    clsVBPParser again(fx.log());
+    again.AbreProjeto(vbp);
+    QVERIFY(!again.ErroLeitura);
+    QCOMPARE(again.DataUltAquivoModificado,
+             FileTimes::lastModified(fx.path(QStringLiteral("shared/Lista.cls")), QString()));
+    QVERIFY(!again.PrecisaRecompilar());
 }
 
 void Tst_analysis::badInputGivesAClearResult_data()

@@ -1,9 +1,11 @@
 #include "analysis/BuildOrder.h"
 #include "analysis/BuildState.h"
+#include "analysis/BuildStateText.h"
 #include "analysis/ExactCheck.h"
 #include "analysis/ProjectStatus.h"
 #include "analysis/StaleCascade.h"
 #include "EnvironmentGuard.h"
+#include "platform/ContentHash.h"
 #include "platform/MareldoError.h"
 #include "platform/TypeLibRegistry.h"
 #include "TestFixture.h"
@@ -138,6 +140,10 @@ private Q_SLOTS:
     void badStateFileIsTheTimeRule();
     void movedWorkspaceKeepsItsRecords();
     void cascadeFollowsContent();
+    void projectHashIsThatOfTheMeaningfulLines();
+    void keysAreRelativeUpToTwoFoldersUp();
+    void stateFileNumbersReadAsWritten_data();
+    void stateFileNumbersReadAsWritten();
 };
 
 void Tst_exactcheck::withoutRecordTheTimesOfEveryInputDecide_data()
@@ -447,6 +453,101 @@ void Tst_exactcheck::cascadeFollowsContent()
     // Other bytes: stale either way.
     fx.edit("lib/Lib.dll", T + 60);
     QCOMPARE(cascade(true), QStringList{"dependency-newer Lib.vbp"});
+}
+
+// State files already written hold this hash of each project: its bytes are those of the
+// project's meaningful lines (trimmed, not empty, a type library's hint left empty, the revision
+// left out when the compiler counts it), sorted and joined by a line feed, in UTF-8.
+void Tst_exactcheck::projectHashIsThatOfTheMeaningfulLines()
+{
+    const QString hinted =
+        "Reference=*\\G" + QString::fromLatin1(kLibrary) + "#1.0#0#..\\hint\\reg.tlb#Lib";
+    const QString unhinted = "Reference=*\\G" + QString::fromLatin1(kLibrary) + "#1.0#0##Lib";
+    const QString text = "Type=Exe\r\n  Module=M; m.bas  \r\n\r\n" + hinted +
+                         "\r\nName=\"Açaí\"\nExeName32=\"App.exe\"\n\t\n";
+    const QByteArray canonical =
+        ("ExeName32=\"App.exe\"\nModule=M; m.bas\nName=\"Açaí\"\n" + unhinted + "\nType=Exe")
+            .toUtf8();
+    QCOMPARE(ExactCheck::projectHash(text), ContentHash::ofBytes(canonical));
+
+    // Counted by the compiler, the revision is not part of it; else it is.
+    const QString counted = "AutoIncrementVer=1\nRevisionVer=7\nType=Exe\n";
+    QCOMPARE(ExactCheck::projectHash(counted),
+             ContentHash::ofBytes("AutoIncrementVer=1\nType=Exe"));
+    const QString kept = "AutoIncrementVer=0\nRevisionVer=7\nType=Exe";
+    QCOMPARE(ExactCheck::projectHash(kept),
+             ContentHash::ofBytes("AutoIncrementVer=0\nRevisionVer=7\nType=Exe"));
+    QCOMPARE(ExactCheck::projectHash(QString()), ContentHash::ofBytes(QByteArray()));
+}
+
+// A state kept beside the tree names its files from its own folder, up to two folders up.
+void Tst_exactcheck::keysAreRelativeUpToTwoFoldersUp()
+{
+    TestFixture fx;
+    const QString root = fx.root();
+    const QString folder = root + "/a/b/state";
+    const BuildState state(folder + "/s.mareldo-state");
+    QCOMPARE(state.keyOf(folder + "/x/y.bas"), QString("x/y.bas"));
+    QCOMPARE(state.keyOf(folder + "/./x//z/../y.bas/"), QString("x/y.bas"));
+    QCOMPARE(state.keyOf(root + "/a/b/tree/m.bas"), QString("../tree/m.bas"));
+    QCOMPARE(state.keyOf(root + "\\a\\b\\tree\\sub\\..\\m.bas"), QString("../tree/m.bas"));
+    QCOMPARE(state.keyOf(root + "/a/b/stateful/m.bas"), QString("../stateful/m.bas"));
+    QCOMPARE(state.keyOf(root + "/a/other/m.bas"), QString("../../other/m.bas"));
+    QCOMPARE(state.keyOf(root + "/a/m.bas"), QString("../../m.bas"));
+    QCOMPARE(state.keyOf(root + "/far/m.bas"), root + "/far/m.bas");
+    // The folder and those above it, as QDir names them.
+    for (const QString& above : {folder, root + "/a/b", root + "/a"})
+        QCOMPARE(state.keyOf(above), QDir(folder).relativeFilePath(above));
+}
+
+void Tst_exactcheck::stateFileNumbersReadAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("size");
+    QTest::addColumn<QByteArray>("time");
+    QTest::addColumn<bool>("sound");
+    QTest::addColumn<qint64>("sizeRead");
+    QTest::addColumn<qint64>("nanosecondsRead");
+
+    QTest::newRow("plain") << QByteArray("1524") << QByteArray("1704173341000000000") << true
+                           << qint64(1524) << qint64(1704173341000000000);
+    QTest::newRow("before 1970") << QByteArray("0") << QByteArray("-5000000000") << true
+                                 << qint64(0) << qint64(-5000000000);
+    QTest::newRow("largest") << QByteArray("007") << QByteArray("9223372036854775807") << true
+                             << qint64(7) << std::numeric_limits<qint64>::max();
+    QTest::newRow("a sign") << QByteArray("+12") << QByteArray("1") << true << qint64(12)
+                            << qint64(1);
+    QTest::newRow("too large") << QByteArray("1") << QByteArray("9223372036854775808") << false
+                               << qint64(0) << qint64(0);
+    QTest::newRow("not a number") << QByteArray("12a") << QByteArray("1") << false << qint64(0)
+                                  << qint64(0);
+    QTest::newRow("no digits") << QByteArray("-") << QByteArray("1") << false << qint64(0)
+                               << qint64(0);
+    QTest::newRow("a field more") << QByteArray("1") << QByteArray("1\textra") << false << qint64(0)
+                                  << qint64(0);
+}
+
+// Sizes and times come back as written; a field that is no number leaves the file unused.
+void Tst_exactcheck::stateFileNumbersReadAsWritten()
+{
+    QFETCH(QByteArray, size);
+    QFETCH(QByteArray, time);
+    QFETCH(bool, sound);
+    QFETCH(qint64, sizeRead);
+    QFETCH(qint64, nanosecondsRead);
+
+    const QByteArray text = "mareldo-state 2\nproject\tp.vbp\th\ninput\tm.bas\t" + size + '\t' +
+                            time + "\tabc\nend\t1\n";
+    const BuildStateText::Read read = BuildStateText::read(text);
+    QCOMPARE(read.problem.isEmpty(), sound);
+    if (!sound) {
+        QVERIFY(read.records.isEmpty());
+        return;
+    }
+    const RecordedFile* input = read.records.value("p.vbp").input("m.bas");
+    QVERIFY(input);
+    QCOMPARE(input->version.size, sizeRead);
+    QCOMPARE(FileTimes::toUnixNanoseconds(input->version.time), nanosecondsRead);
+    QCOMPARE(input->hash, QByteArray("abc"));
 }
 
 QTEST_GUILESS_MAIN(Tst_exactcheck)

@@ -2,6 +2,7 @@
 #include "ErrorText.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
+#include "platform/OutputLogBatch.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "platform/UserSettings.h"
@@ -13,6 +14,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <thread>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -55,6 +57,8 @@ private Q_SLOTS:
     void outputLogRemove();
     void outputLogAtWindowsPath();
     void outputLogFailures();
+    void outputLogBatchIsOnDiskWhenAnythingLooks();
+    void outputLogBatchFailures();
 
     // TextFile
     void readLinesDecodesEachLine();
@@ -272,6 +276,90 @@ void Tst_platform::outputLogFailures()
     }
     QVERIFY_THROWS_EXCEPTION(MareldoError, log.remove());
     QVERIFY(QFileInfo::exists(fx.path(QStringLiteral("saida.txt/keep.txt"))));
+}
+
+// Lines a batch gathers reach the file in the order they were appended, as soon as anything
+// else might look: another spelling of the log writing, a read, a removal, a report appended, the
+// owner's flush, the batch's end.
+void Tst_platform::outputLogBatchIsOnDiskWhenAnythingLooks()
+{
+    TestFixture fx;
+    const OutputLog log = fx.log();
+    const OutputLog otherSpelling(QFileInfo(log.path()).path() + QStringLiteral("\\SAIDA.TXT"));
+    const QString report = fx.write(QStringLiteral("report.txt"), "compiled\r\n");
+    OutputLogBatch batch(log);
+
+    log.append(QStringLiteral("one")); // the first line at once, as without a batch
+    QCOMPARE(readBytes(log.path()), QByteArray("one\r\n"));
+    log.append(QStringLiteral("two"));
+    QCOMPARE(log.lines(), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+
+    log.append(QStringLiteral("three"));
+    otherSpelling.append(QStringLiteral("four"));
+    QCOMPARE(readBytes(log.path()), QByteArray("one\r\ntwo\r\nthree\r\nfour\r\n"));
+
+    log.append(QStringLiteral("five"));
+    log.append(QStringLiteral("six"));
+    OutputLogBatch::flushInForce();
+    QVERIFY(readBytes(log.path()).endsWith("four\r\nfive\r\nsix\r\n"));
+
+    log.append(QStringLiteral("seven"));
+    log.append(QStringLiteral("eight"));
+    log.appendFileContents(report);
+    QVERIFY(readBytes(log.path()).endsWith("six\r\nseven\r\neight\r\ncompiled\r\n"));
+
+    // Removed, the log starts again with the next line, and exists again at once.
+    log.append(QStringLiteral("nine"));
+    log.append(QStringLiteral("ten"));
+    log.remove();
+    QVERIFY(!log.exists());
+    log.append(QStringLiteral("eleven"));
+    QVERIFY(QFileInfo::exists(log.path()));
+    log.append(QStringLiteral("twelve"));
+    log.append(QStringLiteral("thirteen"));
+    batch.finish();
+    QCOMPARE(readBytes(log.path()), QByteArray("eleven\r\ntwelve\r\nthirteen\r\n"));
+
+    // Many lines are written a block at a time before the end, not held all in memory.
+    const QString line(200, QLatin1Char('x'));
+    for (int i = 0; i < 2000; ++i)
+        log.append(line);
+    QVERIFY(QFileInfo(log.path()).size() > 1000 * 202);
+    batch.finish();
+    QCOMPARE(log.lines().size(), 2003);
+}
+
+void Tst_platform::outputLogBatchFailures()
+{
+    TestFixture fx;
+    const OutputLog log = fx.log();
+
+    // A failure leaving the batch leaves what was gathered on disk.
+    try {
+        const OutputLogBatch batch(log);
+        log.append(QStringLiteral("a"));
+        log.append(QStringLiteral("b"));
+        throw MareldoError(ErrorNumber::PathFileAccess, QStringLiteral("test"),
+                           QStringLiteral("x"));
+    } catch (const MareldoError&) { // NOLINT(bugprone-empty-catch): the test's own
+    }
+    QCOMPARE(readBytes(log.path()), QByteArray("a\r\nb\r\n"));
+
+    // A log that cannot be written fails at every line, as without a batch.
+    fx.write(QStringLiteral("folder/saida.txt/keep.txt"), "x");
+    const OutputLog folder(fx.path(QStringLiteral("folder/saida.txt")));
+    {
+        const OutputLogBatch batch(folder);
+        QVERIFY_THROWS_EXCEPTION(MareldoError, folder.append(QStringLiteral("x")));
+        QVERIFY_THROWS_EXCEPTION(MareldoError, folder.append(QStringLiteral("y")));
+    }
+
+    // Another thread's lines are its own: written at once, beside this thread's batch.
+    const OutputLogBatch batch(log);
+    log.append(QStringLiteral("c"));
+    log.append(QStringLiteral("d"));
+    std::thread([&log] { log.append(QStringLiteral("other")); }).join();
+    QCOMPARE(readBytes(log.path()), QByteArray("a\r\nb\r\nc\r\nother\r\n"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -102,6 +102,7 @@ private Q_SLOTS:
     void startWithAListThatIsNotThere_data();
     void startWithAListThatIsNotThere();
     void openFindsProjectsBesideTheList();
+    void logIsOnDiskWhileTheListIsRead();
 };
 
 void Tst_listcommands::saveAndReopen()
@@ -970,6 +971,47 @@ void Tst_listcommands::openFindsProjectsBesideTheList()
     QVERIFY(!w.window.windowTitle().endsWith(" *"));
     w.window.sl_SalvaLista();
     QCOMPARE(fileBytes(list), before);
+}
+
+// The log pane reads the log whenever the event loop runs during an opening or a refresh: the
+// lines of every project analysed by then are on disk.
+void Tst_listcommands::logIsOnDiskWhileTheListIsRead()
+{
+    Window w;
+    constexpr int kProjects = 400;
+    QStringList paths;
+    for (int i = 0; i < kProjects; ++i) {
+        const QString name = QStringLiteral("p%1").arg(i);
+        w.fx.write(name + "/m.bas", "x\r\n", T + 20);
+        // No compiled file's name: two lines each, the first compilation's and the missing file's.
+        paths.append(w.fx.write(name + "/" + name + ".vbp", "Type=Exe\r\nModule=m; m.bas\r\n", T));
+    }
+    const QString list = w.fx.write("l.vbc", ProjectListFile::listText(paths));
+    const ProjectListModel& m = *w.window.model();
+    int turnsMidway = 0;
+    qsizetype before = 0; // the lines of earlier commands
+    QTimer everyTurn;
+    everyTurn.setInterval(0);
+    QObject::connect(&everyTurn, &QTimer::timeout, [&] {
+        if (m.count() == 0 || m.count() == kProjects)
+            return;
+        ++turnsMidway;
+        const qsizetype onDisk = fileBytes(w.fx.log().path()).count('\n') - before;
+        QVERIFY2(onDisk >= 2 * m.count(),
+                 qPrintable(QStringLiteral("%1 lines for %2 rows").arg(onDisk).arg(m.count())));
+    });
+    everyTurn.start();
+
+    w.window.sl_AbreLista(list);
+    QCOMPARE(m.count(), kProjects);
+    QCOMPARE(fileBytes(w.fx.log().path()).count('\n'), 2 * kProjects);
+    const int whileOpening = turnsMidway;
+    QVERIFY(whileOpening > 0);
+
+    before = 2 * kProjects; // a refresh keeps the log
+    w.window.sl_AtualizaLista();
+    QVERIFY(turnsMidway > whileOpening);
+    QCOMPARE(fileBytes(w.fx.log().path()).count('\n'), 4 * kProjects);
 }
 
 QTEST_MAIN(Tst_listcommands)
