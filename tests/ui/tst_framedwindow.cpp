@@ -59,11 +59,16 @@ void Tst_framedwindow::initTestCase()
     prepareWindowTests();
 }
 
+// How long a window manager may take to frame a window: on a loaded machine, more than the test
+// library's five seconds.
+constexpr int kFrameWait = 20'000;
+
 bool Tst_framedwindow::shownInItsFrame(frmMareldo& window)
 {
     window.show();
     return QTest::qWaitForWindowExposed(&window) &&
-           QTest::qWaitFor([&] { return window.frameGeometry().size() != window.size(); });
+           QTest::qWaitFor([&] { return window.frameGeometry().size() != window.size(); },
+                           kFrameWait);
 }
 
 // Keys and the pointer as the X server delivers them, to the active window.
@@ -348,7 +353,7 @@ void Tst_framedwindow::legendFitsTheScreen()
     QCOMPARE(legend.rtbLegenda()->verticalScrollBar()->maximum(), 0);
     QCOMPARE(legend.rtbLegenda()->horizontalScrollBar()->maximum(), 0);
     const QRect available = legend.screen()->availableGeometry();
-    QTRY_VERIFY(legend.frameGeometry().size() != legend.size());
+    QTRY_VERIFY_WITH_TIMEOUT(legend.frameGeometry().size() != legend.size(), kFrameWait);
     QVERIFY(legend.frameGeometry().width() <= available.width());
     QVERIFY(legend.frameGeometry().height() <= available.height());
 }
