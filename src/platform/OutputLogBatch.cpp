@@ -8,7 +8,7 @@ namespace {
 thread_local OutputLogBatch* t_inForce = nullptr;
 
 // Enough for the lines of a few thousand projects in one write.
-constexpr qsizetype kBlockBytes = 64 * 1024;
+constexpr qsizetype kBlockBytes = qsizetype{64} * 1024;
 
 const QString kSource = QStringLiteral("OutputLog");
 
