@@ -12,6 +12,7 @@
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
 #include "platform/PathLookup.h"
+#include "platform/WinPath.h"
 #include "projectlist/ProjectListModel.h"
 
 #include <QCoreApplication>
@@ -50,7 +51,7 @@ QString BatchBuild::statusText(int row) const
     QString name = PathLookup::storedFileName(path);
     // A project file that is gone still has the name the list gives it, rather than none.
     if (name.isEmpty())
-        name = path.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+        name = WinPath::fileNamePart(path);
     return m_compilingText + QStringLiteral(" '") + name + QStringLiteral("' ...");
 }
 
