@@ -38,7 +38,7 @@ CliTarget loadOne(const QString& path)
         throw MareldoError(
             5, source, QStringLiteral("not a project (.vbp), group (.vbg) or list (.vbc) file"));
     CliTarget target{
-        path, extension == QLatin1String("vbc"), ProjectGroupFile::isGroup(path), {}, {}};
+        path, extension == QLatin1String("vbc"), ProjectGroupFile::isGroup(path), {}, {}, {}};
     const QString onDisk = PathLookup::locate(path);
     if (onDisk.isEmpty())
         throw MareldoError(ErrorNumber::FileNotFound, source, MareldoError::fileNotFoundText());
@@ -50,11 +50,10 @@ CliTarget loadOne(const QString& path)
     if (target.isGroup)
         target.groupProjects = ProjectGroupFile::read(path);
     if (target.isList) {
-        const qint64 bytes = ProjectListFile::checkList(path);
-        clsINIParser ini;
+        const qint64 bytes = ProjectListFile::checkList(path, target.list);
         // A list with no count stored has no projects; nothing is written to it here.
-        target.contagem =
-            ProjectListWalk::countOf(std::max(0, ProjectListFile::readCount(ini, path)), bytes);
+        target.contagem = ProjectListWalk::countOf(
+            std::max(0, ProjectListFile::readCount(target.list, path)), bytes);
     }
     return target;
 }
@@ -92,7 +91,6 @@ QStringList projectPaths(const QList<CliTarget>& targets)
     QStringList paths;
     // The list is looked at once for all its projects.
     const LookupScope scope;
-    const clsINIParser ini;
     for (const CliTarget& target : targets) {
         if (target.isGroup) {
             paths += target.groupProjects;
@@ -102,8 +100,8 @@ QStringList projectPaths(const QList<CliTarget>& targets)
             paths.append(target.path);
             continue;
         }
-        for (int i = 1; i <= target.contagem.walked; ++i)
-            paths.append(ProjectListFile::readProjectPath(ini, i, target.path));
+        paths +=
+            ProjectListFile::readProjectPaths(target.list, target.contagem.walked, target.path);
     }
     return paths;
 }
@@ -140,7 +138,6 @@ bool analyse(const QList<CliTarget>& targets, const OutputLog& log, StderrNameRe
             log.append(how.stateLine);
         for (const CliTarget& target : targets)
             ProjectListWalk::warnOfCount(target.path, target.contagem, log);
-        const clsINIParser ini;
         for (const CliTarget& target : targets) {
             if (!target.isList) {
                 for (const QString& project :
@@ -150,7 +147,7 @@ bool analyse(const QList<CliTarget>& targets, const OutputLog& log, StderrNameRe
                 }
                 continue;
             }
-            ProjectListWalk::walk(ini, target.path, target.contagem.walked, log, &reporter,
+            ProjectListWalk::walk(target.list, target.path, target.contagem.walked, log, &reporter,
                                   {starting, [&](int, const ProjectRow& row) { onRow(row); }, {}},
                                   how.exact);
         }

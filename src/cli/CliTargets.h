@@ -1,5 +1,6 @@
 #pragma once
 
+#include "projectlist/clsINIParser.h"
 #include "projectlist/ProjectListWalk.h"
 
 #include <QList>
@@ -24,6 +25,8 @@ struct CliTarget
     QStringList groupProjects; // a group's projects, in its order
     // A list's count as stored and as walked; a list whose count is missing or below 1 has none.
     ProjectListWalk::Contagem contagem;
+    // A list's reader: its copies share what it read, so the list is read once for the run.
+    clsINIParser list;
 };
 
 // How the command line analyses: with the cascade of dependencies, with the exact check (and

@@ -73,16 +73,21 @@ void LookupScope::keepFound(const QString& text, const Found& found)
 #ifdef Q_OS_UNIX
 namespace {
 
-LookupScope::Look statOf(const QString& path)
+// Within a scope, through the folders it holds open.
+LookupScope::Look statOf(const QString& path, FolderHandles* folders)
 {
     LookupScope::Look seen;
     struct stat info
     {
     };
-    if (::stat(FsPath::bytes(path).constData(), &info) != 0) {
+    const QByteArray bytes = FsPath::bytes(path);
+    if (folders) {
+        seen.error = folders->stat(bytes, info);
+    } else if (::stat(bytes.constData(), &info) != 0) {
         seen.error = errno;
-        return seen;
     }
+    if (seen.error != 0)
+        return seen;
     const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
     seen.kind = S_ISDIR(info.st_mode) ? LookupScope::Kind::Folder : LookupScope::Kind::File;
     seen.stamp = FileStamp{qint64(info.st_size), ns(info.st_mtim), ns(info.st_ctim),
@@ -96,10 +101,10 @@ LookupScope::Look LookupScope::look(const QString& path)
 {
     LookupScope* scope = inForce();
     if (!scope)
-        return statOf(path);
+        return statOf(path, nullptr);
     if (const auto it = scope->m_looks.constFind(path); it != scope->m_looks.cend())
         return *it;
-    const Look seen = statOf(path);
+    const Look seen = statOf(path, &scope->m_folders);
     makeRoom(scope->m_looks, kMostLooks);
     scope->m_looks.insert(path, seen);
     return seen;
@@ -107,11 +112,12 @@ LookupScope::Look LookupScope::look(const QString& path)
 
 LookupScope::Look LookupScope::peek(const QString& path)
 {
-    if (const LookupScope* scope = inForce()) {
-        if (const auto it = scope->m_looks.constFind(path); it != scope->m_looks.cend())
-            return *it;
-    }
-    return statOf(path);
+    LookupScope* scope = inForce();
+    if (!scope)
+        return statOf(path, nullptr);
+    if (const auto it = scope->m_looks.constFind(path); it != scope->m_looks.cend())
+        return *it;
+    return statOf(path, &scope->m_folders);
 }
 #endif
 
@@ -139,4 +145,8 @@ void LookupScope::forgetAll()
     m_found.clear();
     m_looks.clear();
     m_absent.clear();
+#ifdef Q_OS_UNIX
+    // The program may have removed or replaced a folder it held open.
+    m_folders.closeAll();
+#endif
 }

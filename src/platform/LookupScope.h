@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileStamp.h"
+#include "platform/FolderHandles.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -83,4 +84,7 @@ private:
     QHash<QString, Look> m_looks;
     QString m_currentFolder;
     QString m_absent;
+#ifdef Q_OS_UNIX
+    FolderHandles m_folders;
+#endif
 };

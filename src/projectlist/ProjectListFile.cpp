@@ -41,6 +41,11 @@ bool isListFile(const QString& path)
 
 qint64 checkList(const QString& file)
 {
+    return checkList(file, clsINIParser());
+}
+
+qint64 checkList(const QString& file, const clsINIParser& ini)
+{
     const QString source = QStringLiteral("sl_AbreLista");
     if (PathLookup::locate(file).isEmpty())
         return 0;
@@ -51,7 +56,6 @@ qint64 checkList(const QString& file)
         throw MareldoError(error.number(), source,
                            file + QStringLiteral(": ") + error.description());
     }
-    const clsINIParser ini;
     if (!bytes.trimmed().isEmpty() && !ini.hasKey(SecaoDados, ChaveCount, file))
         throw MareldoError(ErrorNumber::TypeMismatch, source,
                            file + QStringLiteral(": not a project list (no Count in [") +
@@ -82,6 +86,15 @@ int readCount(const clsINIParser& ini, const QString& file)
 QString readProjectPath(const clsINIParser& ini, int position, const QString& file)
 {
     return ini.Le(SecaoProjetos, projectKey(position), ProjetoAusente, file);
+}
+
+QStringList readProjectPaths(const clsINIParser& ini, int count, const QString& file)
+{
+    QStringList keys;
+    keys.reserve(qMax(count, 0));
+    for (int i = 1; i <= count; ++i)
+        keys.append(projectKey(i));
+    return ini.readEach(SecaoProjetos, keys, ProjetoAusente, file);
 }
 
 QByteArray listText(const QStringList& paths)

@@ -26,6 +26,8 @@ int parseCount(const QString& text);
 // description that names the file, when the file cannot be read, is not a regular file, is too
 // large, or has content and no "Count" in "DadosProjetos": such a file is left untouched.
 qint64 checkList(const QString& file);
+// The same through `ini`, whose copies then hold what it read of the list.
+qint64 checkList(const QString& file, const clsINIParser& ini);
 // Whether the name is a list file's, by its extension alone.
 bool isListFile(const QString& path);
 
@@ -39,6 +41,8 @@ QString countWarning(const QString& file, int count, int possible);
 // The count of the list file; -1 when none is stored.
 int readCount(const clsINIParser& ini, const QString& file = {});
 QString readProjectPath(const clsINIParser& ini, int position, const QString& file = {});
+// The paths of positions 1 to `count`, the list read once for all of them.
+QStringList readProjectPaths(const clsINIParser& ini, int count, const QString& file = {});
 
 // The whole list file for these paths, in order: what writing Count and then each prjNN into a
 // new file leaves, lines ended by CRLF.

@@ -49,8 +49,9 @@ void walk(const clsINIParser& ini, const QString& file, int count, const OutputL
     // and the current folder asked for once; the next walk (a refresh) looks again.
     const LookupScope scope;
     OutputLogBatch lines(log);
+    const QStringList paths = ProjectListFile::readProjectPaths(ini, count, file);
     for (int i = 1; i <= count; ++i) {
-        const QString listed = ProjectListFile::readProjectPath(ini, i, file);
+        const QString& listed = paths[i - 1];
         const QString path = besideTheList(listed, file.isEmpty() ? ini.ArquivoINI : file, log);
         if (passos.starting)
             passos.starting(path);

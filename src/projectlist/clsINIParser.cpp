@@ -293,6 +293,11 @@ struct clsINIParser::ReadCache
 
 clsINIParser::clsINIParser() : m_readCache(std::make_shared<ReadCache>()) {}
 
+void clsINIParser::forget() const
+{
+    m_readCache->files.clear();
+}
+
 const QString& clsINIParser::fileOf(const QString& mArquivoIni) const
 {
     return mArquivoIni.isEmpty() ? ArquivoINI : mArquivoIni;
@@ -301,16 +306,23 @@ const QString& clsINIParser::fileOf(const QString& mArquivoIni) const
 QString clsINIParser::Le(const QString& Secao, const QString& Key, const QString& Default,
                          const QString& mArquivoIni) const
 {
-    QString fallback = dropTrailingBlanks(Default);
+    return readEach(Secao, {Key}, Default, mArquivoIni).constFirst();
+}
+
+QStringList clsINIParser::readEach(const QString& Secao, const QStringList& Keys,
+                                   const QString& Default, const QString& mArquivoIni) const
+{
+    const QString fallback = dropTrailingBlanks(Default);
     const std::shared_ptr<const IniIndex> index = indexFor(m_readCache->files, fileOf(mArquivoIni));
-    if (!index)
-        return fallback;
-    const qsizetype line = index->keyLine.value(IniIndex::id(Secao, Key), -1);
-    if (line < 0)
-        return fallback;
-    // Read whole: the window itself writes paths longer than the system reader's buffer, and a
-    // cut path would be saved back cut.
-    return valueOf(index->lines.text(line));
+    QStringList values;
+    values.reserve(Keys.size());
+    for (const QString& key : Keys) {
+        const qsizetype line = index ? index->keyLine.value(IniIndex::id(Secao, key), -1) : -1;
+        // Read whole: the window itself writes paths longer than the system reader's buffer, and
+        // a cut path would be saved back cut.
+        values.append(line < 0 ? fallback : valueOf(index->lines.text(line)));
+    }
+    return values;
 }
 
 bool clsINIParser::hasKey(const QString& Secao, const QString& Key,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -23,6 +24,11 @@ public:
     QString Le(const QString& Secao, const QString& Key, const QString& Default = {},
                const QString& mArquivoIni = {}) const;
 
+    // The values of every key of Keys in section Secao, in their order, as Le() reads each: the
+    // file is looked up and its index found once for all of them.
+    QStringList readEach(const QString& Secao, const QStringList& Keys, const QString& Default = {},
+                         const QString& mArquivoIni = {}) const;
+
     // Whether the file holds key Key in section Secao, whatever its value.
     bool hasKey(const QString& Secao, const QString& Key, const QString& mArquivoIni = {}) const;
 
@@ -31,6 +37,9 @@ public:
     // every other line stays as it was.
     void Grava(const QString& strLocal, const QString& Chave, const QString& Dado,
                const QString& mArquivoIni = {}) const;
+
+    // Lets go of the files it read (shared with its copies): the next call reads its file again.
+    void forget() const;
 
 private:
     struct ReadCache;

@@ -89,6 +89,7 @@ private Q_SLOTS:
     void locate();
     void lookupScopeSeesTheDiskOnce();
     void lookupScopeGivesOneStatToEveryAsker();
+    void lookupScopeStatsAsTheSystemDoes();
     void storedFileName_data();
     void storedFileName();
     void nameParts_data();
@@ -354,6 +355,60 @@ void Tst_paths::lookupScopeGivesOneStatToEveryAsker()
     QVERIFY(QFile::remove(file));
     QVERIFY(!FileStamps::of(file));
     QVERIFY(!PathLookup::fileExists(file));
+}
+
+// Inside a scope a file is stat'd through its folder held open: every answer, its error and its
+// stamp are the ones a stat of the whole path gives, however many folders are asked for in turn,
+// and a folder the program replaces is looked into anew.
+void Tst_paths::lookupScopeStatsAsTheSystemDoes()
+{
+#ifdef Q_OS_UNIX
+    TestFixture fx;
+    QStringList paths;
+    for (int i = 0; i < 9; ++i) { // more folders than are held open at once
+        const QString folder = QStringLiteral("Proj%1/").arg(i);
+        paths << fx.write(folder + QStringLiteral("a.bas"), "a", 100 + i)
+              << fx.write(folder + QStringLiteral("Classes/b.cls"), "bb", 200 + i)
+              << fx.path(folder + QStringLiteral("a.frx"));
+    }
+    fx.write(QStringLiteral("plain"), "x");
+    QVERIFY(QFile::link(fx.path(QStringLiteral("Proj1")), fx.path(QStringLiteral("linked"))));
+    paths << fx.path(QStringLiteral("Proj0")) << fx.path(QStringLiteral("Proj0/"))
+          << fx.path(QStringLiteral("missing/a.bas")) << fx.path(QStringLiteral("plain/a.bas"))
+          << fx.path(QStringLiteral("linked/a.bas")) << QStringLiteral("/")
+          << QStringLiteral("/tmp");
+    QList<LookupScope::Look> outside;
+    for (const QString& path : std::as_const(paths))
+        outside << LookupScope::peek(path);
+    const auto same = [](const LookupScope::Look& a, const LookupScope::Look& b) {
+        return a.kind == b.kind && a.error == b.error && a.stamp == b.stamp;
+    };
+    {
+        const LookupScope scope;
+        // All of them in turn, then the first three projects' (as many folders as are held).
+        for (const qsizetype count : {paths.size(), paths.size(), qsizetype(9), qsizetype(9)}) {
+            for (qsizetype i = 0; i < count; ++i)
+                QVERIFY2(same(LookupScope::peek(paths[i]), outside[i]), qPrintable(paths[i]));
+        }
+        QCOMPARE(LookupScope::peek(fx.path(QStringLiteral("plain/a.bas"))).error, ENOTDIR);
+        QCOMPARE(LookupScope::peek(fx.path(QStringLiteral("missing/a.bas"))).error, ENOENT);
+
+        // The program moves a folder it holds open away and makes another of the same name.
+        const QString folder = fx.path(QStringLiteral("Proj2"));
+        QCOMPARE(LookupScope::peek(folder + QStringLiteral("/a.bas")).stamp.size, 1);
+        QCOMPARE(LookupScope::peek(folder + QStringLiteral("/a.frx")).error, ENOENT);
+        {
+            const LookupScope::Writing writing;
+            QVERIFY(QDir().rename(folder, folder + QStringLiteral(".old")));
+            fx.write(QStringLiteral("Proj2/new.bas"), "new");
+        }
+        QCOMPARE(LookupScope::peek(folder + QStringLiteral("/new.bas")).stamp.size, 3);
+        QCOMPARE(LookupScope::peek(folder + QStringLiteral("/a.bas")).kind,
+                 LookupScope::Kind::Missing);
+    }
+#else
+    QSKIP("the folders are held open on Unix only");
+#endif
 }
 
 void Tst_paths::storedFileName_data()
