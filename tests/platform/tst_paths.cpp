@@ -376,7 +376,7 @@ void Tst_paths::lookupScopeStatsAsTheSystemDoes()
     paths << fx.path(QStringLiteral("Proj0")) << fx.path(QStringLiteral("Proj0/"))
           << fx.path(QStringLiteral("missing/a.bas")) << fx.path(QStringLiteral("plain/a.bas"))
           << fx.path(QStringLiteral("linked/a.bas")) << QStringLiteral("/")
-          << QStringLiteral("/tmp");
+          << QStringLiteral("/usr"); // a folder in the root, which changes seldom
     QList<LookupScope::Look> outside;
     for (const QString& path : std::as_const(paths))
         outside << LookupScope::peek(path);
