@@ -160,13 +160,69 @@ void BuildState::refresh(const QString& projectPath, const QString& file, FileVe
 
 QString BuildState::keyOf(const QString& localPath) const
 {
+    // A file named by a plain name in a folder asked about a moment ago takes that folder's
+    // prefix and its name, the folder neither made absolute again nor compared with the prefixes
+    // (status --exact of 2,000 projects: 1,443 to 1,333 million instructions). Only for a path
+    // from the root: what it names depends on no current folder or drive.
+    if (WinPath::startsWithSeparator(localPath)) {
+        qsizetype cut = localPath.size();
+        while (cut > 0 && !WinPath::isSeparator(localPath[cut - 1]))
+            --cut;
+        const QStringView name = QStringView(localPath).sliced(cut);
+        if (cut > 1 && !name.isEmpty() && name != u"." && name != u"..") {
+            if (const std::optional<QString>& prefix =
+                    keyPrefixOf(QStringView(localPath).first(cut - 1)))
+                return QString(*prefix).append(name);
+        }
+    }
+    return keyOfAbsolute(WinPath::absolute(localPath));
+}
+
+const std::optional<QString>& BuildState::keyPrefixOf(QStringView folder) const
+{
+    for (const FolderKey& known : m_folderKeys) {
+        if (known.folder == folder)
+            return known.prefix;
+    }
+    FolderKey& added = m_folderKeys[m_nextFolderKey];
+    m_nextFolderKey = (m_nextFolderKey + 1) % m_folderKeys.size();
+    added.folder = folder.toString();
+    const QString absolute = WinPath::absolute(added.folder);
+    added.prefix = absolute.isEmpty() || absolute.endsWith(QLatin1Char('/'))
+                       ? std::nullopt
+                       : keyPrefixIn(absolute + QLatin1Char('/'));
+    return added.prefix;
+}
+
+std::optional<QString> BuildState::keyPrefixIn(const QString& folder) const
+{
+    // As keyOfAbsolute() decides for a file in the folder: a name holds no separator, so the
+    // file starts with one of the prefixes exactly when its folder does. The system's files are
+    // kept as they are.
+    if (!m_systemPrefix.isEmpty() && folder.startsWith(m_systemPrefix, kNameCase))
+        return folded(folder).startsWith(m_systemPrefix) ? std::optional(folder) : std::nullopt;
+    if (folder.startsWith(m_folderPrefix, kNameCase))
+        return folder.mid(m_folderPrefix.size());
+    // The state's folder and those above it are QDir's to name.
+    if (m_folderPrefix.startsWith(folder, kNameCase))
+        return std::nullopt;
+    QString up = QStringLiteral("../");
+    for (const QString& prefix : m_ancestorPrefixes) {
+        if (folder.startsWith(prefix, kNameCase))
+            return up.append(QStringView(folder).sliced(prefix.size()));
+        up += QStringLiteral("../");
+    }
+    return std::nullopt;
+}
+
+QString BuildState::keyOfAbsolute(const QString& absolute) const
+{
     // The workspace's files are kept relative, so that it can be moved whole, also those of a
     // folder or two beside the list's; the system's files (the Wine prefix, the Windows folder)
     // and those far outside it stay where they are. Most paths lie under the state's folder and
     // are plain already: they take the short way.
     // Made absolute, the path is clean already: "." and ".." collapsed, one separator (a second
     // cleaning took status --exact of 2,000 projects from 1,558 to 1,434 million instructions).
-    const QString absolute = WinPath::absolute(localPath);
     const bool system = !m_systemPrefix.isEmpty() && absolute.startsWith(m_systemPrefix, kNameCase);
     if (!system && absolute.startsWith(m_folderPrefix, kNameCase))
         return absolute.mid(m_folderPrefix.size());

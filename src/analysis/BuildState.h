@@ -9,7 +9,9 @@
 #include <QMap>
 #include <QString>
 
+#include <array>
 #include <memory>
+#include <optional>
 
 // One file as a successful build saw it: where it is (relative to the state file), its time and
 // size, and a hash of its content (empty when it changed while the build ran: it is then taken as
@@ -73,6 +75,13 @@ public:
     QString keyOf(const QString& localPath) const;
 
 private:
+    QString keyOfAbsolute(const QString& absolute) const;
+    // What the key of every file directly in `folder` (absolute, clean, a separator after)
+    // starts with, when it is that and the file's name; nothing when keyOf() must decide.
+    std::optional<QString> keyPrefixIn(const QString& folder) const;
+    // keyPrefixIn() of a folder as a path wrote it, for the last few folders asked about.
+    const std::optional<QString>& keyPrefixOf(QStringView folder) const;
+
     QString m_path;
     QString m_folder;
     QString m_folderPrefix; // the folder with its separator: most keys are what follows it
@@ -82,6 +91,15 @@ private:
     QString m_systemPrefix;                // the system's own folder, likewise
     QHash<QString, BuildRecord> m_records; // by keyOf() of the project file
     std::unique_ptr<QLockFile> m_lock;
+    // The key prefixes of the last few folders keyOf() was asked about, by the folder as it was
+    // written: a project's files lie in a few folders.
+    struct FolderKey
+    {
+        QString folder;
+        std::optional<QString> prefix;
+    };
+    mutable std::array<FolderKey, 4> m_folderKeys;
+    mutable std::size_t m_nextFolderKey = 0;
     bool m_dirty = false;
     bool m_foreign = false; // the file there is not a state file
 };

@@ -142,6 +142,7 @@ private Q_SLOTS:
     void cascadeFollowsContent();
     void projectHashIsThatOfTheMeaningfulLines();
     void keysAreRelativeUpToTwoFoldersUp();
+    void keysOfAFolderAskedAboutAgainAreTheSame();
     void stateFileNumbersReadAsWritten_data();
     void stateFileNumbersReadAsWritten();
 };
@@ -498,6 +499,50 @@ void Tst_exactcheck::keysAreRelativeUpToTwoFoldersUp()
     // The folder and those above it, as QDir names them.
     for (const QString& above : {folder, root + "/a/b", root + "/a"})
         QCOMPARE(state.keyOf(above), QDir(folder).relativeFilePath(above));
+}
+
+// A file in a folder asked about a moment ago takes that folder's key and its name; each path
+// here is keyed as the long way keys it (a name of "." after it never takes the short way),
+// before and after its folder was seen, whatever its shape: the system's folder inside the
+// state's, the state's folder and those above it, separators of both kinds, dots.
+void Tst_exactcheck::keysOfAFolderAskedAboutAgainAreTheSame()
+{
+    TestFixture fx;
+    const QString root = fx.root();
+    const QString folder = root + "/a/b/state";
+    const EnvironmentGuard prefix{"WINEPREFIX"};
+    qputenv("WINEPREFIX", QFile::encodeName(folder + "/wine"));
+    const BuildState state(folder + "/s.mareldo-state");
+    const QStringList files = {
+        folder + "/x/y.bas",
+        folder + "\\x\\z.frm",
+        folder + "/x/./w.bas",
+        folder + "//x//v.bas",
+        folder + "/x/sub/../u.bas",
+        folder + "/m.bas",
+        folder + "/wine/lib.tlb",
+        folder + "/wine/c/lib.tlb",
+        folder + "/winex/m.bas",
+        root + "/a/b/tree/m.bas",
+        root + "/a/b/m.bas",
+        root + "/a/m.bas",
+        root + "/a/b/c/d/../m.bas",
+        root + "/far/m.bas",
+        folder + "/x/..",
+        "/m.bas",
+        "//m.bas",
+        "/x/..",
+        folder,
+        root + "/a/b",
+    };
+    for (const QString& file : files) {
+        const QString longWay = state.keyOf(file + "/.");
+        QCOMPARE(state.keyOf(file), longWay);
+        QCOMPARE(state.keyOf(file), longWay);
+    }
+    QCOMPARE(state.keyOf(folder + "\\x\\z.frm"), QString("x/z.frm"));
+    QCOMPARE(state.keyOf(folder + "/wine/c/lib.tlb"), folder + "/wine/c/lib.tlb");
+    QCOMPARE(state.keyOf(root + "/a/b/c/d/../m.bas"), QString("../c/m.bas"));
 }
 
 void Tst_exactcheck::stateFileNumbersReadAsWritten_data()
