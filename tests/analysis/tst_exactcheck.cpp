@@ -135,6 +135,7 @@ private Q_SLOTS:
     void withoutRecordTheTimesOfEveryInputDecide();
     void withRecordOnlyContentAndSettingsDecide_data();
     void withRecordOnlyContentAndSettingsDecide();
+    void aTouchedFileIsReadOnce_data();
     void aTouchedFileIsReadOnce();
     void badStateFileIsTheTimeRule_data();
     void badStateFileIsTheTimeRule();
@@ -267,6 +268,17 @@ void Tst_exactcheck::withRecordOnlyContentAndSettingsDecide_data()
         << Change([](ExactFixture&) {})
         << BuildSettings{{QStringLiteral("compiler"), QStringLiteral("vb6.exe (2 bytes)")}}
         << "compilavel" << QStringList{"settings-changed compiler"};
+    // Under other settings the text read may be another one: the project file is read, though
+    // its time and size are as recorded.
+    QTest::newRow("another compiler, the project file edited under its recorded time and size")
+        << Change([](ExactFixture& fx) {
+               QStringList lines = kProject;
+               lines[4] = "Class=D; c.cls";
+               fx.writeProject(lines, T);
+           })
+        << BuildSettings{{QStringLiteral("compiler"), QStringLiteral("vb6.exe (2 bytes)")}}
+        << "compilavel"
+        << QStringList{"project-file-changed Proj.vbp", "settings-changed compiler"};
     QTest::newRow("a source gone")
         << Change([](ExactFixture& fx) { QFile::remove(fx.path("proj/m.bas")); }) << kSettings
         << "nao_verificado" << QStringList{"source-unreadable m.bas"};
@@ -292,15 +304,29 @@ void Tst_exactcheck::withRecordOnlyContentAndSettingsDecide()
     QCOMPARE(row.statusKey, status);
 }
 
+void Tst_exactcheck::aTouchedFileIsReadOnce_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("sameSize"); // other bytes of the same length
+
+    QTest::newRow("a source") << "proj/m.bas" << QByteArray("Attribute VB_Name = \"X\"");
+    QStringList lines = kProject;
+    lines[4] = "Class=D; c.cls";
+    QTest::newRow("the project file") << "proj/Proj.vbp" << crlf(lines);
+}
+
 void Tst_exactcheck::aTouchedFileIsReadOnce()
 {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, sameSize);
+
     ExactFixture fx;
     BuildState state(fx.state());
     recordBuild(fx, state);
     state.save();
-    fx.setTime("proj/m.bas", T + 50);
+    fx.setTime(file, T + 50);
 
-    // The first look reads the touched source and keeps its new time; the next one needs no
+    // The first look reads the touched file and keeps its new time; the next one needs no
     // reading: a later edit that kept time and size would go unseen, which shows it was not read.
     BuildState first(fx.state());
     first.load();
@@ -309,9 +335,16 @@ void Tst_exactcheck::aTouchedFileIsReadOnce()
     first.save();
     BuildState second(fx.state());
     second.load();
-    fx.write("proj/m.bas", "Attribute VB_Name = \"X\"", T + 50);
-    QCOMPARE(told(analyse(fx, second)), QStringList{"newest-input m.bas"});
+    QCOMPARE(QFileInfo(fx.path(file)).size(), sameSize.size());
+    fx.write(file, sameSize, T + 50);
+    const QString name = QFileInfo(file).fileName();
+    QCOMPARE(told(analyse(fx, second)), QStringList{"newest-input " + name});
     QVERIFY(!second.isDirty());
+    // At another time the same bytes are read, and the change is seen.
+    fx.setTime(file, T + 60);
+    const QString changed =
+        file.endsWith(".vbp") ? "project-file-changed Proj.vbp" : "source-changed m.bas";
+    QCOMPARE(told(analyse(fx, second)), QStringList{changed});
 }
 
 void Tst_exactcheck::badStateFileIsTheTimeRule_data()
