@@ -66,6 +66,7 @@ public:
     void save() const;
     bool isDirty() const { return m_dirty; }
 
+    // The record lives until the next call of find(), put() or refresh().
     const BuildRecord* find(const QString& projectPath) const;
     void put(const QString& projectPath, const BuildRecord& record);
     // A recorded file seen again unchanged under a new time: the next look needs no reading.
@@ -88,8 +89,13 @@ private:
     // Its parent's and grandparent's, where there are such below the root: a key of a file under
     // them is "../" or "../../" and what follows.
     QStringList m_ancestorPrefixes;
-    QString m_systemPrefix;                // the system's own folder, likewise
-    QHash<QString, BuildRecord> m_records; // by keyOf() of the project file
+    QString m_systemPrefix; // the system's own folder, likewise
+    // By keyOf() of the project file: the records changed or added since the file was read; the
+    // others are taken from its text when asked for, and the last one asked for is kept.
+    QHash<QString, BuildRecord> m_records;
+    QByteArray m_text;
+    QHash<QString, QList<QByteArrayView>> m_unread; // into m_text
+    mutable BuildRecord m_found;
     std::unique_ptr<QLockFile> m_lock;
     // The key prefixes of the last few folders keyOf() was asked about, by the folder as it was
     // written: a project's files lie in a few folders.

@@ -120,6 +120,31 @@ void recordBuild(const ExactFixture& fx, BuildState& state)
     exact.record(*row.exactInputs, {});
 }
 
+// The state file of recordBuild()'s record as the state's first reader and writer wrote it, a
+// line at a time from the fixture's files: the files already kept by users are of this form.
+QByteArray earlierState(const ExactFixture& fx)
+{
+    const auto line = [&fx](const char* tag, const QString& key, const QString& file,
+                            bool hashed = true) {
+        const FileVersion version = *FileTimes::fileVersion(fx.path(file));
+        return QByteArray(tag) + '\t' + key.toUtf8() + '\t' + QByteArray::number(version.size) +
+               '\t' + QByteArray::number(FileTimes::toUnixNanoseconds(version.time)) + '\t' +
+               (hashed ? *ContentHash::ofFile(fx.path(file)) : QByteArray()) + '\n';
+    };
+    const auto local = [&](const char* tag, const char* file, bool hashed = true) {
+        return line(tag, file, file, hashed);
+    };
+    const auto system = [&](const char* file) { return line("input", fx.path(file), file); };
+    return "mareldo-state 2\n"
+           "project\tproj/Proj.vbp\t" +
+           ExactCheck::projectHash(QString::fromUtf8(crlf(kProject))) + '\n' +
+           local("project-file", "proj/Proj.vbp", false) + local("output", "proj/Proj.dll") +
+           local("input", "proj/m.bas") + local("input", "proj/c.cls") +
+           system("wine/drive_c/libs/reg.tlb") + system("wine/drive_c/libs/ctl.ocx") +
+           local("input", "proj/compat/Proj.dll") + "setting\tcompiler\tvb6.exe (1 bytes)\n" +
+           "end\t1\n";
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Change)
@@ -140,6 +165,7 @@ private Q_SLOTS:
     void badStateFileIsTheTimeRule_data();
     void badStateFileIsTheTimeRule();
     void movedWorkspaceKeepsItsRecords();
+    void recordsNotAskedForAreWrittenBackAsRead();
     void cascadeFollowsContent();
     void projectHashIsThatOfTheMeaningfulLines();
     void keysAreRelativeUpToTwoFoldersUp();
@@ -295,13 +321,17 @@ void Tst_exactcheck::withRecordOnlyContentAndSettingsDecide()
     BuildState state(fx.state());
     recordBuild(fx, state);
     state.save();
+    // The same record in a file of the earlier form decides alike.
+    const QString earlier = fx.write("earlier.mareldo-state", earlierState(fx));
     change(fx);
 
-    BuildState again(fx.state());
-    QCOMPARE(again.load(), QString());
-    const ProjectRow row = analyse(fx, again, settings);
-    QCOMPARE(told(row), reasons);
-    QCOMPARE(row.statusKey, status);
+    for (const QString& path : {fx.state(), earlier}) {
+        BuildState again(path);
+        QCOMPARE(again.load(), QString());
+        const ProjectRow row = analyse(fx, again, settings);
+        QCOMPARE(told(row), reasons);
+        QCOMPARE(row.statusKey, status);
+    }
 }
 
 void Tst_exactcheck::aTouchedFileIsReadOnce_data()
@@ -449,6 +479,67 @@ void Tst_exactcheck::movedWorkspaceKeepsItsRecords()
     QCOMPARE(row.statusKey, QString("nao_prec_compilar"));
 }
 
+// A check reads only the records it asks for; a save writes the others back as they were read.
+void Tst_exactcheck::recordsNotAskedForAreWrittenBackAsRead()
+{
+    ExactFixture fx;
+    fx.write("lib/Lib.vbp", crlf({"Type=OleDll", "Class=C; c.cls", "ExeName32=\"Lib.dll\""}), T);
+    fx.write("lib/c.cls", "Attribute", T);
+    fx.write("lib/Lib.dll", "MZ lib", T + 10);
+    const QString lib = fx.path("lib/Lib.vbp");
+    // A record of the earlier form beside one of this build, and Lib's named twice (two parts of
+    // one record, as such a file was always read).
+    QByteArray text = earlierState(fx);
+    text.chop(QByteArrayView("end\t1\n").size());
+    {
+        BuildState built(fx.state());
+        ExactCheck exact(built, kSettings, fx.registry);
+        exact.record(*ProjectStatus::classify(lib, fx.log(), nullptr, &exact).exactInputs, {});
+        built.save();
+        QFile file(fx.state());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray libLines =
+            file.readAll().sliced(QByteArrayView("mareldo-state 2\n").size());
+        const qsizetype settings = libLines.indexOf("setting\t");
+        text += libLines.first(settings) + "project\tlib/Lib.vbp\t" +
+                ExactCheck::projectHash(QString::fromUtf8(
+                    crlf({"Type=OleDll", "Class=C; c.cls", "ExeName32=\"Lib.dll\""}))) +
+                '\n' + libLines.sliced(settings);
+    }
+    QVERIFY(text.endsWith("end\t1\n"));
+    text.replace("end\t1\n", "end\t2\n");
+    fx.write("proj.mareldo-state", text);
+
+    // Only Proj's record is asked for and changed (a touched source's new time); Lib's stays in
+    // the file as it was, and reads as before.
+    fx.setTime("proj/m.bas", T + 50);
+    {
+        BuildState state(fx.state());
+        QCOMPARE(state.load(), QString());
+        QCOMPARE(analyse(fx, state).statusKey, QString("nao_prec_compilar"));
+        QVERIFY(state.isDirty());
+        state.save();
+    }
+    QFile saved(fx.state());
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray written = saved.readAll();
+    const qsizetype libAt = text.indexOf("project\tlib/Lib.vbp");
+    const QByteArray libPart = text.sliced(libAt, text.indexOf("end\t") - libAt);
+    QVERIFY(written.contains(libPart));
+    QVERIFY(written.endsWith("end\t2\n"));
+    BuildState state(fx.state());
+    QCOMPARE(state.load(), QString());
+    ExactCheck exact(state, kSettings, fx.registry);
+    QCOMPARE(told(ProjectStatus::classify(lib, fx.log(), nullptr, &exact)),
+             QStringList{"newest-input Lib.vbp"});
+    QCOMPARE(told(analyse(fx, state)), QStringList{"newest-input m.bas"});
+    QVERIFY(!state.isDirty());
+    // A source of Lib edited is seen through the record read back.
+    fx.edit("lib/c.cls");
+    QCOMPARE(told(ProjectStatus::classify(lib, fx.log(), nullptr, &exact)),
+             QStringList{"source-changed c.cls"});
+}
+
 void Tst_exactcheck::cascadeFollowsContent()
 {
     // App references Lib's project; App was built against Lib's compiled file as it is now.
@@ -544,7 +635,7 @@ void Tst_exactcheck::keysOfAFolderAskedAboutAgainAreTheSame()
     const QString root = fx.root();
     const QString folder = root + "/a/b/state";
     const EnvironmentGuard prefix{"WINEPREFIX"};
-    qputenv("WINEPREFIX", QFile::encodeName(folder + "/wine"));
+    prefix.set(folder + "/wine");
     const BuildState state(folder + "/s.mareldo-state");
     const QStringList files = {
         folder + "/x/y.bas",
