@@ -104,6 +104,7 @@ QString BuildState::load()
 {
     m_records.clear();
     m_unread.clear();
+    m_foundKey.clear();
     m_text.clear();
     m_foreign = false;
     QFile file(m_path);
@@ -144,6 +145,7 @@ const BuildRecord* BuildState::find(const QString& projectPath) const
     if (unread == m_unread.cend())
         return nullptr;
     m_found = BuildStateText::record(*unread);
+    m_foundKey = key;
     return &m_found;
 }
 
@@ -163,8 +165,12 @@ void BuildState::refresh(const QString& projectPath, const QString& file, FileVe
         const auto unread = m_unread.constFind(projectKey);
         if (unread == m_unread.cend())
             return;
-        found = m_records.insert(projectKey, BuildStateText::record(*unread));
+        // Most often the record just found: it is not taken from its lines again.
+        found = m_records.insert(projectKey, projectKey == m_foundKey
+                                                 ? std::move(m_found)
+                                                 : BuildStateText::record(*unread));
         m_unread.erase(unread);
+        m_foundKey.clear();
     }
     const QString key = keyOf(file);
     for (RecordedFile* recorded : {&found->projectFile, &found->output}) {

@@ -95,7 +95,8 @@ private:
     QHash<QString, BuildRecord> m_records;
     QByteArray m_text;
     QHash<QString, QList<QByteArrayView>> m_unread; // into m_text
-    mutable BuildRecord m_found;
+    mutable BuildRecord m_found; // the last record find() took from the text, and its key
+    mutable QString m_foundKey;
     std::unique_ptr<QLockFile> m_lock;
     // The key prefixes of the last few folders keyOf() was asked about, by the folder as it was
     // written: a project's files lie in a few folders.
