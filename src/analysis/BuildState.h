@@ -9,7 +9,9 @@
 #include <QMap>
 #include <QString>
 
+#include <array>
 #include <memory>
+#include <optional>
 
 // One file as a successful build saw it: where it is (relative to the state file), its time and
 // size, and a hash of its content (empty when it changed while the build ran: it is then taken as
@@ -64,6 +66,7 @@ public:
     void save() const;
     bool isDirty() const { return m_dirty; }
 
+    // The record lives until the next call of find(), put() or refresh().
     const BuildRecord* find(const QString& projectPath) const;
     void put(const QString& projectPath, const BuildRecord& record);
     // A recorded file seen again unchanged under a new time: the next look needs no reading.
@@ -73,15 +76,37 @@ public:
     QString keyOf(const QString& localPath) const;
 
 private:
+    QString keyOfAbsolute(const QString& absolute) const;
+    // What the key of every file directly in `folder` (absolute, clean, a separator after)
+    // starts with, when it is that and the file's name; nothing when keyOf() must decide.
+    std::optional<QString> keyPrefixIn(const QString& folder) const;
+    // keyPrefixIn() of a folder as a path wrote it, for the last few folders asked about.
+    const std::optional<QString>& keyPrefixOf(QStringView folder) const;
+
     QString m_path;
     QString m_folder;
     QString m_folderPrefix; // the folder with its separator: most keys are what follows it
     // Its parent's and grandparent's, where there are such below the root: a key of a file under
     // them is "../" or "../../" and what follows.
     QStringList m_ancestorPrefixes;
-    QString m_systemPrefix;                // the system's own folder, likewise
-    QHash<QString, BuildRecord> m_records; // by keyOf() of the project file
+    QString m_systemPrefix; // the system's own folder, likewise
+    // By keyOf() of the project file: the records changed or added since the file was read; the
+    // others are taken from its text when asked for, and the last one asked for is kept.
+    QHash<QString, BuildRecord> m_records;
+    QByteArray m_text;
+    QHash<QString, QList<QByteArrayView>> m_unread; // into m_text
+    mutable BuildRecord m_found; // the last record find() took from the text, and its key
+    mutable QString m_foundKey;
     std::unique_ptr<QLockFile> m_lock;
+    // The key prefixes of the last few folders keyOf() was asked about, by the folder as it was
+    // written: a project's files lie in a few folders.
+    struct FolderKey
+    {
+        QString folder;
+        std::optional<QString> prefix;
+    };
+    mutable std::array<FolderKey, 4> m_folderKeys;
+    mutable std::size_t m_nextFolderKey = 0;
     bool m_dirty = false;
     bool m_foreign = false; // the file there is not a state file
 };

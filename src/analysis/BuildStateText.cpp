@@ -108,49 +108,102 @@ std::optional<RecordedFile> fileFrom(const Fields& fields)
     return file;
 }
 
-// Reads the lines after the first one; false when one of them is not as written.
-bool readRecords(QByteArrayView text, QHash<QString, BuildRecord>& records)
+// What a line is, by its tag and its number of fields.
+enum class Line { Project, End, Setting, File, Bad };
+
+Line kindOf(const Fields& fields)
 {
-    BuildRecord* current = nullptr;
+    const QByteArrayView tag = fields[0];
+    if (tag == "project" && fields.size == 3)
+        return Line::Project;
+    if (tag == "end" && fields.size == 2)
+        return Line::End;
+    if (tag == "setting" && fields.size == 3)
+        return Line::Setting;
+    if (fields.size == 5 && (tag == "project-file" || tag == "output" || tag == "input"))
+        return Line::File;
+    return Line::Bad;
+}
+
+bool numbersAreSound(const Fields& fields)
+{
+    bool sizeOk = false;
+    bool timeOk = false;
+    numberOf(fields[2], &sizeOk);
+    numberOf(fields[3], &timeOk);
+    return sizeOk && timeOk;
+}
+
+// Checks the lines after the first one and finds each record's; false when one of them is not
+// as written. Nothing is taken out of them yet.
+bool indexRecords(QByteArrayView text, BuildStateText::RecordLines& records)
+{
+    QList<QByteArrayView>* current = nullptr;
+    qsizetype currentStart = 0;
     qsizetype start = 0;
     while (start < text.size()) {
-        qsizetype end = text.indexOf('\n', start);
+        const qsizetype end = text.indexOf('\n', start);
         if (end < 0)
             return false; // cut short: the last line has no end
         const Fields fields = fieldsOf(text.sliced(start, end - start));
-        start = end + 1;
-        const QByteArrayView tag = fields[0];
-        if (tag == "project" && fields.size == 3) {
+        const Line kind = kindOf(fields);
+        // A record's lines end where the next record or the end begins.
+        if (current && (kind == Line::Project || kind == Line::End))
+            current->last() = text.sliced(currentStart, start - currentStart);
+        switch (kind) {
+        case Line::Project:
+            // A project named twice is one record, as if its lines were written together.
             current = &records[unescaped(fields[1])];
-            current->projectHash = fields[2].toByteArray();
-        } else if (tag == "end" && fields.size == 2) {
-            return start == text.size() && numberOf(fields[1], nullptr) == records.size();
-        } else if (!current) {
+            current->append(QByteArrayView());
+            currentStart = start;
+            break;
+        case Line::End:
+            return end + 1 == text.size() && numberOf(fields[1], nullptr) == records.size();
+        case Line::Setting:
+            if (!current)
+                return false;
+            break;
+        case Line::File:
+            if (!current || !numbersAreSound(fields))
+                return false;
+            break;
+        case Line::Bad:
             return false;
-        } else if (tag == "setting" && fields.size == 3) {
-            current->settings.insert(unescaped(fields[1]), unescaped(fields[2]));
-        } else {
-            const std::optional<RecordedFile> file = fileFrom(fields);
-            if (!file)
-                return false;
-            if (tag == "project-file")
-                current->projectFile = *file;
-            else if (tag == "output")
-                current->output = *file;
-            else if (tag == "input")
-                current->addInput(*file);
-            else
-                return false;
         }
+        start = end + 1;
     }
     return false; // no end line: cut short
+}
+
+// Adds lines that indexRecords() found sound to `record`.
+void addLines(QByteArrayView lines, BuildRecord& record)
+{
+    qsizetype start = 0;
+    while (start < lines.size()) {
+        const qsizetype end = lines.indexOf('\n', start);
+        const Fields fields = fieldsOf(lines.sliced(start, end - start));
+        start = end + 1;
+        const QByteArrayView tag = fields[0];
+        if (tag == "project") {
+            record.projectHash = fields[2].toByteArray();
+        } else if (tag == "setting") {
+            record.settings.insert(unescaped(fields[1]), unescaped(fields[2]));
+        } else if (const std::optional<RecordedFile> file = fileFrom(fields)) {
+            if (tag == "project-file")
+                record.projectFile = *file;
+            else if (tag == "output")
+                record.output = *file;
+            else
+                record.addInput(*file);
+        }
+    }
 }
 
 } // namespace
 
 namespace BuildStateText {
 
-QByteArray write(const QHash<QString, BuildRecord>& records)
+QByteArray write(const QHash<QString, BuildRecord>& records, const RecordLines& kept)
 {
     QByteArray out = kMagic.toByteArray() + kVersion.toByteArray() + '\n';
     for (auto it = records.cbegin(); it != records.cend(); ++it) {
@@ -163,13 +216,17 @@ QByteArray write(const QHash<QString, BuildRecord>& records)
         for (auto setting = record.settings.cbegin(); setting != record.settings.cend(); ++setting)
             out += "setting\t" + escaped(setting.key()) + '\t' + escaped(setting.value()) + '\n';
     }
-    out += "end\t" + QByteArray::number(records.size()) + '\n';
+    for (const QList<QByteArrayView>& lines : kept) {
+        for (const QByteArrayView part : lines)
+            out += part;
+    }
+    out += "end\t" + QByteArray::number(records.size() + kept.size()) + '\n';
     return out;
 }
 
-Read read(const QByteArray& bytes)
+Index index(const QByteArray& bytes)
 {
-    Read result;
+    Index result;
     const qsizetype firstEnd = bytes.indexOf('\n');
     const QByteArrayView first =
         QByteArrayView(bytes).first(firstEnd < 0 ? bytes.size() : firstEnd);
@@ -178,10 +235,27 @@ Read read(const QByteArray& bytes)
         result.problem = QStringLiteral("it is not a state file of this program");
     } else if (first.sliced(kMagic.size()) != kVersion) {
         result.problem = QStringLiteral("it is of another version");
-    } else if (!readRecords(QByteArrayView(bytes).sliced(firstEnd + 1), result.records)) {
+    } else if (!indexRecords(QByteArrayView(bytes).sliced(firstEnd + 1), result.records)) {
         result.records.clear();
         result.problem = QStringLiteral("it is damaged");
     }
+    return result;
+}
+
+BuildRecord record(const QList<QByteArrayView>& lines)
+{
+    BuildRecord record;
+    for (const QByteArrayView part : lines)
+        addLines(part, record);
+    return record;
+}
+
+Read read(const QByteArray& bytes)
+{
+    const Index found = index(bytes);
+    Read result{{}, found.problem, found.foreign};
+    for (auto it = found.records.cbegin(); it != found.records.cend(); ++it)
+        result.records.insert(it.key(), record(it.value()));
     return result;
 }
 

@@ -170,14 +170,23 @@ ExactCheck::LibraryInput ExactCheck::found(const QString& file)
 }
 
 QList<StaleReason> ExactCheck::check(const clsVBPParser& parser, const QString& projectPath,
+                                     std::optional<FileVersion> projectVersion,
                                      const OutputLog& log,
                                      std::shared_ptr<const ExactInputs>& inputs)
 {
     auto found = std::make_shared<ExactInputs>();
     found->projectFile = QDir::cleanPath(WinPath::absolute(projectPath));
-    found->projectHash = projectHash(parser.text);
-    found->projectVersion =
-        FileTimes::fileVersion(projectPath).value_or(FileVersion{FileTime::zero(), 0});
+    const BuildRecord* record = m_state.find(found->projectFile);
+    // A project file of the recorded time and size holds the recorded lines, as any input does;
+    // its time was taken before its text was read, so a change while it was read shows in the
+    // next look. Under other settings the text read may be another (overrides rewrite it): it is
+    // hashed then, and so the reasons stay as they were (status --exact of 2,000 projects:
+    // 1,333 to 1,185 million instructions).
+    const bool asRecorded = record && projectVersion &&
+                            *projectVersion == record->projectFile.version &&
+                            !record->projectHash.isEmpty() && m_settings == record->settings;
+    found->projectHash = asRecorded ? record->projectHash : projectHash(parser.text);
+    found->projectVersion = projectVersion.value_or(FileVersion{FileTime::zero(), 0});
     found->compiledFile = parser.PathArqCompilado;
     QList<StaleReason> reasons;
     found->inputs = inputsOf(parser, projectPath, log, reasons);
@@ -186,7 +195,7 @@ QList<StaleReason> ExactCheck::check(const clsVBPParser& parser, const QString& 
         if (reason.kind == Kind::OutputMissing || reason.kind == Kind::SourceUnreadable)
             reasons.append(reason);
     }
-    if (const BuildRecord* record = m_state.find(found->projectFile))
+    if (record)
         reasons += byRecord(parser, *found, BuildRecord(*record));
     else
         reasons += byTimes(parser, *found);

@@ -61,11 +61,13 @@ public:
     // machine keeps a referenced library.
     static QByteArray projectHash(QStringView text);
 
-    // The reasons for the project the parser has just read (its text hashed as it read it), and
-    // (in `inputs`) what they were decided on. A reference that leads nowhere is also a line in
-    // `log`.
+    // The reasons for the project the parser has just read (its text hashed as it read it, unless
+    // its time and size are the recorded ones), and (in `inputs`) what they were decided on.
+    // `projectVersion` is the project file's, taken before its text was read. A reference that
+    // leads nowhere is also a line in `log`.
     QList<StaleReason> check(const clsVBPParser& parser, const QString& projectPath,
-                             const OutputLog& log, std::shared_ptr<const ExactInputs>& inputs);
+                             std::optional<FileVersion> projectVersion, const OutputLog& log,
+                             std::shared_ptr<const ExactInputs>& inputs);
 
     // Whether a dependency's compiled file is another than the one the project was last built
     // against; nothing when no record says, so that the times decide.

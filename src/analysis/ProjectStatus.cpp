@@ -56,6 +56,9 @@ ProjectRow classify(const QString& path, const OutputLog& log, NameFailureReport
     // file, which shows no name, is looked up again.
     row.name = PathLookup::storedFileName(path);
     if (!row.name.isEmpty() || PathLookup::fileExists(path)) {
+        // Before the text is read: a change while it is read is then seen in the next look.
+        const std::optional<FileVersion> projectVersion =
+            exact ? FileTimes::fileVersion(path) : std::nullopt;
         std::optional<QByteArray> bytes = readProject(row, log);
         if (!bytes)
             return row;
@@ -72,7 +75,7 @@ ProjectRow classify(const QString& path, const OutputLog& log, NameFailureReport
             CompatibilitySetting::of(parser.Propriedades, path, parser.PathArqCompilado);
         bool stale = parser.PrecisaRecompilar();
         if (exact) {
-            row.reasons = exact->check(parser, path, log, row.exactInputs);
+            row.reasons = exact->check(parser, path, projectVersion, log, row.exactInputs);
             stale = StaleReasons::anyStale(row.reasons);
         } else {
             row.reasons = parser.reasons;

@@ -120,6 +120,31 @@ void recordBuild(const ExactFixture& fx, BuildState& state)
     exact.record(*row.exactInputs, {});
 }
 
+// The state file of recordBuild()'s record as the state's first reader and writer wrote it, a
+// line at a time from the fixture's files: the files already kept by users are of this form.
+QByteArray earlierState(const ExactFixture& fx)
+{
+    const auto line = [&fx](const char* tag, const QString& key, const QString& file,
+                            bool hashed = true) {
+        const FileVersion version = *FileTimes::fileVersion(fx.path(file));
+        return QByteArray(tag) + '\t' + key.toUtf8() + '\t' + QByteArray::number(version.size) +
+               '\t' + QByteArray::number(FileTimes::toUnixNanoseconds(version.time)) + '\t' +
+               (hashed ? *ContentHash::ofFile(fx.path(file)) : QByteArray()) + '\n';
+    };
+    const auto local = [&](const char* tag, const char* file, bool hashed = true) {
+        return line(tag, file, file, hashed);
+    };
+    const auto system = [&](const char* file) { return line("input", fx.path(file), file); };
+    return "mareldo-state 2\n"
+           "project\tproj/Proj.vbp\t" +
+           ExactCheck::projectHash(QString::fromUtf8(crlf(kProject))) + '\n' +
+           local("project-file", "proj/Proj.vbp", false) + local("output", "proj/Proj.dll") +
+           local("input", "proj/m.bas") + local("input", "proj/c.cls") +
+           system("wine/drive_c/libs/reg.tlb") + system("wine/drive_c/libs/ctl.ocx") +
+           local("input", "proj/compat/Proj.dll") + "setting\tcompiler\tvb6.exe (1 bytes)\n" +
+           "end\t1\n";
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Change)
@@ -135,13 +160,16 @@ private Q_SLOTS:
     void withoutRecordTheTimesOfEveryInputDecide();
     void withRecordOnlyContentAndSettingsDecide_data();
     void withRecordOnlyContentAndSettingsDecide();
+    void aTouchedFileIsReadOnce_data();
     void aTouchedFileIsReadOnce();
     void badStateFileIsTheTimeRule_data();
     void badStateFileIsTheTimeRule();
     void movedWorkspaceKeepsItsRecords();
+    void recordsNotAskedForAreWrittenBackAsRead();
     void cascadeFollowsContent();
     void projectHashIsThatOfTheMeaningfulLines();
     void keysAreRelativeUpToTwoFoldersUp();
+    void keysOfAFolderAskedAboutAgainAreTheSame();
     void stateFileNumbersReadAsWritten_data();
     void stateFileNumbersReadAsWritten();
 };
@@ -266,6 +294,17 @@ void Tst_exactcheck::withRecordOnlyContentAndSettingsDecide_data()
         << Change([](ExactFixture&) {})
         << BuildSettings{{QStringLiteral("compiler"), QStringLiteral("vb6.exe (2 bytes)")}}
         << "compilavel" << QStringList{"settings-changed compiler"};
+    // Under other settings the text read may be another one: the project file is read, though
+    // its time and size are as recorded.
+    QTest::newRow("another compiler, the project file edited under its recorded time and size")
+        << Change([](ExactFixture& fx) {
+               QStringList lines = kProject;
+               lines[4] = "Class=D; c.cls";
+               fx.writeProject(lines, T);
+           })
+        << BuildSettings{{QStringLiteral("compiler"), QStringLiteral("vb6.exe (2 bytes)")}}
+        << "compilavel"
+        << QStringList{"project-file-changed Proj.vbp", "settings-changed compiler"};
     QTest::newRow("a source gone")
         << Change([](ExactFixture& fx) { QFile::remove(fx.path("proj/m.bas")); }) << kSettings
         << "nao_verificado" << QStringList{"source-unreadable m.bas"};
@@ -282,24 +321,42 @@ void Tst_exactcheck::withRecordOnlyContentAndSettingsDecide()
     BuildState state(fx.state());
     recordBuild(fx, state);
     state.save();
+    // The same record in a file of the earlier form decides alike.
+    const QString earlier = fx.write("earlier.mareldo-state", earlierState(fx));
     change(fx);
 
-    BuildState again(fx.state());
-    QCOMPARE(again.load(), QString());
-    const ProjectRow row = analyse(fx, again, settings);
-    QCOMPARE(told(row), reasons);
-    QCOMPARE(row.statusKey, status);
+    for (const QString& path : {fx.state(), earlier}) {
+        BuildState again(path);
+        QCOMPARE(again.load(), QString());
+        const ProjectRow row = analyse(fx, again, settings);
+        QCOMPARE(told(row), reasons);
+        QCOMPARE(row.statusKey, status);
+    }
+}
+
+void Tst_exactcheck::aTouchedFileIsReadOnce_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("sameSize"); // other bytes of the same length
+
+    QTest::newRow("a source") << "proj/m.bas" << QByteArray("Attribute VB_Name = \"X\"");
+    QStringList lines = kProject;
+    lines[4] = "Class=D; c.cls";
+    QTest::newRow("the project file") << "proj/Proj.vbp" << crlf(lines);
 }
 
 void Tst_exactcheck::aTouchedFileIsReadOnce()
 {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, sameSize);
+
     ExactFixture fx;
     BuildState state(fx.state());
     recordBuild(fx, state);
     state.save();
-    fx.setTime("proj/m.bas", T + 50);
+    fx.setTime(file, T + 50);
 
-    // The first look reads the touched source and keeps its new time; the next one needs no
+    // The first look reads the touched file and keeps its new time; the next one needs no
     // reading: a later edit that kept time and size would go unseen, which shows it was not read.
     BuildState first(fx.state());
     first.load();
@@ -308,9 +365,16 @@ void Tst_exactcheck::aTouchedFileIsReadOnce()
     first.save();
     BuildState second(fx.state());
     second.load();
-    fx.write("proj/m.bas", "Attribute VB_Name = \"X\"", T + 50);
-    QCOMPARE(told(analyse(fx, second)), QStringList{"newest-input m.bas"});
+    QCOMPARE(QFileInfo(fx.path(file)).size(), sameSize.size());
+    fx.write(file, sameSize, T + 50);
+    const QString name = QFileInfo(file).fileName();
+    QCOMPARE(told(analyse(fx, second)), QStringList{"newest-input " + name});
     QVERIFY(!second.isDirty());
+    // At another time the same bytes are read, and the change is seen.
+    fx.setTime(file, T + 60);
+    const QString changed =
+        file.endsWith(".vbp") ? "project-file-changed Proj.vbp" : "source-changed m.bas";
+    QCOMPARE(told(analyse(fx, second)), QStringList{changed});
 }
 
 void Tst_exactcheck::badStateFileIsTheTimeRule_data()
@@ -415,6 +479,67 @@ void Tst_exactcheck::movedWorkspaceKeepsItsRecords()
     QCOMPARE(row.statusKey, QString("nao_prec_compilar"));
 }
 
+// A check reads only the records it asks for; a save writes the others back as they were read.
+void Tst_exactcheck::recordsNotAskedForAreWrittenBackAsRead()
+{
+    ExactFixture fx;
+    fx.write("lib/Lib.vbp", crlf({"Type=OleDll", "Class=C; c.cls", "ExeName32=\"Lib.dll\""}), T);
+    fx.write("lib/c.cls", "Attribute", T);
+    fx.write("lib/Lib.dll", "MZ lib", T + 10);
+    const QString lib = fx.path("lib/Lib.vbp");
+    // A record of the earlier form beside one of this build, and Lib's named twice (two parts of
+    // one record, as such a file was always read).
+    QByteArray text = earlierState(fx);
+    text.chop(QByteArrayView("end\t1\n").size());
+    {
+        BuildState built(fx.state());
+        ExactCheck exact(built, kSettings, fx.registry);
+        exact.record(*ProjectStatus::classify(lib, fx.log(), nullptr, &exact).exactInputs, {});
+        built.save();
+        QFile file(fx.state());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray libLines =
+            file.readAll().sliced(QByteArrayView("mareldo-state 2\n").size());
+        const qsizetype settings = libLines.indexOf("setting\t");
+        text += libLines.first(settings) + "project\tlib/Lib.vbp\t" +
+                ExactCheck::projectHash(QString::fromUtf8(
+                    crlf({"Type=OleDll", "Class=C; c.cls", "ExeName32=\"Lib.dll\""}))) +
+                '\n' + libLines.sliced(settings);
+    }
+    QVERIFY(text.endsWith("end\t1\n"));
+    text.replace("end\t1\n", "end\t2\n");
+    fx.write("proj.mareldo-state", text);
+
+    // Only Proj's record is asked for and changed (a touched source's new time); Lib's stays in
+    // the file as it was, and reads as before.
+    fx.setTime("proj/m.bas", T + 50);
+    {
+        BuildState state(fx.state());
+        QCOMPARE(state.load(), QString());
+        QCOMPARE(analyse(fx, state).statusKey, QString("nao_prec_compilar"));
+        QVERIFY(state.isDirty());
+        state.save();
+    }
+    QFile saved(fx.state());
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray written = saved.readAll();
+    const qsizetype libAt = text.indexOf("project\tlib/Lib.vbp");
+    const QByteArray libPart = text.sliced(libAt, text.indexOf("end\t") - libAt);
+    QVERIFY(written.contains(libPart));
+    QVERIFY(written.endsWith("end\t2\n"));
+    BuildState state(fx.state());
+    QCOMPARE(state.load(), QString());
+    ExactCheck exact(state, kSettings, fx.registry);
+    QCOMPARE(told(ProjectStatus::classify(lib, fx.log(), nullptr, &exact)),
+             QStringList{"newest-input Lib.vbp"});
+    QCOMPARE(told(analyse(fx, state)), QStringList{"newest-input m.bas"});
+    QVERIFY(!state.isDirty());
+    // A source of Lib edited is seen through the record read back.
+    fx.edit("lib/c.cls");
+    QCOMPARE(told(ProjectStatus::classify(lib, fx.log(), nullptr, &exact)),
+             QStringList{"source-changed c.cls"});
+}
+
 void Tst_exactcheck::cascadeFollowsContent()
 {
     // App references Lib's project; App was built against Lib's compiled file as it is now.
@@ -498,6 +623,50 @@ void Tst_exactcheck::keysAreRelativeUpToTwoFoldersUp()
     // The folder and those above it, as QDir names them.
     for (const QString& above : {folder, root + "/a/b", root + "/a"})
         QCOMPARE(state.keyOf(above), QDir(folder).relativeFilePath(above));
+}
+
+// A file in a folder asked about a moment ago takes that folder's key and its name; each path
+// here is keyed as the long way keys it (a name of "." after it never takes the short way),
+// before and after its folder was seen, whatever its shape: the system's folder inside the
+// state's, the state's folder and those above it, separators of both kinds, dots.
+void Tst_exactcheck::keysOfAFolderAskedAboutAgainAreTheSame()
+{
+    TestFixture fx;
+    const QString root = fx.root();
+    const QString folder = root + "/a/b/state";
+    const EnvironmentGuard prefix{"WINEPREFIX"};
+    prefix.set(folder + "/wine");
+    const BuildState state(folder + "/s.mareldo-state");
+    const QStringList files = {
+        folder + "/x/y.bas",
+        folder + "\\x\\z.frm",
+        folder + "/x/./w.bas",
+        folder + "//x//v.bas",
+        folder + "/x/sub/../u.bas",
+        folder + "/m.bas",
+        folder + "/wine/lib.tlb",
+        folder + "/wine/c/lib.tlb",
+        folder + "/winex/m.bas",
+        root + "/a/b/tree/m.bas",
+        root + "/a/b/m.bas",
+        root + "/a/m.bas",
+        root + "/a/b/c/d/../m.bas",
+        root + "/far/m.bas",
+        folder + "/x/..",
+        "/m.bas",
+        "//m.bas",
+        "/x/..",
+        folder,
+        root + "/a/b",
+    };
+    for (const QString& file : files) {
+        const QString longWay = state.keyOf(file + "/.");
+        QCOMPARE(state.keyOf(file), longWay);
+        QCOMPARE(state.keyOf(file), longWay);
+    }
+    QCOMPARE(state.keyOf(folder + "\\x\\z.frm"), QString("x/z.frm"));
+    QCOMPARE(state.keyOf(folder + "/wine/c/lib.tlb"), folder + "/wine/c/lib.tlb");
+    QCOMPARE(state.keyOf(root + "/a/b/c/d/../m.bas"), QString("../c/m.bas"));
 }
 
 void Tst_exactcheck::stateFileNumbersReadAsWritten_data()
