@@ -11,6 +11,7 @@
 #include "cli/ExactSetup.h"
 #include "cli/OverrideSetup.h"
 #include "cli/StderrNameReporter.h"
+#include "platform/LookupScope.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
 
@@ -135,6 +136,10 @@ int run(const CommandArguments& arguments, QTextStream& out, QTextStream& err)
     if (!options)
         return CliApplication::UsageOrInput;
     const QString name = QStringLiteral("status");
+    // One look at the disk for the whole run: the check that no file it writes is one of its
+    // projects stats each project once, and the walk asks the same look again. The run writes
+    // only its log, and a write drops only what concerns the file written.
+    const LookupScope scope;
     const OutputLog chosen = CliOutputFiles::chosenLog(options->logFile);
     QList<CliOutputFiles::WrittenFile> written{{CliOutputFiles::kOutputLog, chosen.path()}};
     if (options->statePath)

@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 
@@ -20,6 +22,22 @@ LookupScope* outermost = nullptr;
 constexpr qsizetype kMostLooks = 16384;
 constexpr qsizetype kMostFound = 4096;
 constexpr qsizetype kMostListings = 256;
+
+// Whether two paths name one file without regard to case or separator: a folder that ignores
+// case (Windows, a FAT disk under Linux) knows a file under every spelling.
+bool sameName(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto plain = [](QChar c) { return c == QLatin1Char('\\') ? QLatin1Char('/') : c; };
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const QChar x = plain(a[i]);
+        const QChar y = plain(b[i]);
+        if (x != y && x.toCaseFolded() != y.toCaseFolded())
+            return false;
+    }
+    return true;
+}
 
 template <typename Table> void makeRoom(Table& table, qsizetype most)
 {
@@ -131,12 +149,33 @@ QString LookupScope::currentFolder()
     return scope->m_currentFolder;
 }
 
-void LookupScope::written()
+void LookupScope::written(const QString& path)
 {
-    // A write is rare beside the looks (the log's lines, a list saved): everything goes, rather
-    // than working out which texts and listings named the file.
-    if (LookupScope* scope = inForce())
+    LookupScope* scope = inForce();
+    if (!scope)
+        return;
+    // A write is rare beside the looks (the log's lines, a list saved). One of a file named
+    // drops what concerns that file, so that a run which writes its log keeps what it learnt of
+    // its projects; any other drops everything.
+    if (path.isEmpty())
         scope->forgetAll();
+    else
+        scope->forget(path);
+}
+
+void LookupScope::forget(const QString& path)
+{
+    const auto named = [&path](const QString& other) { return sameName(other, path); };
+    m_looks.removeIf([&named](const auto& entry) { return named(entry.key()); });
+    // A look-up that found nothing may find the file now, under any spelling.
+    m_found.removeIf([&named](const auto& entry) {
+        return named(entry.key()) || named(entry.value().path) || entry.value().path.isEmpty();
+    });
+    const qsizetype slash =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const QString folder = slash <= 0 ? QStringLiteral("/") : path.left(slash);
+    m_listings.removeIf([&folder](const auto& entry) { return sameName(entry.key(), folder); });
+    m_absent.clear();
 }
 
 void LookupScope::forgetAll()

@@ -65,19 +65,26 @@ public:
     // The process's current folder, asked for once in the scope in force.
     static QString currentFolder();
     // Held while the program writes, makes or removes a file: what the scope in force knew of the
-    // disk is dropped when the write ends, however it ends.
+    // disk is dropped when the write ends, however it ends. Given the file's path (as written,
+    // absolute), only what concerns that file goes: its looks, the look-ups that found it or
+    // found nothing, and its folder's listing.
     class Writing
     {
     public:
         Writing() = default;
-        ~Writing() { written(); }
+        explicit Writing(QString path) : m_path(std::move(path)) {}
+        ~Writing() { written(m_path); }
         Writing(const Writing&) = delete;
         Writing& operator=(const Writing&) = delete;
+
+    private:
+        QString m_path;
     };
-    static void written();
+    static void written(const QString& path = QString());
 
 private:
     void forgetAll();
+    void forget(const QString& path);
 
     QHash<QString, QByteArray> m_listings;
     QHash<QString, Found> m_found;

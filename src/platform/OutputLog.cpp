@@ -69,8 +69,9 @@ void OutputLog::appendFileContents(const QString& path) const
     QFile from(path);
     if (!from.open(QIODevice::ReadOnly))
         throw MareldoError(ErrorNumber::PathFileAccess, source, from.errorString());
-    const LookupScope::Writing writing;
-    QFile to(PathLookup::writeTarget(m_path));
+    const QString target = PathLookup::writeTarget(m_path);
+    const LookupScope::Writing writing(target);
+    QFile to(target);
     if (!to.open(QIODevice::WriteOnly | QIODevice::Append))
         throw MareldoError(ErrorNumber::PathFileAccess, source, to.errorString());
     constexpr qint64 kBlockBytes = 1 << 20;
@@ -93,7 +94,7 @@ void OutputLog::remove() const
     const QString onDisk = PathLookup::locate(m_path);
     if (onDisk.isEmpty())
         return;
-    const LookupScope::Writing writing;
+    const LookupScope::Writing writing(onDisk);
     QFile file(onDisk);
     if (!file.remove())
         throw MareldoError(ErrorNumber::PathFileAccess, QStringLiteral("OutputLog"),

@@ -198,8 +198,9 @@ QByteArray encodedLine(const QString& text)
 
 void appendBytes(const QString& path, const QByteArray& bytes, const QString& source)
 {
-    const LookupScope::Writing writing;
-    QFile file(PathLookup::writeTarget(path));
+    const QString target = PathLookup::writeTarget(path);
+    const LookupScope::Writing writing(target);
+    QFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         throw MareldoError(ErrorNumber::PathFileAccess, source, file.errorString());
     if (file.write(bytes) != bytes.size() || !file.flush())

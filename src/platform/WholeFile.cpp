@@ -2,6 +2,7 @@
 
 #include "platform/LookupScope.h"
 #include "platform/MareldoError.h"
+#include "platform/WinPath.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -22,7 +23,8 @@ namespace WholeFile {
 
 void replace(const QString& path, const QByteArray& bytes, const QString& source, Fallback fallback)
 {
-    const LookupScope::Writing writing;
+    // The file beside it that is renamed over it is never looked up.
+    const LookupScope::Writing writing(WinPath::absolute(path));
     const QFileInfo before(path);
     const bool existed = before.exists();
     const QFileDevice::Permissions permissions =

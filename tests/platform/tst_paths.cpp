@@ -6,6 +6,7 @@
 #include "platform/FsPath.h"
 #include "platform/LookupScope.h"
 #include "platform/MareldoError.h"
+#include "platform/OutputLog.h"
 #include "platform/PathLookup.h"
 #include "platform/WholeFile.h"
 #include "platform/WinePrefix.h"
@@ -90,6 +91,7 @@ private Q_SLOTS:
     void lookupScopeSeesTheDiskOnce();
     void lookupScopeGivesOneStatToEveryAsker();
     void lookupScopeStatsAsTheSystemDoes();
+    void lookupScopeForgetsWhatAWriteConcerns();
     void storedFileName_data();
     void storedFileName();
     void nameParts_data();
@@ -409,6 +411,46 @@ void Tst_paths::lookupScopeStatsAsTheSystemDoes()
 #else
     QSKIP("the folders are held open on Unix only");
 #endif
+}
+
+// A write the program makes drops what the scope knew of the file written, under any spelling,
+// and of the look-ups that found nothing; what it knew of other files stays for the run.
+void Tst_paths::lookupScopeForgetsWhatAWriteConcerns()
+{
+    TestFixture fx;
+    const QString kept = fx.write(QStringLiteral("Proj/a.bas"), "a", 100);
+    const QString replaced = fx.write(QStringLiteral("Proj/b.bas"), "b", 100);
+    const QString log = fx.write(QStringLiteral("Proj/saida.txt"), "line\r\n");
+    const QString source = QStringLiteral("test");
+    const LookupScope scope;
+    QCOMPARE(FileStamps::of(kept)->size, 1);
+    QCOMPARE(FileStamps::of(replaced)->size, 1);
+    QVERIFY(OutputLog(log).exists());
+    QVERIFY(!PathLookup::fileExists(fx.path(QStringLiteral("Proj/c.bas"))));
+    const QString roundabout = fx.path(QStringLiteral("Proj/../Proj/c.bas"));
+    QVERIFY(!PathLookup::fileExists(roundabout));
+#ifndef Q_OS_WIN
+    QVERIFY(PathLookup::locate(fx.path(QStringLiteral("Proj/C.BAS"))).isEmpty()); // lists Proj
+#endif
+
+    fx.write(QStringLiteral("Proj/a.bas"), "changed behind the run's back", 200);
+    WholeFile::replace(replaced, "three", source, WholeFile::Fallback::DirectWrite);
+    WholeFile::replace(fx.path(QStringLiteral("Proj/c.bas")), "new", source,
+                       WholeFile::Fallback::DirectWrite);
+    OutputLog(log).remove();
+
+    QCOMPARE(FileStamps::of(kept)->size, 1); // one look for the run
+    QCOMPARE(FileStamps::of(replaced)->size, 5);
+    QCOMPARE(FileTimes::version(replaced, source).size, 5);
+    QVERIFY(!OutputLog(log).exists());
+    QVERIFY(PathLookup::fileExists(fx.path(QStringLiteral("Proj/c.bas"))));
+    QVERIFY(PathLookup::fileExists(roundabout));
+#ifndef Q_OS_WIN
+    QCOMPARE(PathLookup::locate(fx.path(QStringLiteral("Proj/C.BAS"))),
+             fx.path(QStringLiteral("Proj/c.bas")));
+#endif
+    OutputLog(log).append(QStringLiteral("again"));
+    QCOMPARE(OutputLog(log).lines(), QStringList{QStringLiteral("again")});
 }
 
 void Tst_paths::storedFileName_data()
