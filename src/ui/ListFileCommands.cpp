@@ -149,6 +149,7 @@ void ListFileCommands::openSettled(const QString& path)
         const ProjectListWalk::Contagem contagem =
             ProjectListWalk::countOf(fl_QtdProjetos(), tamanho);
         m_window.rows().clear();
+        m_window.rows().reserve(contagem.walked);
         // No count shows no progress.
         m_window.pbCompilacao()->setRange(0, std::max(contagem.walked, 1));
         m_window.setStatusText(LocalizedTexts::text(LocalizedTexts::Analysing));
