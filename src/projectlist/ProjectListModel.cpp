@@ -245,6 +245,18 @@ QStringList ProjectListModel::listedPaths() const
     return paths;
 }
 
+bool ProjectListModel::hasListedPaths(const QStringList& paths) const
+{
+    if (paths.size() != m_rows.size())
+        return false;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const ProjectRow& row = m_rows[i];
+        if (paths[i] != (row.listedPath.isEmpty() ? row.path : row.listedPath))
+            return false;
+    }
+    return true;
+}
+
 void ProjectListModel::setListedPath(int position, const QString& listed)
 {
     if (position >= 0 && position < m_rows.size())

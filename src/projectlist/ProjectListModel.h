@@ -56,6 +56,8 @@ public:
     QStringList paths() const;
     // The paths as a save writes them: each row's as the list file held it.
     QStringList listedPaths() const;
+    // Whether listedPaths() gives these, without making the list.
+    bool hasListedPaths(const QStringList& paths) const;
 
     void setStatusKey(int position, const QString& key);
     void setChecked(int position, bool checked);

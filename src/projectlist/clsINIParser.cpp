@@ -293,6 +293,11 @@ struct clsINIParser::ReadCache
 
 clsINIParser::clsINIParser() : m_readCache(std::make_shared<ReadCache>()) {}
 
+void clsINIParser::forget() const
+{
+    m_readCache->files.clear();
+}
+
 const QString& clsINIParser::fileOf(const QString& mArquivoIni) const
 {
     return mArquivoIni.isEmpty() ? ArquivoINI : mArquivoIni;

@@ -32,6 +32,9 @@ public:
     void Grava(const QString& strLocal, const QString& Chave, const QString& Dado,
                const QString& mArquivoIni = {}) const;
 
+    // Lets go of the files it read (shared with its copies): the next call reads its file again.
+    void forget() const;
+
 private:
     struct ReadCache;
 
