@@ -12,6 +12,20 @@ template <typename Container> void fitted(Container& text)
         text.squeeze();
 }
 
+// `part` as the end of `whole`, in whole's own storage, when whole ends with it: a file's name
+// is the end of its path. The view holds a reference to the storage as any copy does, and ends
+// at whole's end, with its terminator; changed, it is copied as any shared text is.
+void asEndOf(QString& part, const QString& whole)
+{
+    if (part.isEmpty() || !whole.endsWith(part) || !whole.data_ptr().isMutable())
+        return;
+    QString::DataPointer storage = whole.data_ptr(); // a reference, given over to the view
+    QString::DataPointer end(storage.d_ptr(), storage.data() + (whole.size() - part.size()),
+                             part.size());
+    end.ref();
+    part = QString(std::move(end));
+}
+
 } // namespace
 
 QString RowTexts::shared(const QString& text)
@@ -51,12 +65,19 @@ void RowTexts::compact(ProjectRow& row)
     // The row's own texts, made by joining names, give back what the joins left over. The
     // reasons name the compiled file or a source; the compiled file stays one text with them.
     fitted(row.path);
-    fitted(row.name);
     fitted(row.compiledFile);
+    fitted(row.error);
+    // The names are the ends of the paths (50,000 rows: 6.8 MB).
+    asEndOf(row.name, row.path);
+    asEndOf(row.references.compiledName, row.compiledFile);
+    fitted(row.name);
+    fitted(row.references.compiledName);
     fitted(row.reasons);
     for (StaleReason& reason : row.reasons) {
         if (reason.file == row.compiledFile)
             reason.file = row.compiledFile;
+        else if (reason.file == row.path)
+            reason.file = row.path;
         else
             fitted(reason.file);
     }
