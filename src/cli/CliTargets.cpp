@@ -150,9 +150,9 @@ bool analyse(const QList<CliTarget>& targets, const OutputLog& log, StderrNameRe
                 }
                 continue;
             }
-            ProjectListWalk::walk(ini, target.path, target.contagem.walked, log, &reporter,
-                                  {starting, [&](int, const ProjectRow& row) { onRow(row); }, {}},
-                                  how.exact);
+            ProjectListWalk::walk(
+                ini, target.path, target.contagem.walked, log, &reporter,
+                {starting, [&](int, const ProjectRow& row) { onRow(row); }, {}, {}}, how.exact);
         }
         lines.finish();
     } catch (const MareldoError& error) {

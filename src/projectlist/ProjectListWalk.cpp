@@ -56,8 +56,11 @@ void walk(const clsINIParser& ini, const QString& file, int count, const OutputL
     // projects holds 11 MB, which would otherwise stay beside the rows made from it.
     QStringList paths;
     paths.reserve(count);
-    for (int i = 1; i <= count; ++i)
+    for (int i = 1; i <= count; ++i) {
         paths.append(ProjectListFile::readProjectPath(ini, i, file));
+        if (passos.pathRead)
+            passos.pathRead();
+    }
     ini.forget();
     for (int i = 1; i <= count; ++i) {
         const QString listed = std::exchange(paths[i - 1], QString());

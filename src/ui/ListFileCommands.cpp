@@ -191,7 +191,8 @@ void ListFileCommands::analyseList(int count, QString& projetoAtual, ExactCheck*
                                m_window.pbCompilacao()->setValue(position);
                                m_window.addAnalysed(row);
                            },
-                           [this] { return m_window.closing(); }},
+                           [this] { return m_window.closing(); },
+                           [this] { m_window.letEventsRun(); }},
                           exact);
 }
 
