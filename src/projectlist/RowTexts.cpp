@@ -14,11 +14,14 @@ template <typename Container> void fitted(Container& text)
 
 // `part` as the end of `whole`, in whole's own storage, when whole ends with it: a file's name
 // is the end of its path. The view holds a reference to the storage as any copy does, and ends
-// at whole's end, with its terminator; changed, it is copied as any shared text is.
+// at whole's end, with its terminator; changed, it is copied as any shared text is. Otherwise
+// `part` keeps a storage of its own, fitted to it.
 void asEndOf(QString& part, const QString& whole)
 {
-    if (part.isEmpty() || !whole.endsWith(part) || !whole.data_ptr().isMutable())
+    if (part.isEmpty() || !whole.endsWith(part) || !whole.data_ptr().isMutable()) {
+        fitted(part);
         return;
+    }
     QString::DataPointer storage = whole.data_ptr(); // a reference, given over to the view
     QString::DataPointer end(storage.d_ptr(), storage.data() + (whole.size() - part.size()),
                              part.size());
@@ -70,8 +73,6 @@ void RowTexts::compact(ProjectRow& row)
     // The names are the ends of the paths (50,000 rows: 6.8 MB).
     asEndOf(row.name, row.path);
     asEndOf(row.references.compiledName, row.compiledFile);
-    fitted(row.name);
-    fitted(row.references.compiledName);
     fitted(row.reasons);
     for (StaleReason& reason : row.reasons) {
         if (reason.file == row.compiledFile)

@@ -206,18 +206,19 @@ void Tst_projectlistmodel::heldRowsSayWhatTheyWereGiven_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("compiledFile");
     QTest::addColumn<QString>("compiledName");
+    QTest::addColumn<bool>("atTheEnds"); // held in the paths' own storage
     QTest::newRow("names at the paths' ends") << "/src/dir/App.vbp"
                                               << "App.vbp"
                                               << "/src/dir/bin/App.exe"
-                                              << "App.exe";
+                                              << "App.exe" << true;
     QTest::newRow("names stored in other letter case") << "/src/dir/app.vbp"
                                                        << "App.VBP"
                                                        << "/src/dir/App.EXE"
-                                                       << "App.exe";
+                                                       << "App.exe" << false;
     QTest::newRow("no name, and one no path ends with") << "/src/dir/App.vbp"
                                                         << ""
                                                         << "/src/out/App.dll"
-                                                        << "Other.dll";
+                                                        << "Other.dll" << false;
 }
 
 // The model holds its rows compactly (shared texts, names kept as the ends of their paths):
@@ -228,6 +229,7 @@ void Tst_projectlistmodel::heldRowsSayWhatTheyWereGiven()
     QFETCH(QString, name);
     QFETCH(QString, compiledFile);
     QFETCH(QString, compiledName);
+    QFETCH(bool, atTheEnds);
     const QString source = QStringLiteral("/src/dir/Form1.frm");
     const QString library =
         QStringLiteral("Reference=*\\G{00020430-0000-0000-C000-000000000046}#2.0#0#"
@@ -257,6 +259,13 @@ void Tst_projectlistmodel::heldRowsSayWhatTheyWereGiven()
             QCOMPARE(held.references.libraries, QStringList{"stdole2.tlb"});
             QCOMPARE(held.references.libraryLines, QStringList{library});
             QCOMPARE(held.reasons, given.reasons);
+            const auto endOf = [](const QString& whole, const QString& part) {
+                return whole.constData() + whole.size() - part.size();
+            };
+            QCOMPARE(held.name.constData() == endOf(held.path, held.name), atTheEnds);
+            QCOMPARE(held.references.compiledName.constData() ==
+                         endOf(held.compiledFile, held.references.compiledName),
+                     atTheEnds);
             QCOMPARE(
                 m_model->data(m_model->index(i, ProjectListModel::ColNomeProjeto), Qt::DisplayRole),
                 QVariant(name));
