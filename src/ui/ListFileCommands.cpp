@@ -192,7 +192,13 @@ void ListFileCommands::analyseList(int count, QString& projetoAtual, ExactCheck*
                                m_window.addAnalysed(row);
                            },
                            [this] { return m_window.closing(); },
-                           [this] { m_window.letEventsRun(); }},
+                           // Once every path is read, the first project lets events run at
+                           // once, as a reading's first row does.
+                           [this, count, read = 0]() mutable {
+                               m_window.letEventsRun();
+                               if (++read == count)
+                                   m_window.readingStarts();
+                           }},
                           exact);
 }
 
