@@ -70,7 +70,7 @@ void RowTexts::compact(ProjectRow& row)
     fitted(row.path);
     fitted(row.compiledFile);
     fitted(row.error);
-    // The names are the ends of the paths (50,000 rows: 6.8 MB).
+    // The names are the ends of the paths (50,000 rows: 6.3 MB).
     asEndOf(row.name, row.path);
     asEndOf(row.references.compiledName, row.compiledFile);
     fitted(row.reasons);

@@ -8,8 +8,9 @@ struct ProjectRow;
 
 // What the rows of one list hold, held compactly: a text or list that another row holds already
 // (the references of a code base's projects, the compiled files' types) becomes that row's copy,
-// and a text of its own keeps no spare room from the joins that made it. A list of 50,000
-// projects held 2.3 KB a row before; nothing a row says changes.
+// a text of its own keeps no spare room from the joins that made it, and a file's name is held
+// as the end of its path. Nothing a row says changes. The window holding 50,000 rows: 153.4 to
+// 123.1 MB with the sharing and the fitting, 103.3 to 97.0 with the names (HACKING.md).
 class RowTexts
 {
 public:
