@@ -11,14 +11,15 @@ struct clsPropVBP;
 struct CompatibilitySetting
 {
     // CompatibleMode: 0 none, 1 with the project's own last build, 2 with a given compiled file.
-    enum class Mode { None, Project, Binary };
+    enum class Mode : quint8 { None, Project, Binary };
     // What the analysis found at `file`, for binary compatibility.
-    enum class FileState { Ok, Missing, SameAsOutput };
+    enum class FileState : quint8 { Ok, Missing, SameAsOutput };
 
     bool activeX = false; // Type OleDll, OleExe or Control: only these have interfaces to keep
     Mode mode = Mode::None;
-    QString file; // CompatibleEXE32 made a local path against the project's folder; may be empty
+    // Beside the flags: every row of a list holds one (32 bytes rather than 40).
     FileState state = FileState::Ok;
+    QString file; // CompatibleEXE32 made a local path against the project's folder; may be empty
 
     // Whether the compiler checks the build against a compatibility file.
     bool binary() const { return activeX && mode == Mode::Binary; }

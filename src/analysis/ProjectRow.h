@@ -25,11 +25,12 @@ struct ProjectRow
     // was.
     QString listedPath{};
     bool checked = false;
+    // The project file is there but could not be read as a project (not a file, unreadable, too
+    // large, or no project at all): error tells why. Beside the check mark, as a list holds
+    // every row's.
+    bool readFailed = false;
     QString type{}; // the compiled file's extension in capitals
     QString error{};
-    // The project file is there but could not be read as a project (not a file, unreadable, too
-    // large, or no project at all): error tells why.
-    bool readFailed = false;
     // Where the project's compiled file goes, as the analysis found it; empty when unknown.
     QString compiledFile{};
     // When the compiled file was written; zero when there is none or the project was not read.

@@ -147,9 +147,9 @@ bool analyse(const QList<CliTarget>& targets, const OutputLog& log, StderrNameRe
                 }
                 continue;
             }
-            ProjectListWalk::walk(target.list, target.path, target.contagem.walked, log, &reporter,
-                                  {starting, [&](int, const ProjectRow& row) { onRow(row); }, {}},
-                                  how.exact);
+            ProjectListWalk::walk(
+                target.list, target.path, target.contagem.walked, log, &reporter,
+                {starting, [&](int, const ProjectRow& row) { onRow(row); }, {}, {}}, how.exact);
         }
         lines.finish();
     } catch (const MareldoError& error) {

@@ -88,13 +88,14 @@ QString readProjectPath(const clsINIParser& ini, int position, const QString& fi
     return ini.Le(SecaoProjetos, projectKey(position), ProjetoAusente, file);
 }
 
-QStringList readProjectPaths(const clsINIParser& ini, int count, const QString& file)
+QStringList readProjectPaths(const clsINIParser& ini, int count, const QString& file,
+                             const std::function<void()>& afterEach)
 {
     QStringList keys;
     keys.reserve(qMax(count, 0));
     for (int i = 1; i <= count; ++i)
         keys.append(projectKey(i));
-    return ini.readEach(SecaoProjetos, keys, ProjetoAusente, file);
+    return ini.readEach(SecaoProjetos, keys, ProjetoAusente, file, afterEach);
 }
 
 QByteArray listText(const QStringList& paths)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class clsINIParser;
 
 // The ".vbc" list file: section "DadosProjetos" holds "Count", section "Projetos" the project
@@ -41,8 +43,10 @@ QString countWarning(const QString& file, int count, int possible);
 // The count of the list file; -1 when none is stored.
 int readCount(const clsINIParser& ini, const QString& file = {});
 QString readProjectPath(const clsINIParser& ini, int position, const QString& file = {});
-// The paths of positions 1 to `count`, the list read once for all of them.
-QStringList readProjectPaths(const clsINIParser& ini, int count, const QString& file = {});
+// The paths of positions 1 to `count`, the list read once for all of them; `afterEach`, when
+// given, is called after each path is read.
+QStringList readProjectPaths(const clsINIParser& ini, int count, const QString& file = {},
+                             const std::function<void()>& afterEach = {});
 
 // The whole list file for these paths, in order: what writing Count and then each prjNN into a
 // new file leaves, lines ended by CRLF.

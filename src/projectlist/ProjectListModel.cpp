@@ -140,6 +140,7 @@ QVariant ProjectListModel::headerData(int section, Qt::Orientation orientation, 
 
 void ProjectListModel::sl_AdicionaItem(ProjectRow row)
 {
+    m_texts.compact(row);
     beginInsertRows({}, count(), count());
     m_rows.append(std::move(row));
     endInsertRows();
@@ -174,6 +175,7 @@ void ProjectListModel::removeRowAt(int position)
 
 void ProjectListModel::insertRowAt(int position, ProjectRow row)
 {
+    m_texts.compact(row);
     beginInsertRows({}, position, position);
     m_rows.insert(position, std::move(row));
     endInsertRows();
@@ -207,10 +209,16 @@ void ProjectListModel::reorder(const QList<int>& order)
     Q_EMIT layoutChanged();
 }
 
+void ProjectListModel::reserve(int rows)
+{
+    m_rows.reserve(rows);
+}
+
 void ProjectListModel::clear()
 {
     beginResetModel();
     m_rows.clear();
+    m_texts.clear();
     endResetModel();
 }
 
@@ -235,6 +243,18 @@ QStringList ProjectListModel::listedPaths() const
     for (const ProjectRow& row : m_rows)
         paths.append(row.listedPath.isEmpty() ? row.path : row.listedPath);
     return paths;
+}
+
+bool ProjectListModel::hasListedPaths(const QStringList& paths) const
+{
+    if (paths.size() != m_rows.size())
+        return false;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const ProjectRow& row = m_rows[i];
+        if (paths[i] != (row.listedPath.isEmpty() ? row.path : row.listedPath))
+            return false;
+    }
+    return true;
 }
 
 void ProjectListModel::setListedPath(int position, const QString& listed)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/ProjectRow.h"
+#include "projectlist/RowTexts.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -45,6 +46,8 @@ public:
 
     // Appends the row as the analysis made it; the model looks at no file.
     void sl_AdicionaItem(ProjectRow row);
+    // Room for this many rows in all, so that a list read in is not moved as it grows.
+    void reserve(int rows);
 
     const ProjectRow& row(int position) const { return m_rows.at(position); }
     int count() const { return static_cast<int>(m_rows.size()); }
@@ -53,6 +56,8 @@ public:
     QStringList paths() const;
     // The paths as a save writes them: each row's as the list file held it.
     QStringList listedPaths() const;
+    // Whether listedPaths() gives these, without making the list.
+    bool hasListedPaths(const QStringList& paths) const;
 
     void setStatusKey(int position, const QString& key);
     void setChecked(int position, bool checked);
@@ -74,6 +79,7 @@ private:
     void emitRowChanged(int position);
 
     QList<ProjectRow> m_rows;
+    RowTexts m_texts;
     std::function<QVariant(const QString&)> m_statusImages;
     std::function<QString(const ProjectRow&)> m_statusTips;
     std::function<QString(const QString&)> m_errorWording;

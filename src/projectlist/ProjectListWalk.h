@@ -34,6 +34,8 @@ struct Passos
     std::function<void(int position, const ProjectRow& row)> classified;
     // Asked after each project: true ends the walk there.
     std::function<bool()> stop;
+    // After each of the list's paths is read, all of which are read before the first project is.
+    std::function<void()> pathRead;
 };
 
 // The output log's line about a relative project found beside the list.

@@ -310,7 +310,8 @@ QString clsINIParser::Le(const QString& Secao, const QString& Key, const QString
 }
 
 QStringList clsINIParser::readEach(const QString& Secao, const QStringList& Keys,
-                                   const QString& Default, const QString& mArquivoIni) const
+                                   const QString& Default, const QString& mArquivoIni,
+                                   const std::function<void()>& afterEach) const
 {
     const QString fallback = dropTrailingBlanks(Default);
     const std::shared_ptr<const IniIndex> index = indexFor(m_readCache->files, fileOf(mArquivoIni));
@@ -321,6 +322,8 @@ QStringList clsINIParser::readEach(const QString& Secao, const QStringList& Keys
         // Read whole: the window itself writes paths longer than the system reader's buffer, and
         // a cut path would be saved back cut.
         values.append(line < 0 ? fallback : valueOf(index->lines.text(line)));
+        if (afterEach)
+            afterEach();
     }
     return values;
 }

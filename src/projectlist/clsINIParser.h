@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 
 // Reads and writes single values of an INI file. Every call sees the file as it is on disk: a
@@ -25,9 +27,11 @@ public:
                const QString& mArquivoIni = {}) const;
 
     // The values of every key of Keys in section Secao, in their order, as Le() reads each: the
-    // file is looked up and its index found once for all of them.
+    // file is looked up and its index found once for all of them. `afterEach`, when given, is
+    // called after each value is read (the window lets its events run there).
     QStringList readEach(const QString& Secao, const QStringList& Keys, const QString& Default = {},
-                         const QString& mArquivoIni = {}) const;
+                         const QString& mArquivoIni = {},
+                         const std::function<void()>& afterEach = {}) const;
 
     // Whether the file holds key Key in section Secao, whatever its value.
     bool hasKey(const QString& Secao, const QString& Key, const QString& mArquivoIni = {}) const;

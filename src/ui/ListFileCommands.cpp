@@ -149,6 +149,7 @@ void ListFileCommands::openSettled(const QString& path)
         const ProjectListWalk::Contagem contagem =
             ProjectListWalk::countOf(fl_QtdProjetos(), tamanho);
         m_window.rows().clear();
+        m_window.rows().reserve(contagem.walked);
         // No count shows no progress.
         m_window.pbCompilacao()->setRange(0, std::max(contagem.walked, 1));
         m_window.setStatusText(LocalizedTexts::text(LocalizedTexts::Analysing));
@@ -190,7 +191,14 @@ void ListFileCommands::analyseList(int count, QString& projetoAtual, ExactCheck*
                                m_window.pbCompilacao()->setValue(position);
                                m_window.addAnalysed(row);
                            },
-                           [this] { return m_window.closing(); }},
+                           [this] { return m_window.closing(); },
+                           // Once every path is read, the first project lets events run at
+                           // once, as a reading's first row does.
+                           [this, count, read = 0]() mutable {
+                               m_window.letEventsRun();
+                               if (++read == count)
+                                   m_window.readingStarts();
+                           }},
                           exact);
 }
 

@@ -34,7 +34,10 @@ void LogPane::follow(const QString& logPath)
     m_tail.clear();
     m_partial.clear();
     m_lines->clear();
-    readNewLines();
+    // A hidden pane holds nothing: the log of a long list's last session is thousands of lines.
+    // Shown, it reads the log from its start.
+    if (isVisible())
+        readNewLines();
 }
 
 void LogPane::readNewLines()

@@ -14,7 +14,7 @@ class LogPane : public QDockWidget
 public:
     explicit LogPane(QWidget* parent = nullptr);
 
-    // The log it follows from now on, read afresh.
+    // The log it follows from now on, read afresh (once shown, when hidden).
     void follow(const QString& logPath);
     QPlainTextEdit* lines() const { return m_lines; }
     // Reads what the log gained since the last look; a log begun anew is shown anew.

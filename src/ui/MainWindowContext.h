@@ -49,6 +49,8 @@ public:
     virtual void addAnalysed(const ProjectRow& row) = 0;
     // A reading of many rows begins: its first row lets pending events run at once.
     virtual void readingStarts() = 0;
+    // Lets pending events run when they have waited a while: a long reading's step.
+    virtual void letEventsRun() = 0;
     // Where a name that cannot be resolved is told.
     virtual NameFailureReporter* nameReporter() = 0;
 

@@ -23,7 +23,7 @@ UnsavedChanges::UnsavedChanges(ProjectListModel& rows, std::function<void()> cha
 UnsavedChanges::Pause::Pause(UnsavedChanges& changes) : m_changes(changes)
 {
     if (m_changes.m_paused++ == 0)
-        m_changes.m_held = m_changes.m_rows.listedPaths();
+        m_changes.m_held = m_changes.rowsAsListed();
 }
 
 UnsavedChanges::Pause::~Pause()
@@ -42,7 +42,7 @@ void UnsavedChanges::markSaved(const QStringList& written)
     // Clean at once, paused or not: the title must not show a star for a list just read.
     m_saved = written;
     m_held = written;
-    m_lastSeen = m_rows.listedPaths();
+    m_lastSeen = rowsAsListed();
     m_lastSeenValid = true;
     if (!m_pending)
         return;
@@ -79,6 +79,12 @@ void UnsavedChanges::rowsChanged(int first, int last)
     }
 }
 
+QStringList UnsavedChanges::rowsAsListed() const
+{
+    // Rows as saved share the saved list: a list of 50,000 paths is 1.2 MB a copy.
+    return m_rows.hasListedPaths(m_saved) ? m_saved : m_rows.listedPaths();
+}
+
 void UnsavedChanges::update()
 {
     if (m_paused > 0)
@@ -87,7 +93,7 @@ void UnsavedChanges::update()
     bool pending = m_rows.count() > 0;
     m_lastSeenValid = m_rows.count() == m_saved.size();
     if (m_lastSeenValid) {
-        m_lastSeen = m_rows.listedPaths();
+        m_lastSeen = rowsAsListed();
         pending = pending && m_lastSeen != m_saved;
     }
     if (pending == m_pending)

@@ -43,6 +43,8 @@ public:
 
 private:
     void update();
+    // The rows' paths as a save writes them.
+    QStringList rowsAsListed() const;
     void rowsChanged(int first, int last);
 
     ProjectListModel& m_rows;

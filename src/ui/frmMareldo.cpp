@@ -524,7 +524,7 @@ bool frmMareldo::unattended() const
 void frmMareldo::addAnalysed(const ProjectRow& row)
 {
     m_model->sl_AdicionaItem(row);
-    m_eventPump.turn();
+    letEventsRun();
 }
 
 QString frmMareldo::statusText() const

@@ -68,6 +68,7 @@ public:
     void sl_AnalisaProjeto(const QString& path) override;
     void addAnalysed(const ProjectRow& row) override;
     void readingStarts() override { m_eventPump.startAfresh(); }
+    void letEventsRun() override { m_eventPump.turn(); }
     NameFailureReporter* nameReporter() override { return this; }
     std::unique_ptr<ExactSession> exactSession() override;
     std::chrono::milliseconds dialogGrace() const override;

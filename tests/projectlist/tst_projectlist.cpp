@@ -798,7 +798,7 @@ void Tst_projectlist::eachWalkSeesWhatChangedSinceTheLast()
         const clsINIParser ini;
         ProjectListWalk::walk(
             ini, list, 1, log, nullptr,
-            {{}, [&](int, const ProjectRow& row) { statuses.append(row.statusKey); }, {}});
+            {{}, [&](int, const ProjectRow& row) { statuses.append(row.statusKey); }, {}, {}});
         return statuses;
     };
     QCOMPARE(walk(), QStringList{u"nao_prec_compilar"_s});

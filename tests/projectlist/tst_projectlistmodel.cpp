@@ -21,6 +21,8 @@ private Q_SLOTS:
     void insertPutsARowBackAtItsPlace_data();
     void insertPutsARowBackAtItsPlace();
     void statusImagesComeFromTheWindow();
+    void heldRowsSayWhatTheyWereGiven_data();
+    void heldRowsSayWhatTheyWereGiven();
 
 private:
     ProjectListModel* m_model = nullptr;
@@ -185,4 +187,106 @@ void Tst_projectlistmodel::statusImagesComeFromTheWindow()
 }
 
 QTEST_GUILESS_MAIN(Tst_projectlistmodel)
+
+namespace {
+
+// A text as the analysis leaves it, joined from parts: with room to grow.
+QString withRoom(const QString& text)
+{
+    QString joined;
+    joined.reserve(text.size() * 2 + 8);
+    return joined.append(text);
+}
+
+} // namespace
+
+void Tst_projectlistmodel::heldRowsSayWhatTheyWereGiven_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("compiledFile");
+    QTest::addColumn<QString>("compiledName");
+    QTest::addColumn<bool>("atTheEnds"); // held in the paths' own storage
+    QTest::newRow("names at the paths' ends") << "/src/dir/App.vbp"
+                                              << "App.vbp"
+                                              << "/src/dir/bin/App.exe"
+                                              << "App.exe" << true;
+    QTest::newRow("names stored in other letter case") << "/src/dir/app.vbp"
+                                                       << "App.VBP"
+                                                       << "/src/dir/App.EXE"
+                                                       << "App.exe" << false;
+    QTest::newRow("no name, and one no path ends with") << "/src/dir/App.vbp"
+                                                        << ""
+                                                        << "/src/out/App.dll"
+                                                        << "Other.dll" << false;
+}
+
+// The model holds its rows compactly (shared texts, names kept as the ends of their paths):
+// every field reads as given, a copy outlives the model, and a changed copy changes nothing held.
+void Tst_projectlistmodel::heldRowsSayWhatTheyWereGiven()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QFETCH(QString, compiledFile);
+    QFETCH(QString, compiledName);
+    QFETCH(bool, atTheEnds);
+    const QString source = QStringLiteral("/src/dir/Form1.frm");
+    const QString library =
+        QStringLiteral("Reference=*\\G{00020430-0000-0000-C000-000000000046}#2.0#0#"
+                       "stdole2.tlb#OLE Automation");
+    QString nameCopy;
+    QString compiledNameCopy;
+    {
+        ProjectRow given =
+            ProjectRow::forPath(withRoom(path), QStringLiteral("compilavel"), true, "exe");
+        given.name = withRoom(name);
+        given.compiledFile = withRoom(compiledFile);
+        given.references.compiledName = withRoom(compiledName);
+        given.references.libraries = {withRoom(QStringLiteral("stdole2.tlb"))};
+        given.references.libraryLines = {withRoom(library)};
+        given.reasons = {{StaleReason::Kind::OutputMissing, given.compiledFile},
+                         {StaleReason::Kind::SourceNewer, withRoom(source)},
+                         {StaleReason::Kind::ProjectFileNewer, withRoom(path)}};
+        m_model->sl_AdicionaItem(given);
+        m_model->sl_AdicionaItem(given); // a second row saying the same
+        for (int i = 0; i < 2; ++i) {
+            const ProjectRow& held = m_model->row(i);
+            QCOMPARE(held.path, path);
+            QCOMPARE(held.name, name);
+            QCOMPARE(held.type, QStringLiteral("EXE"));
+            QCOMPARE(held.compiledFile, compiledFile);
+            QCOMPARE(held.references.compiledName, compiledName);
+            QCOMPARE(held.references.libraries, QStringList{"stdole2.tlb"});
+            QCOMPARE(held.references.libraryLines, QStringList{library});
+            QCOMPARE(held.reasons, given.reasons);
+            const auto endOf = [](const QString& whole, const QString& part) {
+                return whole.constData() + whole.size() - part.size();
+            };
+            QCOMPARE(held.name.constData() == endOf(held.path, held.name), atTheEnds);
+            QCOMPARE(held.references.compiledName.constData() ==
+                         endOf(held.compiledFile, held.references.compiledName),
+                     atTheEnds);
+            QCOMPARE(
+                m_model->data(m_model->index(i, ProjectListModel::ColNomeProjeto), Qt::DisplayRole),
+                QVariant(name));
+        }
+        // A copy changed in place leaves the row's texts, and the other row's, as they were.
+        QString changed = m_model->row(0).name;
+        if (!changed.isEmpty())
+            changed[0] = QLatin1Char('#');
+        changed.append(QStringLiteral("~"));
+        QCOMPARE(m_model->row(0).path, path);
+        QCOMPARE(m_model->row(1).name, name);
+        nameCopy = m_model->row(1).name;
+        compiledNameCopy = m_model->row(1).references.compiledName;
+    }
+    m_model->clear();
+    QCOMPARE(nameCopy, name);
+    QCOMPARE(compiledNameCopy, compiledName);
+    nameCopy.prepend(QStringLiteral("dir/"));
+    compiledNameCopy.append(QStringLiteral(".bak"));
+    QCOMPARE(nameCopy, QStringLiteral("dir/") + name);
+    QCOMPARE(compiledNameCopy, compiledName + QStringLiteral(".bak"));
+}
+
 #include "tst_projectlistmodel.moc"

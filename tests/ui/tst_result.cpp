@@ -106,6 +106,7 @@ private Q_SLOTS:
     void logPaneFollowsABatch();
     void logPaneReadsALogWrittenOverAfresh_data();
     void logPaneReadsALogWrittenOverAfresh();
+    void hiddenLogPaneReadsTheLogWhenShown();
     void textsInBothLanguages_data();
     void textsInBothLanguages();
     void batchesKeepTheHistoryChosen();
@@ -411,11 +412,24 @@ void Tst_result::logPaneReadsALogWrittenOverAfresh()
     TestFixture fx;
     const QString log = fx.write("saida.txt", "First line\r\nSecond\r\n");
     LogPane pane;
+    pane.show();
     pane.follow(log);
     QCOMPARE(pane.lines()->toPlainText(), QString("First line\nSecond"));
     fx.write("saida.txt", then);
     pane.readNewLines();
     QCOMPARE(pane.lines()->toPlainText(), shown);
+}
+
+void Tst_result::hiddenLogPaneReadsTheLogWhenShown()
+{
+    TestFixture fx;
+    const QString log = fx.write("saida.txt", "First line\r\nSecond\r\n");
+    LogPane pane;
+    pane.follow(log);
+    // Hidden, it holds none of the log; shown, the whole of it.
+    QCOMPARE(pane.lines()->toPlainText(), QString());
+    pane.show();
+    QCOMPARE(pane.lines()->toPlainText(), QString("First line\nSecond"));
 }
 
 void Tst_result::textsInBothLanguages_data()
