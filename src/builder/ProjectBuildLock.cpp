@@ -16,16 +16,12 @@ ProjectBuildLock::ProjectBuildLock(const QString& project)
         (canonical.isEmpty() ? file.absoluteFilePath() : canonical).toCaseFolded().toUtf8();
     const QString name =
         QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
-    m_lock = std::make_unique<QLockFile>(
+    m_lock = std::make_unique<ExclusiveLock>(
         QDir(QDir::tempPath())
             .filePath(QStringLiteral("mareldo-build-") + name + QStringLiteral(".lock")));
-    // A build may take longer than any age: only a lock whose run has ended is stale.
-    m_lock->setStaleLockTime(0);
 }
 
 bool ProjectBuildLock::tryTake()
 {
-    if (!m_held)
-        m_held = m_lock->tryLock(0);
-    return m_held;
+    return m_lock->tryTake();
 }

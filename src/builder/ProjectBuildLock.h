@@ -1,14 +1,16 @@
 #pragma once
 
-#include <QLockFile>
+#include "platform/ExclusiveLock.h"
+
 #include <QString>
 
 #include <memory>
 
 // Held while one project is built, by any run of this machine: two builds of one project, with
 // other settings say, never run at once, as the compiler writes its objects beside the sources.
-// The lock is a file in the temporary folder named after the project's path; one left by a run
-// that ended is taken over.
+// The lock is a file in the temporary folder named after the project's path, which the system
+// lets go when the run holding it ends, however it ends. Taking it syncs nothing to the disk, as
+// a lock that writes its owner would at every build.
 class ProjectBuildLock
 {
 public:
@@ -18,6 +20,5 @@ public:
     bool tryTake();
 
 private:
-    std::unique_ptr<QLockFile> m_lock;
-    bool m_held = false;
+    std::unique_ptr<ExclusiveLock> m_lock;
 };

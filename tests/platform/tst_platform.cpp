@@ -1,5 +1,6 @@
 #include "EnvironmentGuard.h"
 #include "ErrorText.h"
+#include "platform/ExclusiveLock.h"
 #include "platform/MareldoError.h"
 #include "platform/OutputLog.h"
 #include "platform/OutputLogBatch.h"
@@ -75,6 +76,9 @@ private Q_SLOTS:
 
     // UserSettings
     void userSettingsPlace();
+
+    // ExclusiveLock
+    void exclusiveLockHasOneHolder();
 };
 
 void Tst_platform::initTestCase()
@@ -565,4 +569,38 @@ void Tst_platform::userSettingsPlace()
 }
 
 QTEST_GUILESS_MAIN(Tst_platform)
+// One holder at a time, in this process or another; free again once the holder lets go or ends,
+// however it ends, and no file is left behind.
+void Tst_platform::exclusiveLockHasOneHolder()
+{
+    TestFixture fx;
+    const QString path = fx.path(QStringLiteral("build.lock"));
+    {
+        ExclusiveLock first(path);
+        ExclusiveLock second(path);
+        QVERIFY(first.tryTake());
+        QVERIFY(first.tryTake()); // held already
+        QVERIFY(!second.tryTake());
+    }
+    QVERIFY(!QFile::exists(path));
+    ExclusiveLock again(path);
+    QVERIFY(again.tryTake());
+#ifdef Q_OS_UNIX
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("flock"));
+    if (tool.isEmpty())
+        QSKIP("no flock program to hold a lock from another process");
+    const QString other = fx.path(QStringLiteral("other.lock"));
+    QProcess holder;
+    // -o: the lock is the flock program's own, not its command's, which runs once it is held.
+    holder.start(tool, {QStringLiteral("-x"), QStringLiteral("-o"), other, QStringLiteral("sh"),
+                        QStringLiteral("-c"), QStringLiteral("echo held; exec sleep 5")});
+    QVERIFY(holder.waitForReadyRead());
+    ExclusiveLock mine(other);
+    QVERIFY(!mine.tryTake());
+    holder.kill(); // a run that crashes
+    QVERIFY(holder.waitForFinished());
+    QVERIFY(mine.tryTake());
+#endif
+}
+
 #include "tst_platform.moc"
