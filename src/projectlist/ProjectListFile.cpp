@@ -91,19 +91,11 @@ QString readProjectPath(const clsINIParser& ini, int position, const QString& fi
 QStringList readProjectPaths(const clsINIParser& ini, int count, const QString& file,
                              const std::function<void()>& afterEach)
 {
-    // The keys a block at a time: those of a list of 50,000 projects would be 2.4 MB more at the
-    // window's peak.
-    constexpr int kBlock = 1024;
-    QStringList paths;
-    paths.reserve(qMax(count, 0));
     QStringList keys;
-    for (int first = 1; first <= count; first += kBlock) {
-        keys.clear();
-        for (int i = first; i <= count && i < first + kBlock; ++i)
-            keys.append(projectKey(i));
-        paths += ini.readEach(SecaoProjetos, keys, ProjetoAusente, file, afterEach);
-    }
-    return paths;
+    keys.reserve(qMax(count, 0));
+    for (int i = 1; i <= count; ++i)
+        keys.append(projectKey(i));
+    return ini.readEach(SecaoProjetos, keys, ProjetoAusente, file, afterEach);
 }
 
 QByteArray listText(const QStringList& paths)
