@@ -439,7 +439,9 @@ void Tst_paths::lookupScopeForgetsWhatAWriteConcerns()
                        WholeFile::Fallback::DirectWrite);
     OutputLog(log).remove();
 
+#ifndef Q_OS_WIN // where the scope keeps the stats: Windows asks the system each time
     QCOMPARE(FileStamps::of(kept)->size, 1); // one look for the run
+#endif
     QCOMPARE(FileStamps::of(replaced)->size, 5);
     QCOMPARE(FileTimes::version(replaced, source).size, 5);
     QVERIFY(!OutputLog(log).exists());
