@@ -24,6 +24,8 @@ struct ProjectRow
     // list, from another working folder); empty when it is `path`. A save writes it back as it
     // was.
     QString listedPath{};
+    // The path a save writes for the row.
+    const QString& asListed() const { return listedPath.isEmpty() ? path : listedPath; }
     bool checked = false;
     // The project file is there but could not be read as a project (not a file, unreadable, too
     // large, or no project at all): error tells why. Beside the check mark, as a list holds

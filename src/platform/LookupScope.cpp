@@ -168,11 +168,11 @@ void LookupScope::written(const QString& path)
 
 void LookupScope::forget(const QString& path)
 {
-    const auto named = [&path](const QString& other) { return sameName(other, path); };
-    m_looks.removeIf([&named](const auto& entry) { return named(entry.key()); });
+    m_looks.removeIf([&path](const auto& entry) { return sameName(entry.key(), path); });
     // A look-up that found nothing may find the file now, under any spelling.
-    m_found.removeIf([&named](const auto& entry) {
-        return named(entry.key()) || named(entry.value().path) || entry.value().path.isEmpty();
+    m_found.removeIf([&path](const auto& entry) {
+        return sameName(entry.key(), path) || sameName(entry.value().path, path) ||
+               entry.value().path.isEmpty();
     });
     const qsizetype slash =
         std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));

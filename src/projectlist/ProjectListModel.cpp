@@ -241,7 +241,7 @@ QStringList ProjectListModel::listedPaths() const
     QStringList paths;
     paths.reserve(m_rows.size());
     for (const ProjectRow& row : m_rows)
-        paths.append(row.listedPath.isEmpty() ? row.path : row.listedPath);
+        paths.append(row.asListed());
     return paths;
 }
 
@@ -250,8 +250,7 @@ bool ProjectListModel::hasListedPaths(const QStringList& paths) const
     if (paths.size() != m_rows.size())
         return false;
     for (qsizetype i = 0; i < paths.size(); ++i) {
-        const ProjectRow& row = m_rows[i];
-        if (paths[i] != (row.listedPath.isEmpty() ? row.path : row.listedPath))
+        if (paths[i] != m_rows[i].asListed())
             return false;
     }
     return true;

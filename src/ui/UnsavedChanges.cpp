@@ -70,8 +70,7 @@ void UnsavedChanges::rowsChanged(int first, int last)
     // A batch changes a status or a check mark of every row it builds: only a changed path
     // costs a look at the whole list, so that a batch over a long list stays linear.
     for (int row = std::max(first, 0); row <= last && row < m_rows.count(); ++row) {
-        const ProjectRow& seen = m_rows.row(row);
-        const QString& listed = seen.listedPath.isEmpty() ? seen.path : seen.listedPath;
+        const QString& listed = m_rows.row(row).asListed();
         if (row >= m_lastSeen.size() || listed != m_lastSeen[row]) {
             update();
             return;
