@@ -131,16 +131,30 @@ echo "time: Wine start-up, the runner and the compiler ending at once: $startup 
 # ---- (a) a build held up by a dialog -------------------------------------------------------------
 
 grace=2
-dialog_start=$(now)
-timeout -k 5 60 wine "$runner" --grace "$grace" -- "$vb6" /make "C:\\Fontes\\$tag\\Dialogo.vbp" \
-    /out 'C:\dialogo.txt' >"$tmp/dialog.out" 2>"$tmp/dialog.err" &
-runner_pid=$!
-# Within the grace the box is up: the stand-in and its helper run, as this check sees them.
-sleep 1.5
-during=$(left_running | wc -l)
-wait "$runner_pid"
-code=$?
-took=$(seconds_since "$dialog_start")
+# Sets during (the stand-in's processes seen within the grace), code and took. Wine's own errors
+# are kept: they are all there is to go on when Wine ends a program before it says a word.
+dialog_build() {
+    dialog_start=$(now)
+    WINEDEBUG=err+all timeout -k 5 60 wine "$runner" --grace "$grace" -- "$vb6" /make \
+        "C:\\Fontes\\$tag\\Dialogo.vbp" /out 'C:\dialogo.txt' >"$tmp/dialog.out" 2>"$tmp/dialog.err" &
+    local runner_pid=$!
+    # Within the grace the box is up: the stand-in and its helper run, as this check sees them.
+    sleep 1.5
+    during=$(left_running | wc -l)
+    wait "$runner_pid"
+    code=$?
+    took=$(seconds_since "$dialog_start")
+}
+dialog_build
+# Seen once in a CI run: Wine ended the runner with exit code 1 before it had started
+# the compiler, with nothing on either output. The runner tells "started" or "error" before
+# anything else, so a silent end is Wine's, and the build is tried once more; a fault of the
+# runner's own fails again.
+if [[ ! -s $tmp/dialog.out ]]; then
+    echo "note - Wine ended the runner before it said a word (exit code $code, $took s), once more:"
+    show "$tmp/dialog.err"
+    dialog_build
+fi
 check "dialog: within the grace the stand-in and its helper run ($during seen)" test "$during" -eq 2
 # The grace, a look (half a second) and the ending, on top of Wine's start-up.
 limit=$(awk -v g="$grace" -v s="$startup" 'BEGIN { printf "%.1f", g + 2 + s }')
