@@ -9,7 +9,7 @@
 // Every dialog answers at once and the result window is never shown. Prints one line of
 // "key value" pairs on standard output (cpu_ms: this process's own processor time, the compiler's
 // not included; gap_ms: the longest the event loop went without a turn during the timed command,
-// which a timer that fires at every turn measures):
+// which a timer that fires at every turn measures; not for a build, timed without it):
 //   mode open ms 812.4 cpu_ms 640.2 gap_ms 31.0 rows 2000 compilavel 300 nao_prec_compilar 1500
 //   nao_verificado 200 ...
 // Exit code 0 when the run went through, 2 on bad usage, 1 when the window showed an error.
@@ -149,7 +149,11 @@ int main(int argc, char* argv[])
 
     QTextStream out(stdout);
     out << "mode " << mode;
-    const auto timed = [&out](const std::function<void()>& command) {
+    // Build All is timed as a user's window runs it: the gaps' timer keeps the loop from ever
+    // sleeping, which takes the wake-up after each compiler off the time (0.59 s against 0.63 s
+    // for 200 builds), and the gaps of a build are not among the bench's figures.
+    const bool countTurns = mode != QLatin1String("build");
+    const auto timed = [&out, countTurns](const std::function<void()>& command) {
         // A timer of no interval fires at every turn of the event loop.
         auto lastTurn = std::chrono::steady_clock::now();
         double gapMs = 0;
@@ -159,7 +163,8 @@ int main(int argc, char* argv[])
             gapMs = std::max(gapMs, msSince(lastTurn));
             lastTurn = std::chrono::steady_clock::now();
         });
-        turns.start();
+        if (countTurns)
+            turns.start();
         const double cpuStart = ownCpuMs();
         const auto start = std::chrono::steady_clock::now();
         lastTurn = start;
@@ -167,8 +172,9 @@ int main(int argc, char* argv[])
         const double ms = msSince(start);
         gapMs = std::max(gapMs, msSince(lastTurn)); // from the last turn to the command's end
         out << " ms " << QString::number(ms, 'f', 1) << " cpu_ms "
-            << QString::number(ownCpuMs() - cpuStart, 'f', 1) << " gap_ms "
-            << QString::number(gapMs, 'f', 1);
+            << QString::number(ownCpuMs() - cpuStart, 'f', 1);
+        if (countTurns)
+            out << " gap_ms " << QString::number(gapMs, 'f', 1);
     };
     if (mode == QLatin1String("open")) {
         timed([&] { window.sl_AbreLista(list); });

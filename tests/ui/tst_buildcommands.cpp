@@ -1,4 +1,5 @@
 #include "analysis/BuildState.h"
+#include "analysis/StatusKey.h"
 #include "EnvironmentGuard.h"
 #include "ListText.h"
 #include "platform/ProcessStart.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QLockFile>
 #include <QMenu>
@@ -75,6 +77,32 @@ struct BuildWindow : StandinWindow
     }
 };
 
+// When a widget was painted, in milliseconds from the counter's start.
+class PaintTimes : public QObject
+{
+public:
+    explicit PaintTimes(QWidget* widget)
+    {
+        widget->installEventFilter(this);
+        clock.start();
+    }
+    QElapsedTimer clock;
+    QList<qint64> at;
+    int between(qint64 from, qint64 to) const
+    {
+        return int(
+            std::count_if(at.cbegin(), at.cend(), [&](qint64 t) { return t >= from && t <= to; }));
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            at.append(clock.elapsed());
+        return false;
+    }
+};
+
 } // namespace
 
 class Tst_buildcommands : public QObject
@@ -85,6 +113,7 @@ private Q_SLOTS:
     void initTestCase() { prepareWindowTests(); }
 
     void buildAllLocksAndReports();
+    void buildAllPaintsTheListAtItsOwnPace();
     void stopEndsABatch_data();
     void stopEndsABatch();
     void enterBuildsNothingDuringABatch();
@@ -137,6 +166,42 @@ void Tst_buildcommands::buildAllLocksAndReports()
     QCOMPARE(w.prompts.results.size(), 3);
     QCOMPARE(w.window.statusText(), QString());
     QCOMPARE(w.window.ui().pbCompilacao->value(), 0);
+}
+
+void Tst_buildcommands::buildAllPaintsTheListAtItsOwnPace()
+{
+    // Quick builds are not painted one by one: what they changed is painted together, at most
+    // once in a short while. A build that takes its time is seen in the list while it runs, and
+    // the list's last state, left by quick builds, is painted when the batch ends.
+    BuildWindow w;
+    constexpr int quick = 16;
+    for (int i = 0; i < quick; ++i)
+        w.project(QStringLiteral("P%1").arg(i));
+    w.project("Lento", "STANDIN:SLEEP=400");
+    for (int i = 0; i < 4; ++i)
+        w.project(QStringLiteral("Q%1").arg(i));
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QTest::qWait(50);
+    PaintTimes paints(w.window.ui().lstProjetos->viewport());
+    qint64 slowSeen = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (slowSeen < 0 && w.window.model()->row(quick).statusKey == StatusKey::Compilando)
+            slowSeen = paints.clock.elapsed();
+    });
+    watch.start(1);
+    w.window.Toolbar_ButtonClick(frmMareldoUi::button(w.window.ui().Toolbar, "compilatudo"));
+    const qint64 ended = paints.clock.elapsed();
+    QTest::qWait(100);
+    QVERIFY(slowSeen > 0);
+    QCOMPARE(w.keys(), QStringList(quick + 5, "ok"));
+    // The quick builds: at most a paint in each 25 ms, and one or two at the edges.
+    QVERIFY2(
+        paints.between(0, slowSeen) <= slowSeen / 25 + 2,
+        qPrintable(QString("%1 paints in %2 ms").arg(paints.between(0, slowSeen)).arg(slowSeen)));
+    QVERIFY(paints.between(slowSeen, ended) >= 1);
+    QVERIFY(paints.between(ended, ended + 100) >= 1);
 }
 
 void Tst_buildcommands::stopEndsABatch_data()
