@@ -64,7 +64,6 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
         return failUntold(projectPath, row, refused->failure);
     m_host.bringIntoView(row);
     m_rows.setStatusKey(row, StatusKey::Compilando);
-    m_host.repaint(row);
     // Every row is built, a project that is not there too; its failure then names the file
     // rather than what the compiler made of it.
     const bool projectThere = PathLookup::fileExists(projectPath);
@@ -76,7 +75,6 @@ bool BatchBuild::fl_CompilaProjeto(const QString& projectPath, int row)
         if (row < m_rows.count()) {
             m_rows.setStatusKey(row, QString());
             m_rows.setChecked(row, true);
-            m_host.repaint(row);
         }
         throw;
     } catch (const MareldoError& error) {
@@ -134,7 +132,6 @@ bool BatchBuild::settleBuilt(const QString& projectPath, int row, const QString&
     }
     const bool marcado = m_rows.row(row).checked;
     QCoreApplication::processEvents();
-    m_host.repaint(row);
     return marcado;
 }
 
@@ -148,7 +145,6 @@ bool BatchBuild::failRow(const QString& projectPath, int row, const MareldoError
         !QFileInfo::exists(m_builder.compiler().program))
         reason = m_fileNotFoundText.arg(m_builder.compiler().program);
     BuildOutcome::notBuilt(reason).applyTo(m_rows, row);
-    m_host.repaint(row);
     // The old box of a time-out says "Timeout" alone; every other names the project.
     const QString told = error.number() == ErrorNumber::Timeout
                              ? error.description()
@@ -168,7 +164,6 @@ bool BatchBuild::failUntold(const QString& projectPath, int row, const QString& 
     // A failed build like any other: its row, the log and the summary say it, and no box holds
     // the batch up.
     BuildOutcome::notBuilt(reason).applyTo(m_rows, row);
-    m_host.repaint(row);
     logFailure(projectPath + QStringLiteral(": ") + reason);
     return settleFailed(row);
 }
@@ -226,7 +221,6 @@ bool BatchBuild::notBuilt(int row, int failedDependency)
     BuildOutcome::dependencyUnusable(m_rows.row(failedDependency).path,
                                      m_failures.whyUnusable(failedDependency))
         .applyTo(m_rows, row);
-    m_host.repaint(row);
     return settleFailed(row);
 }
 
@@ -484,14 +478,11 @@ void BatchBuild::buildAtOnce(const QList<int>& sequence)
         m_host.bringIntoView(row);
         m_rows.setStatusKey(row, StatusKey::Compilando);
         startBuild(row, ++started);
-        m_host.repaint(row);
     });
     // The row shows its result as its compiler ends; it is counted in the run's order, when its
     // report is in the output log.
-    m_atOnce->setJobFinished([&](int job, const BuildOutcome& outcome) {
-        outcome.applyTo(m_rows, sequence[job]);
-        m_host.repaint(sequence[job]);
-    });
+    m_atOnce->setJobFinished(
+        [&](int job, const BuildOutcome& outcome) { outcome.applyTo(m_rows, sequence[job]); });
     // The handlers know this run's rows only.
     const auto forget = qScopeGuard([this] {
         m_atOnce->setJobStarted({});
@@ -518,7 +509,6 @@ void BatchBuild::buildAtOnce(const QList<int>& sequence)
             if (row < m_rows.count() && m_rows.row(row).statusKey == StatusKey::Compilando) {
                 m_rows.setStatusKey(row, QString());
                 m_rows.setChecked(row, true);
-                m_host.repaint(row);
             }
         }
         throw;

@@ -2,15 +2,14 @@
 
 #include <QString>
 
-// What a batch build needs of whoever shows it: the window, or a test.
+// What a batch build needs of whoever shows it: the window, or a test. Its rows it shows through
+// the list's model, which tells its views of each change.
 class BatchHost
 {
 public:
     virtual ~BatchHost() = default;
 
     virtual void bringIntoView(int row) = 0;
-    // Draws the row again at once: the window is busy until the build ends.
-    virtual void repaint(int row) = 0;
     virtual void setStatusText(const QString& text) = 0;
     virtual void setProgressMaximum(int maximum) = 0;
     virtual void setProgressValue(int value) = 0;

@@ -184,17 +184,6 @@ void BuildCommands::bringIntoView(int row)
     m_ui.lstProjetos->scrollTo(m_window.rows().index(row, 0));
 }
 
-void BuildCommands::repaint(int row)
-{
-    // Only the row that changed: a whole list repainted for every build would cost more than
-    // many a build. Painted with the rest at the next turn, not at once, so that quick builds
-    // are painted together.
-    QTreeView* list = m_ui.lstProjetos;
-    const QRect first = list->visualRect(m_window.rows().index(row, 0));
-    if (first.isValid())
-        list->viewport()->update(QRect(0, first.top(), list->viewport()->width(), first.height()));
-}
-
 void BuildCommands::setStatusText(const QString& text)
 {
     m_window.setStatusText(text);

@@ -59,7 +59,6 @@ public:
 
     // BatchHost
     void bringIntoView(int row) override;
-    void repaint(int row) override;
     void setStatusText(const QString& text) override;
     void setProgressMaximum(int maximum) override;
     void setProgressValue(int value) override;

@@ -28,7 +28,6 @@ public:
     std::function<void()> onQuestion; // runs when a Try Again question is asked
 
     void bringIntoView(int) override {}
-    void repaint(int) override {}
     void setStatusText(const QString& text) override
     {
         statusTexts.append(text);
