@@ -172,7 +172,7 @@ void Tst_buildcommands::buildAllPaintsTheListAtItsOwnPace()
 {
     // Quick builds are not painted one by one: what they changed is painted together, at most
     // once in a short while. A build that takes its time is seen in the list while it runs, and
-    // the list's last state, left by quick builds, is painted when the batch ends.
+    // the list's last state, left by quick builds, is painted, when the batch ends at the latest.
     BuildWindow w;
     constexpr int quick = 16;
     for (int i = 0; i < quick; ++i)
@@ -191,6 +191,10 @@ void Tst_buildcommands::buildAllPaintsTheListAtItsOwnPace()
             slowSeen = paints.clock.elapsed();
     });
     watch.start(1);
+    // The list's last change: a paint after it shows the state the batch left.
+    qint64 lastChange = -1;
+    QObject::connect(w.window.model(), &QAbstractItemModel::dataChanged,
+                     [&] { lastChange = paints.clock.elapsed(); });
     w.window.Toolbar_ButtonClick(frmMareldoUi::button(w.window.ui().Toolbar, "compilatudo"));
     const qint64 ended = paints.clock.elapsed();
     QTest::qWait(100);
@@ -201,7 +205,8 @@ void Tst_buildcommands::buildAllPaintsTheListAtItsOwnPace()
         paints.between(0, slowSeen) <= slowSeen / 25 + 2,
         qPrintable(QString("%1 paints in %2 ms").arg(paints.between(0, slowSeen)).arg(slowSeen)));
     QVERIFY(paints.between(slowSeen, ended) >= 1);
-    QVERIFY(paints.between(ended, ended + 100) >= 1);
+    QVERIFY(lastChange > slowSeen);
+    QVERIFY(paints.between(lastChange, ended + 100) >= 1);
 }
 
 void Tst_buildcommands::stopEndsABatch_data()
